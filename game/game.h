@@ -1,0 +1,111 @@
+// The whole state of the game: process-wide variables read and written by name,
+// plain records without behaviour, and the rule functions that change them.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Time points: nanosecond ticks of the monotonic clock, so a change of the
+// system time never moves a customer or costs a life.
+using Clock = std::chrono::steady_clock;
+using TimePoint = std::chrono::time_point<Clock, std::chrono::nanoseconds>;
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 550;
+constexpr int NUM_TABLES = 4;
+constexpr int NUM_CLIENTS = 10;   // customer slots per counter
+constexpr int NUM_DRINK_SLOTS = 5;  // mug slots per counter; only nBoccali of them play
+constexpr int NICK_LENGTH = 12;
+constexpr int TOP_ROWS = 20;
+
+struct hero_model {
+    int pos;
+    std::string nick;
+    int lives;
+    int points;
+};
+
+struct clients {
+    int attivo;
+    int posx;
+    int birreRichieste;
+    float v;
+    TimePoint tNascita;
+};
+
+struct drink {
+    int attivo;
+    int posx;
+    float v;
+    TimePoint tNascita;
+};
+
+struct table {
+    int l;
+    clients clienti[NUM_CLIENTS];
+    drink boccali[NUM_DRINK_SLOTS];
+    int posizione;
+};
+
+// Flow and timing.
+extern bool isRunning;
+extern int start;
+extern int cont;
+extern int milliseconds;
+extern int milliseconds2;
+
+// Level, difficulty and score bookkeeping.
+extern int level;
+extern float difficolta;
+extern int nClienti;
+extern int puntiLivello;
+extern bool chiusura;
+extern bool nuovoLivello;
+
+// Counters and bartender.
+extern hero_model hero;
+extern table tavoli[NUM_TABLES];
+extern int nBoccali;
+extern int posBarMan[NUM_TABLES][2];
+extern int POSY_CLIENTS[NUM_TABLES];
+extern int POSY_DRINKS[NUM_TABLES];
+
+// Leaderboard.
+extern std::string line;
+extern std::string token1;
+extern std::string token2;
+extern int punteggi[TOP_ROWS];
+extern std::string n[TOP_ROWS];
+extern int punteggi2[TOP_ROWS];
+extern std::string n2[TOP_ROWS];
+extern int aggiunto;
+extern int migliora;
+extern int peggiora;
+extern bool classificaLetta;
+extern bool record;
+extern bool insertNick;
+extern int m;
+extern bool repeat;
+extern bool scritturaClassificaAggiornata;
+extern bool spaceToStart;
+
+// Seams the shell fills in: "now" for serving and spawning, and the pause
+// after a lost life. Tests replace both so they never wait on a real clock.
+extern TimePoint (*adesso)();
+extern void (*pausa)(int ms);
+
+// Level layout and reset of the playing field.
+void init();
+
+// The update step and its parts.
+void aggiorna(TimePoint currentTime);
+void AttivazioneClienti();
+void MovimentoClienti(TimePoint currentTime);
+void MovimentoBoccali(TimePoint currentTime);
+void CollisioneClienteBoccale();
+void AttivazioneBoccale();
+
+// Level completion, progression and restart.
+void LivelloSuccessivo();
+void AvanzaLivello();
+void RicominciaGioco();

@@ -1,0 +1,16 @@
+// The top-score file "classifica.txt", the merge of a finished game into it,
+// and the leaderboard screen with the name entry.
+#pragma once
+
+#include <string>
+
+#include "render/gdiplus.h"
+
+// Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
+// punteggi2/n2. Logs "reading topscores".
+void caricaClassifica(const std::string& nick, int punteggio);
+// Names row m with nick and writes punteggi2/n2 to "classifica.txt" whole,
+// through a temporary file renamed over it; clears the request.
+void salvaClassifica(const std::string& nick);
+// One leaderboard frame: merge once, draw the table and the message, save on request.
+void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf);

@@ -1,0 +1,40 @@
+// The pictures and fonts made once at start-up and kept for the whole run.
+#pragma once
+
+#include "render/gdiplus.h"
+
+using Gdiplus::Bitmap;
+using Gdiplus::Font;
+using Gdiplus::FontFamily;
+
+extern Bitmap* bitmap2;  // bartender facing left
+extern Bitmap* bitmap;   // bartender facing right
+extern Bitmap* bitmapClients1;
+extern Bitmap* bitmapClients2;
+extern Bitmap* bitmapClients3;
+extern Bitmap* bitmapClients4;
+extern Bitmap* bitmapClients01;
+extern Bitmap* bitmapClients02;
+extern Bitmap* bitmapClients03;
+extern Bitmap* bitmapClients04;
+extern Bitmap* bitmapDrinks;
+extern Bitmap* startFrame;
+extern Bitmap* startFrame1;
+extern Bitmap* startFrame2;
+extern Bitmap* startFrame3;
+extern Bitmap* passageLevel;
+extern Bitmap* passageLevelSmile;
+extern Bitmap* topScore;
+
+extern FontFamily* fontFamily;
+extern Font* font;   // 24 px: score, level, lives
+extern FontFamily* fontFamily2;
+extern Font* font2;  // 12 px: frame time
+extern FontFamily* fontFamily3;
+extern Font* font3;  // 18 px: leaderboard rows
+extern Font* font4;  // 22 px: leaderboard messages
+
+// The fonts, in start-up order.
+void createFonts();
+// The eighteen pictures, in start-up order.
+void loadPictures();

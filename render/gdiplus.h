@@ -1,0 +1,130 @@
+// A small drawing layer over SDL2, SDL2_image, SDL2_ttf and fontconfig, shaped
+// like the GDI+ calls the game makes: pictures from PNG and JPEG files drawn
+// scaled into rectangles, and one-line texts in a named font at a pixel size.
+// Decoding happens once per file, scaling once per picture and size, and a text
+// is rendered again only when its string, font or colour changes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/win32.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+using ULONG_PTR = std::uintptr_t;
+using WCHAR = wchar_t;
+using INT = int;
+using REAL = float;
+using BYTE = std::uint8_t;
+
+namespace Gdiplus {
+
+enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2, FileNotFound = 10, UnknownImageFormat = 13, FontFamilyNotFound = 14 };
+enum FontStyle { FontStyleRegular = 0 };
+enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3 };
+
+struct GdiplusStartupInput {
+    std::uint32_t GdiplusVersion = 1;
+    void* DebugEventCallback = nullptr;
+    BOOL SuppressBackgroundThread = FALSE;
+    BOOL SuppressExternalCodecs = FALSE;
+};
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
+void GdiplusShutdown(ULONG_PTR token);
+
+struct Color {
+    Color() = default;
+    Color(BYTE a, BYTE r, BYTE g, BYTE b) : argb((std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b) {}
+    BYTE GetA() const { return BYTE(argb >> 24); }
+    BYTE GetR() const { return BYTE(argb >> 16); }
+    BYTE GetG() const { return BYTE(argb >> 8); }
+    BYTE GetB() const { return BYTE(argb); }
+    std::uint32_t argb = 0xFF000000;
+};
+
+struct SolidBrush {
+    explicit SolidBrush(const Color& c) : color(c) {}
+    Color color;
+};
+
+struct PointF {
+    PointF(REAL px, REAL py) : X(px), Y(py) {}
+    REAL X, Y;
+};
+
+// A font family by name, resolved through fontconfig to a font file.
+class FontFamily {
+public:
+    FontFamily(const WCHAR* name, void* collection = nullptr);
+    ~FontFamily();
+    FontFamily(const FontFamily&) = delete;
+    FontFamily& operator=(const FontFamily&) = delete;
+    Status GetLastStatus() const;
+    const std::string& file() const { return path; }
+
+private:
+    std::string path;  // empty when no font file was found
+};
+
+// A font at an em size in pixels. Keeps the texts it has rendered, so a text
+// drawn again in the same colour is a plain blit.
+class Font {
+public:
+    Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPixel);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    Status GetLastStatus() const;
+    TTF_Font* ttf() const { return face; }
+    // The rendered text, cached by string and colour; nullptr for an empty
+    // text or a font that did not open.
+    SDL_Surface* rendered(const std::wstring& text, std::uint32_t argb) const;
+
+private:
+    TTF_Font* face = nullptr;
+    mutable std::map<std::pair<std::wstring, std::uint32_t>, SDL_Surface*> cache;
+};
+
+// A picture decoded once from a PNG or JPEG file. One that is missing or does
+// not decode is still an object: it draws nothing.
+class Bitmap {
+public:
+    Bitmap(const WCHAR* path, BOOL useEmbeddedColorManagement = FALSE);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    static Bitmap* FromFile(const WCHAR* path, BOOL useEmbeddedColorManagement = FALSE);
+    Status GetLastStatus() const;
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+    // The picture scaled to width by height, made once per size; nullptr when
+    // the picture did not load.
+    SDL_Surface* scaled(int width, int height);
+
+private:
+    SDL_Surface* pixels = nullptr;
+    std::map<std::pair<int, int>, SDL_Surface*> sizes;
+};
+
+// A drawing surface over a device context: everything drawn lands in the
+// context's pixels at once, before any BitBlt copies them.
+class Graphics {
+public:
+    explicit Graphics(HDC dc);
+    Status DrawImage(Bitmap* image, INT x, INT y, INT width, INT height);
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const SolidBrush* brush);
+
+private:
+    HDC target;
+};
+
+}  // namespace Gdiplus
+
+// Byte strings shown as the characters of the same code (Latin-1).
+std::wstring widen(const std::string& bytes);
