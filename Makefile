@@ -29,7 +29,7 @@ media:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) >/dev/null
 	cmake -S . -B $(BUILD) -DMUGSLEY_MEDIA=ON >/dev/null
 	cmake --build $(BUILD) -j$(JOBS) --target media_generator
-	./$(BUILD)/tools/media_generator media
+	./$(BUILD)/media/media_generator media
 
 clean:
 	rm -rf $(BUILD)
