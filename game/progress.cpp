@@ -1,0 +1,62 @@
+// Closing and passing a level, moving on to the next one, starting over.
+#include <algorithm>
+#include <iostream>
+
+#include "game/game.h"
+
+namespace {
+
+// The arrival chance is 2 in nClienti; below this it would run out.
+constexpr int MIN_CLIENTI = 100;
+
+void logLine() {
+    // endl: the line must reach the log even if the game dies right after.
+    std::cout << "difficolta: " << difficolta << " clienti: " << nClienti << std::endl;
+}
+
+}  // namespace
+
+void LivelloSuccessivo() {
+    nuovoLivello = true;
+    // At least, not equal: one step can serve out two customers and jump the target.
+    if (hero.points >= puntiLivello) chiusura = true;
+    if (!chiusura) {
+        nuovoLivello = false;
+        return;
+    }
+    for (int i = 0; i < NUM_TABLES; ++i)
+        for (int j = 0; j < NUM_CLIENTS; ++j)
+            if (tavoli[i].clienti[j].attivo == 1) nuovoLivello = false;
+}
+
+void AvanzaLivello() {
+    level = level + 1;
+    difficolta = static_cast<float>(static_cast<double>(difficolta) + 0.1);
+    nClienti = std::max(nClienti - 100, std::min(nClienti, MIN_CLIENTI));
+    logLine();
+    // Cleared here so a second space in the same frame cannot advance again.
+    nuovoLivello = false;
+    init();
+}
+
+void RicominciaGioco() {
+    spaceToStart = false;
+    m = -1;
+    level = 1;
+    start = 4;
+    hero.points = 0;
+    difficolta = 1.0f;
+    nClienti = 1000;
+    hero.lives = 3;
+    logLine();
+    classificaLetta = false;
+    insertNick = false;
+    repeat = false;
+    record = false;
+    aggiunto = 0;
+    // A save asked for in the finished game must not fire at the next game over,
+    // and the level-passed picture must not show over the start screen.
+    scritturaClassificaAggiornata = false;
+    nuovoLivello = false;
+    init();
+}
