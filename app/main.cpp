@@ -1,0 +1,6 @@
+#include "app/shell.h"
+
+int main() {
+    char cmdLine[] = "";
+    return WinMain(nullptr, nullptr, cmdLine, 0);
+}

@@ -1,0 +1,201 @@
+#include "app/shell.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "game/game.h"
+#include "render/render.h"
+
+void (*countdownSleep)(DWORD ms) = Sleep;
+
+namespace {
+
+TimePoint previousTime;
+TimePoint currentTime;
+
+void pauseGame(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+// Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
+// countdown second, the pause after a lost life) the schedule starts again
+// from now instead of bursting to catch up.
+struct Pacer {
+    TimePoint origin;
+    long long frames = 0;
+
+    void wait() {
+        ++frames;
+        const TimePoint deadline = origin + std::chrono::nanoseconds(frames * 1'000'000'000LL / 60);
+        const TimePoint now = adesso();
+        if (now >= deadline) {
+            origin = now;
+            frames = 0;
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+};
+
+void typeLetter(WPARAM param) {
+    for (int i = 0; i < NICK_LENGTH; ++i) {
+        if (hero.nick[i] == '_') {
+            hero.nick[i] = static_cast<char>(i == 0 ? param : param + 32);
+            return;
+        }
+    }
+}
+
+void eraseLetter() {
+    for (int i = 0; i < NICK_LENGTH; ++i) {
+        if (hero.nick[i] == '_' && i != 0) {
+            hero.nick[i - 1] = '_';
+            return;
+        }
+    }
+}
+
+void confirmNick() {
+    scritturaClassificaAggiornata = true;
+    for (char& c : hero.nick) {
+        if (c == '_') c = ' ';
+    }
+    repeat = true;
+    insertNick = false;
+}
+
+void keyDown(WPARAM param) {
+    switch (param) {
+    case VK_SPACE:
+        if (start == 4) {
+            start = 3;
+        } else if (start == 0 && !nuovoLivello) {
+            AttivazioneBoccale();
+        } else if (nuovoLivello) {
+            AvanzaLivello();
+        }
+        if (spaceToStart) RicominciaGioco();
+        break;
+    case VK_UP:
+        if (!nuovoLivello) hero.pos = hero.pos == 0 ? 3 : hero.pos - 1;
+        break;
+    case VK_DOWN:
+        if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
+        break;
+    case VK_RETURN:
+        if (insertNick) confirmNick();
+        break;
+    case VK_BACK:
+        if (insertNick) eraseLetter();
+        break;
+    default:
+        break;
+    }
+    if (insertNick && param >= 0x41 && param <= 0x5A) typeLetter(param);
+}
+
+}  // namespace
+
+LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        keyDown(param);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, param, lparam);
+    }
+}
+
+void processInput(MSG* msg) {
+    while (PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg->message == WM_QUIT) isRunning = false;
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+    }
+}
+
+void frameIteration(MSG* msg) {
+    ++cont;
+    currentTime = adesso();
+    milliseconds = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(currentTime - previousTime).count());
+    previousTime = currentTime;
+
+    if (start == 0) {
+        aggiorna(currentTime);
+    } else if (start != 4) {
+        countdownSleep(1000);
+        --start;
+    }
+    processInput(msg);
+    render();
+}
+
+int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR, int) {
+    std::ofstream file("cout.txt");
+    std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    pausa = pauseGame;
+
+    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
+
+    const char CLASS_NAME[] = "Mugsley";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WindowProcessMessages;
+    wc.hInstance = currentInstance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassA(&wc);
+
+    createFonts();
+
+    window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) {
+        // Running blind would only burn the player's time: say why and stop.
+        std::cerr << "mugsley: cannot open the game window (" << SDL_GetError()
+                  << "); is a graphical display available?" << std::endl;
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+        std::cout.rdbuf(sbuf);
+        return 1;
+    }
+
+    hero.lives = 3;
+    hero.points = 0;
+    level = 1;
+    init();
+
+    MSG msg = {};
+    loadPictures();
+    initializeGraphics();
+    previousTime = adesso();
+    std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+
+    Pacer pacer{previousTime};
+    while (isRunning) {
+        frameIteration(&msg);
+        pacer.wait();
+    }
+
+    Gdiplus::GdiplusShutdown(gdiplusToken);
+    std::cout.rdbuf(sbuf);
+    file.close();
+    return 0;
+}

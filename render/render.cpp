@@ -1,0 +1,138 @@
+#include "render/render.h"
+
+#include <string>
+
+#include "game/game.h"
+#include "leaderboard/leaderboard.h"
+
+using Gdiplus::Color;
+using Gdiplus::PointF;
+using Gdiplus::SolidBrush;
+
+HWND window = nullptr;
+HDC backbufferDC = nullptr;
+HBITMAP backbufferBitmap = nullptr;
+
+namespace {
+
+const wchar_t* const LEVEL_BACKGROUNDS[] = {
+    L"media/level1.jpg", L"media/level002.jpg", L"media/level3.jpg",
+    L"media/level4.jpg", L"media/level5.jpg",   L"media/level6.jpg",
+};
+
+// The background of the level on screen, decoded once when the level changes
+// rather than read from disk in every frame.
+Bitmap* sfondo = nullptr;
+int sfondoLevel = 0;
+
+Bitmap* levelBackground() {
+    if (level < 1 || level > 6) return nullptr;
+    if (sfondoLevel != level) {
+        delete sfondo;
+        sfondo = new Bitmap(LEVEL_BACKGROUNDS[level - 1], FALSE);
+        sfondoLevel = level;
+    }
+    return sfondo;
+}
+
+Bitmap* clientPicture(int posizione, int birre) {
+    static Bitmap** const walkingRight[] = {&bitmapClients1, &bitmapClients2, &bitmapClients3, &bitmapClients4};
+    static Bitmap** const walkingLeft[] = {&bitmapClients01, &bitmapClients02, &bitmapClients03, &bitmapClients04};
+    if (birre < 1 || birre > 4) return nullptr;
+    if (posizione == 0) return *walkingRight[birre - 1];
+    if (posizione == 1) return *walkingLeft[birre - 1];
+    return nullptr;
+}
+
+}  // namespace
+
+void initializeGraphics() {
+    HDC windowDC = GetDC(window);
+    backbufferDC = CreateCompatibleDC(windowDC);
+    backbufferBitmap = CreateCompatibleBitmap(windowDC, WIDTH, HEIGHT);
+    SelectObject(backbufferDC, backbufferBitmap);
+    SetBkMode(backbufferDC, TRANSPARENT);
+    ReleaseDC(window, windowDC);
+}
+
+void drawScene(Graphics* gf) {
+    if (Bitmap* background = levelBackground()) gf->DrawImage(background, 0, 0, WIDTH, HEIGHT);
+
+    const std::wstring score = L"score: " + std::to_wstring(hero.points);
+    const std::wstring levelText = L"level: " + std::to_wstring(level);
+    const SolidBrush brush(Color(255, 0, 0, 255));
+    gf->DrawString(score.c_str(), -1, font, PointF(10, 50), &brush);
+    gf->DrawString(levelText.c_str(), -1, font, PointF(10, 20), &brush);
+    gf->DrawString(L"lives: ", -1, font, PointF(130, 20), &brush);
+    for (int i = 0; i < hero.lives; ++i) gf->DrawImage(bitmapDrinks, 200 + 50 * i, 10, 27, 35);
+
+    if (cont % 50 == 0) milliseconds2 = milliseconds;
+    const std::wstring frameTime = L"f-rate: " + std::to_wstring(milliseconds2);
+    gf->DrawString(frameTime.c_str(), -1, font2, PointF(730, 5), &brush);
+}
+
+void drawClients(Graphics* gf) {
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        for (int j = 0; j < NUM_CLIENTS; ++j) {
+            const clients& c = tavoli[i].clienti[j];
+            if (c.attivo != 1) continue;
+            if (Bitmap* picture = clientPicture(tavoli[i].posizione, c.birreRichieste))
+                gf->DrawImage(picture, c.posx, POSY_CLIENTS[i], 43, 31);
+        }
+    }
+}
+
+void drawDrinks(Graphics* gf) {
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        for (int j = 0; j < nBoccali; ++j) {
+            const drink& d = tavoli[i].boccali[j];
+            if (d.attivo == 1) gf->DrawImage(bitmapDrinks, d.posx, POSY_DRINKS[i], 27, 35);
+        }
+    }
+}
+
+void drawHero(Graphics* gf) {
+    const int posizione = tavoli[hero.pos].posizione;
+    Bitmap* picture = posizione == 0 ? bitmap2 : posizione == 1 ? bitmap : nullptr;
+    if (picture) gf->DrawImage(picture, posBarMan[hero.pos][0], posBarMan[hero.pos][1], 30, 97);
+}
+
+void drawLayer(Graphics* gf) {
+    Bitmap* picture = nullptr;
+    switch (start) {
+    case 4: picture = startFrame; break;
+    case 3: picture = startFrame3; break;
+    case 2: picture = startFrame2; break;
+    case 1: picture = startFrame1; break;
+    default: break;
+    }
+    if (picture) gf->DrawImage(picture, 100, 50, 600, 400);
+}
+
+void drawLevelPassed(Graphics* gf) {
+    gf->DrawImage(passageLevel, 150, 100, 500, 332);
+    gf->DrawImage(passageLevelSmile, 320, 170, 150, 199);
+}
+
+void switchBuffer() {
+    HDC windowDC = GetDC(window);
+    BitBlt(windowDC, 0, 0, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDC);
+}
+
+void render() {
+    Graphics gf(backbufferDC);
+    const RECT frame = {0, 0, WIDTH, HEIGHT};
+    HBRUSH fill = CreateSolidBrush(RGB(40, 151, 151));
+    FillRect(backbufferDC, &frame, fill);
+    DeleteObject(fill);
+
+    drawScene(&gf);
+    drawClients(&gf);
+    drawDrinks(&gf);
+    drawHero(&gf);
+    drawLayer(&gf);
+    if (nuovoLivello) drawLevelPassed(&gf);
+    if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
+    switchBuffer();
+}
