@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct SDL_Surface;
+struct SDL_Window;
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -153,5 +154,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 void Sleep(DWORD ms);
 
 // For the drawing layer: the pixel surface a device context draws into
-// (32-bit ARGB), or nullptr when nothing is selected into it.
+// (32-bit, red in bits 16-23: ARGB8888, or the window's RGB888), or nullptr
+// when nothing is selected into it or the window is gone.
 SDL_Surface* dcSurface(HDC dc);
+// The SDL window behind a live window handle (tests resize it), else nullptr.
+SDL_Window* sdlWindow(HWND hwnd);

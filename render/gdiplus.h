@@ -5,6 +5,7 @@
 // is rendered again only when its string, font or colour changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,7 +74,8 @@ private:
 };
 
 // A font at an em size in pixels. Keeps the texts it has rendered, so a text
-// drawn again in the same colour is a plain blit.
+// drawn again in the same colour is a plain blit; the oldest unused ones are
+// dropped beyond a small number, so a changing text cannot grow memory.
 class Font {
 public:
     Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPixel);
@@ -82,17 +84,31 @@ public:
     Font& operator=(const Font&) = delete;
     Status GetLastStatus() const;
     TTF_Font* ttf() const { return face; }
-    // The rendered text, cached by string and colour; nullptr for an empty
-    // text or a font that did not open.
+    // The rendered text (premultiplied ARGB), cached by string and colour;
+    // nullptr for an empty text or a font that did not open.
     SDL_Surface* rendered(const std::wstring& text, std::uint32_t argb) const;
+    // How many rendered texts the font keeps at most.
+    static constexpr std::size_t cacheLimit = 64;
+    std::size_t cachedTexts() const { return cache.size(); }
 
 private:
+    struct Rendered {
+        SDL_Surface* surface = nullptr;
+        std::uint64_t lastUse = 0;
+    };
     TTF_Font* face = nullptr;
-    mutable std::map<std::pair<std::wstring, std::uint32_t>, SDL_Surface*> cache;
+    unsigned generation = 0;  // of the text engine the face was opened with
+    Status status = GenericError;
+    mutable std::uint64_t uses = 0;
+    mutable std::map<std::pair<std::wstring, std::uint32_t>, Rendered> cache;
 };
 
 // A picture decoded once from a PNG or JPEG file. One that is missing or does
-// not decode is still an object: it draws nothing.
+// not decode is still an object: it draws nothing. Pictures of the same
+// unchanged file share one decoded copy and its scaled sizes, so a picture
+// made anew every frame from the same file costs a file-status check.
+struct Picture;
+
 class Bitmap {
 public:
     Bitmap(const WCHAR* path, BOOL useEmbeddedColorManagement = FALSE);
@@ -103,13 +119,14 @@ public:
     Status GetLastStatus() const;
     unsigned GetWidth() const;
     unsigned GetHeight() const;
-    // The picture scaled to width by height, made once per size; nullptr when
-    // the picture did not load.
+    // The picture scaled to width by height (premultiplied ARGB), made once
+    // per size; nullptr when the picture did not load or the size is empty.
     SDL_Surface* scaled(int width, int height);
+    // Whether every pixel of the picture is opaque.
+    bool opaque() const;
 
 private:
-    SDL_Surface* pixels = nullptr;
-    std::map<std::pair<int, int>, SDL_Surface*> sizes;
+    std::shared_ptr<Picture> picture;
 };
 
 // A drawing surface over a device context: everything drawn lands in the

@@ -1,0 +1,538 @@
+// The window and message layer over SDL2. SDL events are turned into messages
+// in our own queue when PeekMessageA looks; device contexts are either a
+// window's (its SDL window surface) or a memory one holding a 32-bit ARGB
+// surface. A destroyed window keeps its handle so late calls on it are no-ops.
+#include "app/win32.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct Win32Object {
+    enum Kind { Bitmap, Brush } kind;
+    SDL_Surface* surface = nullptr;  // Bitmap
+    COLORREF colour = 0;             // Brush
+    int selections = 0;              // memory DCs holding this bitmap
+};
+
+struct Win32Window {
+    SDL_Window* sdl = nullptr;
+    Uint32 id = 0;
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+    bool destroyed = false;
+    bool wholeSurfaceStale = true;  // erased since the last update: show all of it
+};
+
+struct Win32DC {
+    HWND window = nullptr;       // set for a window's DC
+    HGDIOBJ bitmap = nullptr;    // selected into a memory DC
+    HGDIOBJ brush = nullptr;
+    int bkMode = OPAQUE;
+};
+
+namespace {
+
+// Outer frame of an overlapped window: 815 by 587 outside is 800 by 550 inside.
+constexpr int FRAME_WIDTH = 15;
+constexpr int FRAME_HEIGHT = 37;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+
+struct WindowClass {
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+};
+
+// The layer's own bookkeeping: registered classes, every window ever made
+// (handles stay valid after destruction), their DCs and the message queue.
+struct Desktop {
+    std::map<std::string, WindowClass> classes;
+    std::vector<std::unique_ptr<Win32Window>> windows;
+    std::map<HWND, std::unique_ptr<Win32DC>> windowDCs;
+    std::deque<MSG> queue;
+};
+
+Desktop& desktop() {
+    static Desktop d;
+    return d;
+}
+
+bool alive(HWND hwnd) { return hwnd && !hwnd->destroyed && hwnd->sdl; }
+
+// System colours for the small brush values (index + 1) a class may name.
+COLORREF systemColour(int index) {
+    switch (index) {
+    case 5:  // COLOR_WINDOW
+        return RGB(255, 255, 255);
+    case 1:  // COLOR_BACKGROUND
+    case 6:  // COLOR_WINDOWFRAME
+    case 7:  // COLOR_MENUTEXT
+    case 8:  // COLOR_WINDOWTEXT
+        return RGB(0, 0, 0);
+    case 12:  // COLOR_APPWORKSPACE
+        return RGB(171, 171, 171);
+    default:  // COLOR_MENU, COLOR_BTNFACE and the rest of the light greys
+        return RGB(240, 240, 240);
+    }
+}
+
+bool brushColour(HBRUSH brush, COLORREF* colour) {
+    auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value == 0) return false;
+    if (value <= 31) {
+        *colour = systemColour(static_cast<int>(value) - 1);
+        return true;
+    }
+    if (brush->kind != Win32Object::Brush) return false;
+    *colour = brush->colour;
+    return true;
+}
+
+Uint32 surfaceColour(const SDL_Surface* s, COLORREF c) {
+    return SDL_MapRGBA(s->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
+}
+
+// The surface of a live window, valid until the next resize.
+SDL_Surface* windowSurface(HWND hwnd) {
+    if (!alive(hwnd)) return nullptr;
+    return SDL_GetWindowSurface(hwnd->sdl);
+}
+
+void eraseBackground(HWND hwnd) {
+    COLORREF colour;
+    SDL_Surface* surface = windowSurface(hwnd);
+    if (!surface || !brushColour(hwnd->background, &colour)) return;
+    SDL_FillRect(surface, nullptr, surfaceColour(surface, colour));
+    hwnd->wholeSurfaceStale = true;
+}
+
+HWND windowById(Uint32 id) {
+    for (auto& w : desktop().windows)
+        if (alive(w.get()) && w->id == id) return w.get();
+    return nullptr;
+}
+
+// Keyboard events carry the focused window; pushed events may carry none.
+HWND keyboardTarget(Uint32 id) {
+    if (HWND hwnd = windowById(id)) return hwnd;
+    for (auto& w : desktop().windows)
+        if (alive(w.get())) return w.get();
+    return nullptr;
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0;
+    desktop().queue.push_back(m);
+}
+
+bool pending(HWND hwnd, UINT message) {
+    for (const MSG& m : desktop().queue)
+        if (m.hwnd == hwnd && m.message == message) return true;
+    return false;
+}
+
+// Windows virtual-key code of a key: letters and digits by what the layout
+// puts on the key, the rest by their fixed codes; 0 for a key we do not know.
+WPARAM virtualKey(const SDL_Keysym& key) {
+    SDL_Keycode k = key.sym;
+    if (k >= SDLK_a && k <= SDLK_z) return 0x41 + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return 0x30 + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+    if (k >= SDLK_F13 && k <= SDLK_F24) return VK_F1 + 12 + (k - SDLK_F13);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (k - SDLK_KP_1);
+    switch (k) {
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_CAPSLOCK: return 0x14;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_PRINTSCREEN: return 0x2C;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_LGUI: return 0x5B;
+    case SDLK_RGUI: return 0x5C;
+    case SDLK_APPLICATION: return 0x5D;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
+    case SDLK_NUMLOCKCLEAR: return 0x90;
+    case SDLK_SCROLLLOCK: return 0x91;
+    default: break;
+    }
+    // Punctuation, and keys whose character this layout changes (the digit
+    // row of a French keyboard, accented letters): by the key's place.
+    switch (key.scancode) {
+    case SDL_SCANCODE_0: return 0x30;
+    case SDL_SCANCODE_SEMICOLON: return 0xBA;
+    case SDL_SCANCODE_EQUALS: return 0xBB;
+    case SDL_SCANCODE_COMMA: return 0xBC;
+    case SDL_SCANCODE_MINUS: return 0xBD;
+    case SDL_SCANCODE_PERIOD: return 0xBE;
+    case SDL_SCANCODE_SLASH: return 0xBF;
+    case SDL_SCANCODE_GRAVE: return 0xC0;
+    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
+    case SDL_SCANCODE_BACKSLASH: return 0xDC;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
+    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    default: break;
+    }
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+        return 0x31 + (key.scancode - SDL_SCANCODE_1);
+    return 0;
+}
+
+void translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        // The last window was closed, or the process was asked to stop.
+        for (auto& w : desktop().windows)
+            if (alive(w.get()) && !pending(w.get(), WM_CLOSE)) post(w.get(), WM_CLOSE);
+        break;
+    case SDL_WINDOWEVENT: {
+        HWND hwnd = windowById(e.window.windowID);
+        if (!hwnd) break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            eraseBackground(hwnd);
+            post(hwnd, WM_SIZE, 0,
+                 static_cast<LPARAM>((e.window.data1 & 0xFFFF) | ((e.window.data2 & 0xFFFF) << 16)));
+            if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            eraseBackground(hwnd);
+            if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        WPARAM vk = virtualKey(e.key.keysym);
+        HWND hwnd = keyboardTarget(e.key.windowID);
+        if (!vk || !hwnd) break;
+        // Repeat count 1, scan code, previous-state bit for repeats and ups.
+        LPARAM lp = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16);
+        if (e.type == SDL_KEYUP) lp |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+        else if (e.key.repeat) lp |= LPARAM{1} << 30;
+        post(hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lp);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void pumpEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+}
+
+bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (lo == 0 && hi == 0) return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+bool sameRgbLayout(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+}
+
+// What a DC shows, in whatever format the window system gave it.
+SDL_Surface* anySurface(HDC dc) {
+    if (!dc) return nullptr;
+    if (dc->window) return windowSurface(dc->window);
+    return dc->bitmap ? dc->bitmap->surface : nullptr;
+}
+
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
+    // SDL shows the arrow by default; the handle only has to be non-null.
+    return const_cast<char*>(name ? name : IDC_ARROW);
+}
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    auto& classes = desktop().classes;
+    // Registering a name again replaces it, so tests can bring their own procedure.
+    classes[wc->lpszClassName] = WindowClass{wc->lpfnWndProc, wc->hbrBackground};
+    auto at = classes.find(wc->lpszClassName);
+    return static_cast<ATOM>(0xC000 + std::distance(classes.begin(), at));
+}
+
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
+                     int height, HWND, HMENU, HINSTANCE, LPVOID) {
+    if (!className) return nullptr;
+    auto cls = desktop().classes.find(className);
+    if (cls == desktop().classes.end()) return nullptr;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The X11 WM_CLASS is the class name unless the environment says otherwise.
+        SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", className, SDL_HINT_DEFAULT);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
+    }
+    bool framed = (style & WS_CAPTION) != 0;
+    int clientW = width == CW_USEDEFAULT ? 800 : std::max(1, width - (framed ? FRAME_WIDTH : 0));
+    int clientH = height == CW_USEDEFAULT ? 550 : std::max(1, height - (framed ? FRAME_HEIGHT : 0));
+    int px = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
+    int py = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+    Uint32 flags = (style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0;
+    if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, clientW, clientH, flags);
+    if (!sdl) return nullptr;
+
+    auto w = std::make_unique<Win32Window>();
+    w->sdl = sdl;
+    w->id = SDL_GetWindowID(sdl);
+    w->proc = cls->second.proc;
+    w->background = cls->second.background;
+    HWND hwnd = w.get();
+    desktop().windows.push_back(std::move(w));
+    auto dc = std::make_unique<Win32DC>();
+    dc->window = hwnd;
+    desktop().windowDCs[hwnd] = std::move(dc);
+    eraseBackground(hwnd);
+    return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    if (!alive(hwnd)) return FALSE;
+    // The procedure sees WM_DESTROY while the handle still works.
+    hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+    SDL_DestroyWindow(hwnd->sdl);
+    hwnd->sdl = nullptr;
+    hwnd->destroyed = true;
+    auto& q = desktop().queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    if (!alive(hwnd) || !rect) return FALSE;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    *rect = RECT{0, 0, w, h};
+    return TRUE;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
+    pumpEvents();
+    auto& q = desktop().queue;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (!matches(*it, hwnd, filterMin, filterMax)) continue;
+        if (msg) *msg = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    // No character messages: the game reads key-down codes only.
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg || !alive(msg->hwnd) || !msg->hwnd->proc) return 0;
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) { post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode)); }
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !alive(hwnd)) return FALSE;
+    post(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) DestroyWindow(hwnd);
+    return 0;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    HDC dc = GetDC(hwnd);
+    if (paint) {
+        paint->hdc = dc;
+        paint->fErase = FALSE;  // the background was erased when the event came
+        paint->rcPaint = RECT{0, 0, 0, 0};
+        GetClientRect(hwnd, &paint->rcPaint);
+    }
+    return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+HDC GetDC(HWND hwnd) {
+    if (!alive(hwnd)) return nullptr;
+    auto it = desktop().windowDCs.find(hwnd);
+    return it == desktop().windowDCs.end() ? nullptr : it->second.get();
+}
+
+int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+
+HDC CreateCompatibleDC(HDC) { return new Win32DC; }
+
+BOOL DeleteDC(HDC dc) {
+    if (!dc || dc->window) return FALSE;
+    if (dc->bitmap) dc->bitmap->selections--;
+    delete dc;
+    return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_FillRect(s, nullptr, 0xFF000000);  // a new bitmap is black
+    auto* b = new Win32Object{Win32Object::Bitmap};
+    b->surface = s;
+    return b;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (!dc || !object) return nullptr;
+    HGDIOBJ previous = nullptr;
+    if (object->kind == Win32Object::Bitmap) {
+        if (dc->window) return nullptr;  // a window DC draws on the window only
+        previous = dc->bitmap;
+        if (previous) previous->selections--;
+        object->selections++;
+        dc->bitmap = object;
+    } else {
+        previous = dc->brush;
+        dc->brush = object;
+    }
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (!object || object->selections > 0) return FALSE;  // still selected somewhere
+    if (object->surface) SDL_FreeSurface(object->surface);
+    delete object;
+    return TRUE;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    auto* b = new Win32Object{Win32Object::Brush};
+    b->colour = colour & 0x00FFFFFF;
+    return b;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    SDL_Surface* s = dcSurface(dc);
+    COLORREF colour;
+    if (!s || !rect || !brushColour(brush, &colour)) return 0;
+    if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+    SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+               static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
+    SDL_FillRect(s, &r, surfaceColour(s, colour));  // clipped by SDL
+    return 1;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
+    SDL_Surface* to = anySurface(dest);
+    SDL_Surface* from = anySurface(src);
+    if (!to || !from) return FALSE;
+
+    // Clip to both surfaces, moving the source with the destination.
+    int left = std::max({x, 0, x - srcX});
+    int top = std::max({y, 0, y - srcY});
+    int right = std::min({x + width, to->w, x - srcX + from->w});
+    int bottom = std::min({y + height, to->h, y - srcY + from->h});
+    if (right > left && bottom > top) {
+        int w = right - left, h = bottom - top;
+        int sx = srcX + (left - x), sy = srcY + (top - y);
+        if (sameRgbLayout(to->format) && sameRgbLayout(from->format) && !SDL_MUSTLOCK(to) && !SDL_MUSTLOCK(from) &&
+            to != from) {
+            for (int row = 0; row < h; ++row)
+                std::memcpy(static_cast<Uint8*>(to->pixels) + (top + row) * to->pitch + left * 4,
+                            static_cast<const Uint8*>(from->pixels) + (sy + row) * from->pitch + sx * 4,
+                            static_cast<std::size_t>(w) * 4);
+        } else {
+            SDL_Rect sr{sx, sy, w, h}, dr{left, top, w, h};
+            SDL_BlendMode mode;
+            SDL_GetSurfaceBlendMode(from, &mode);
+            SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(from, &sr, to, &dr);
+            SDL_SetSurfaceBlendMode(from, mode);
+        }
+        if (dest->window) {
+            HWND hwnd = dest->window;
+            if (hwnd->wholeSurfaceStale) {
+                SDL_UpdateWindowSurface(hwnd->sdl);
+                hwnd->wholeSurfaceStale = false;
+            } else {
+                SDL_Rect changed{left, top, w, h};
+                SDL_UpdateWindowSurfaceRects(hwnd->sdl, &changed, 1);
+            }
+        }
+    }
+    return TRUE;
+}
+
+void Sleep(DWORD ms) {
+    if (ms == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+SDL_Surface* dcSurface(HDC dc) {
+    SDL_Surface* s = anySurface(dc);
+    return s && sameRgbLayout(s->format) ? s : nullptr;
+}
+
+SDL_Window* sdlWindow(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }

@@ -1,0 +1,442 @@
+// The drawing layer: SDL_image decodes, fontconfig finds font files, SDL_ttf
+// renders texts, and everything is blended straight into the 32-bit pixels
+// of the device context. Pictures and texts are kept premultiplied, so a
+// scaled edge never darkens and drawing is one multiply-add per pixel.
+#include "render/gdiplus.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cwchar>
+
+namespace Gdiplus {
+
+struct Picture {
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() {
+        if (pixels) SDL_FreeSurface(pixels);
+        for (auto& [size, s] : sizes) SDL_FreeSurface(s.surface);
+    }
+    struct Scaled {
+        SDL_Surface* surface = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+    SDL_Surface* pixels = nullptr;  // premultiplied ARGB8888
+    bool opaque = false;
+    Status status = GenericError;
+    std::uint64_t uses = 0;
+    std::map<std::pair<int, int>, Scaled> sizes;
+};
+
+namespace {
+
+constexpr std::size_t PICTURE_SIZES = 8;      // sizes kept per picture
+constexpr std::size_t DECODED_FILES = 64;     // files kept decoded
+constexpr int LARGEST_SIDE = 8192;             // a bigger rectangle is not drawn
+
+// Start-up count, and which start-up the text engine belongs to: a face
+// opened before a shutdown must not be closed after it.
+int users = 0;
+unsigned generation = 1;
+
+std::string utf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
+
+inline std::uint32_t scale8(std::uint32_t v, std::uint32_t a) {
+    // v * a / 255, rounded
+    std::uint32_t t = v * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+void premultiply(SDL_Surface* s, std::uint32_t extraAlpha, bool* opaque) {
+    bool all = extraAlpha == 255;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t p = row[x];
+            std::uint32_t a = scale8(p >> 24, extraAlpha);
+            if (a != 255) all = false;
+            if (a == 255) continue;
+            row[x] = (a << 24) | (scale8((p >> 16) & 0xFF, a) << 16) | (scale8((p >> 8) & 0xFF, a) << 8) |
+                     scale8(p & 0xFF, a);
+        }
+    }
+    if (opaque) *opaque = all;
+}
+
+SDL_Surface* argbSurface(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+}
+
+// Averages 2 by 2 (or 2 by 1) blocks: repeated before the bilinear step, it
+// keeps a large picture drawn small from shimmering.
+SDL_Surface* halve(const SDL_Surface* src, bool alongX, bool alongY) {
+    int w = alongX ? src->w / 2 : src->w, h = alongY ? src->h / 2 : src->h;
+    SDL_Surface* dst = argbSurface(w, h);
+    if (!dst) return nullptr;
+    int sx = alongX ? 2 : 1, sy = alongY ? 2 : 1, n = sx * sy;
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < sy; ++dy) {
+                auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                                  (y * sy + dy) * src->pitch);
+                for (int dx = 0; dx < sx; ++dx) {
+                    std::uint32_t p = in[x * sx + dx];
+                    for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xFF;
+                }
+            }
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) p |= ((sum[c] + n / 2) / n) << (8 * c);
+            out[x] = p;
+        }
+    }
+    return dst;
+}
+
+// A new surface of the picture at w by h; the picture is never that size.
+SDL_Surface* scalePicture(SDL_Surface* src, int w, int h) {
+    SDL_Surface* cur = src;  // ours to free once it is not src
+    while (cur->w >= 2 * w || cur->h >= 2 * h) {
+        SDL_Surface* next = halve(cur, cur->w >= 2 * w, cur->h >= 2 * h);
+        if (cur != src) SDL_FreeSurface(cur);
+        if (!next) return nullptr;
+        cur = next;
+    }
+    if (cur->w == w && cur->h == h) return cur != src ? cur : SDL_DuplicateSurface(src);
+    SDL_Surface* dst = argbSurface(w, h);
+    if (dst && SDL_SoftStretchLinear(cur, nullptr, dst, nullptr) != 0) {
+        SDL_FreeSurface(dst);
+        dst = nullptr;
+    }
+    if (cur != src) SDL_FreeSurface(cur);
+    return dst;
+}
+
+bool drawable(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+}
+
+// Puts premultiplied pixels at (x, y) of the target, clipped: copied when
+// they are all opaque, else blended over what is there.
+void compose(SDL_Surface* target, const SDL_Surface* src, int x, int y, bool opaque) {
+    if (!target || !src || !drawable(target)) return;
+    int left = std::max(x, 0), top = std::max(y, 0);
+    int right = std::min(x + src->w, target->w), bottom = std::min(y + src->h, target->h);
+    if (right <= left || bottom <= top) return;
+    bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+    if (SDL_MUSTLOCK(target) && !locked) return;
+    int w = right - left;
+    for (int row = top; row < bottom; ++row) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) + row * target->pitch) + left;
+        auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                          (row - y) * src->pitch) + (left - x);
+        if (opaque) {
+            std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            std::uint32_t s = in[i];
+            std::uint32_t a = s >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                out[i] = s;
+                continue;
+            }
+            std::uint32_t d = out[i], keep = 255 - a;
+            // Two channels at a time: (d * keep / 255) for the even and odd bytes.
+            std::uint32_t rb = (d & 0x00FF00FF) * keep + 0x00800080;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+            std::uint32_t ag = ((d >> 8) & 0x00FF00FF) * keep + 0x00800080;
+            ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+            out[i] = s + rb + ag;
+        }
+    }
+    if (locked) SDL_UnlockSurface(target);
+}
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct Decoded {
+    FileIdentity identity;
+    std::shared_ptr<Picture> picture;
+    std::uint64_t lastUse = 0;
+};
+
+struct Decodes {
+    std::map<std::string, Decoded> files;
+    std::uint64_t uses = 0;
+};
+
+Decodes& decodes() {
+    static Decodes d;
+    return d;
+}
+
+std::shared_ptr<Picture> decode(const std::string& path) {
+    auto picture = std::make_shared<Picture>();
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+        picture->status = UnknownImageFormat;
+        return picture;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!argb) return picture;
+    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+    premultiply(argb, 255, &picture->opaque);
+    picture->pixels = argb;
+    picture->status = Ok;
+    return picture;
+}
+
+// One decoded copy per file, checked against the file's status so a file
+// replaced on disk is read again.
+std::shared_ptr<Picture> load(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        auto missing = std::make_shared<Picture>();
+        missing->status = FileNotFound;
+        return missing;
+    }
+    FileIdentity id{st.st_dev, st.st_ino, st.st_size,
+                    std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    Decodes& d = decodes();
+    auto it = d.files.find(path);
+    if (it != d.files.end() && it->second.identity == id) {
+        it->second.lastUse = ++d.uses;
+        return it->second.picture;
+    }
+    auto picture = decode(path);
+    if (it == d.files.end() && d.files.size() >= DECODED_FILES) {
+        auto oldest = std::min_element(d.files.begin(), d.files.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        d.files.erase(oldest);
+    }
+    d.files[path] = Decoded{id, picture, ++d.uses};
+    return picture;
+}
+
+}  // namespace
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
+    if (users == 0) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        if (TTF_Init() != 0) return GenericError;
+    }
+    ++users;
+    if (token) *token = static_cast<ULONG_PTR>(generation);
+    return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR) {
+    if (users == 0) return;
+    if (--users > 0) return;
+    decodes().files.clear();  // pictures still held by a Bitmap stay with it
+    TTF_Quit();
+    IMG_Quit();
+    ++generation;
+}
+
+// ---- Font families and fonts ----
+
+FontFamily::FontFamily(const WCHAR* name, void*) {
+    std::string family = name ? utf8(name) : std::string();
+    if (family.empty()) return;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    // Outline fonts only: SDL_ttf cannot scale a bitmap font to any size.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+}
+
+FontFamily::~FontFamily() = default;
+
+Status FontFamily::GetLastStatus() const { return path.empty() ? FontFamilyNotFound : Ok; }
+
+Font::Font(const FontFamily* family, REAL emSize, INT, Unit) {
+    if (!family || family->file().empty()) {
+        status = FontFamilyNotFound;
+        return;
+    }
+    int pixels = static_cast<int>(std::lround(emSize));
+    if (pixels <= 0 || !TTF_WasInit()) {
+        status = pixels <= 0 ? InvalidParameter : GenericError;
+        return;
+    }
+    // At 72 dots per inch a point is a pixel, so the size is the em in pixels.
+    face = TTF_OpenFontDPI(family->file().c_str(), pixels, 72, 72);
+    if (!face) return;
+    generation = Gdiplus::generation;
+    status = Ok;
+}
+
+Font::~Font() {
+    for (auto& [key, r] : cache) SDL_FreeSurface(r.surface);
+    if (face && generation == Gdiplus::generation && TTF_WasInit()) TTF_CloseFont(face);
+}
+
+Status Font::GetLastStatus() const { return status; }
+
+SDL_Surface* Font::rendered(const std::wstring& text, std::uint32_t argb) const {
+    if (!face || generation != Gdiplus::generation || text.empty() || (argb >> 24) == 0) return nullptr;
+    auto key = std::make_pair(text, argb);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        it->second.lastUse = ++uses;
+        return it->second.surface;
+    }
+    SDL_Color colour{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), 255};
+    SDL_Surface* raw = TTF_RenderUTF8_Blended(face, utf8(text).c_str(), colour);
+    if (!raw) return nullptr;
+    SDL_Surface* surface = raw->format->format == SDL_PIXELFORMAT_ARGB8888
+                               ? raw
+                               : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (surface != raw) SDL_FreeSurface(raw);
+    if (!surface) return nullptr;
+    premultiply(surface, argb >> 24, nullptr);
+    if (cache.size() >= cacheLimit) {
+        auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        SDL_FreeSurface(oldest->second.surface);
+        cache.erase(oldest);
+    }
+    cache[key] = Rendered{surface, ++uses};
+    return surface;
+}
+
+// ---- Pictures ----
+
+Bitmap::Bitmap(const WCHAR* path, BOOL) : picture(load(narrowPath(path))) {}
+
+Bitmap::~Bitmap() = default;
+
+Bitmap* Bitmap::FromFile(const WCHAR* path, BOOL useEmbeddedColorManagement) {
+    return new Bitmap(path, useEmbeddedColorManagement);
+}
+
+Status Bitmap::GetLastStatus() const { return picture->status; }
+
+unsigned Bitmap::GetWidth() const { return picture->pixels ? unsigned(picture->pixels->w) : 0; }
+
+unsigned Bitmap::GetHeight() const { return picture->pixels ? unsigned(picture->pixels->h) : 0; }
+
+bool Bitmap::opaque() const { return picture->opaque; }
+
+SDL_Surface* Bitmap::scaled(int width, int height) {
+    Picture& p = *picture;
+    if (!p.pixels || width <= 0 || height <= 0 || width > LARGEST_SIDE || height > LARGEST_SIDE) return nullptr;
+    auto key = std::make_pair(width, height);
+    auto it = p.sizes.find(key);
+    if (it != p.sizes.end()) {
+        it->second.lastUse = ++p.uses;
+        return it->second.surface;
+    }
+    SDL_Surface* s = width == p.pixels->w && height == p.pixels->h ? p.pixels : scalePicture(p.pixels, width, height);
+    if (!s) return nullptr;
+    if (s == p.pixels) return s;  // drawn at its own size: no copy
+    if (p.sizes.size() >= PICTURE_SIZES) {
+        auto oldest = std::min_element(p.sizes.begin(), p.sizes.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        SDL_FreeSurface(oldest->second.surface);
+        p.sizes.erase(oldest);
+    }
+    p.sizes[key] = Picture::Scaled{s, ++p.uses};
+    return s;
+}
+
+// ---- Drawing ----
+
+Graphics::Graphics(HDC dc) : target(dc) {}
+
+Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
+    if (!image) return InvalidParameter;
+    if (image->GetLastStatus() != Ok) return image->GetLastStatus();
+    SDL_Surface* to = dcSurface(target);
+    if (!to) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;
+    // Only a rectangle that reaches the surface is worth scaling.
+    if (x >= to->w || y >= to->h || x + width <= 0 || y + height <= 0) return Ok;
+    SDL_Surface* picture = image->scaled(width, height);
+    if (!picture) return GenericError;
+    compose(to, picture, x, y, image->opaque());
+    return Ok;
+}
+
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                            const SolidBrush* brush) {
+    if (!text || !font || !brush) return InvalidParameter;
+    if (font->GetLastStatus() != Ok) return font->GetLastStatus();
+    SDL_Surface* to = dcSurface(target);
+    if (!to) return InvalidParameter;
+    std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
+    if (SDL_Surface* s = font->rendered(line, brush->color.argb))
+        compose(to, s, static_cast<int>(std::lround(origin.X)), static_cast<int>(std::lround(origin.Y)), false);
+    return Ok;
+}
+
+}  // namespace Gdiplus
+
+std::wstring widen(const std::string& bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (char c : bytes) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return out;
+}
