@@ -2,9 +2,18 @@
 // and the leaderboard screen with the name entry.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "render/gdiplus.h"
+
+// The table lives next to the game; a save goes to CLASSIFICA_TMP first and
+// is renamed over CLASSIFICA_FILE, so the file is always one whole table.
+constexpr const char* CLASSIFICA_FILE = "classifica.txt";
+constexpr const char* CLASSIFICA_TMP = "classifica.txt.tmp";
+// Bytes of one line kept when reading; the rest of a longer line is skipped,
+// so a damaged file cannot exhaust memory.
+constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 
 // Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
 // punteggi2/n2. Logs "reading topscores".
@@ -14,3 +23,4 @@ void caricaClassifica(const std::string& nick, int punteggio);
 void salvaClassifica(const std::string& nick);
 // One leaderboard frame: merge once, draw the table and the message, save on request.
 void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf);
+

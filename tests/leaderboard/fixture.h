@@ -1,0 +1,114 @@
+// Every leaderboard test runs in a fresh folder of its own, since the table
+// file name is relative, and starts from the game-over flags of a new game.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+
+const std::string PLACEHOLDER(NICK_LENGTH, '_');
+
+struct Row {
+    int score;
+    std::string name;
+    bool operator==(const Row&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << '(' << r.score << ", \"" << r.name << "\")";
+}
+
+// The first rows as given, the rest empty rows.
+inline std::vector<Row> padded(std::vector<Row> rows) {
+    while (rows.size() < TOP_ROWS) rows.push_back({0, " "});
+    return rows;
+}
+
+// The bytes a saved table has on disk.
+inline std::string fileText(const std::vector<Row>& rows) {
+    std::string text;
+    for (const Row& r : rows) text += std::to_string(r.score) + " " + r.name + "\n";
+    return text;
+}
+
+inline std::vector<Row> newTable() {
+    std::vector<Row> rows;
+    for (int i = 0; i < TOP_ROWS; ++i) rows.push_back({punteggi2[i], n2[i]});
+    return rows;
+}
+
+inline std::vector<Row> oldTable() {
+    std::vector<Row> rows;
+    for (int i = 0; i < TOP_ROWS; ++i) rows.push_back({punteggi[i], n[i]});
+    return rows;
+}
+
+inline void setNewTable(const std::vector<Row>& rows) {
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi2[i] = rows[i].score;
+        n2[i] = rows[i].name;
+    }
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline void resetGameOver() {
+    classificaLetta = false;
+    record = false;
+    insertNick = false;
+    repeat = false;
+    spaceToStart = false;
+    scritturaClassificaAggiornata = false;
+    m = -1;
+    aggiunto = 0;
+    migliora = 0;
+    peggiora = 0;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi[i] = punteggi2[i] = 0;
+        n[i].clear();
+        n2[i].clear();
+    }
+}
+
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-leaderboard-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        std::filesystem::current_path(dir);
+        resetGameOver();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        ::chmod(dir.c_str(), 0700);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path home;
+    std::filesystem::path dir;
+};

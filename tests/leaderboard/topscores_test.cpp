@@ -1,0 +1,391 @@
+// The top-score file, the merge of a finished game and the save, without a window.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <iostream>
+#include <optional>
+#include <random>
+
+#include "fixture.h"
+#include "leaderboard/leaderboard.h"
+
+namespace {
+
+// Runs f with std::cout and std::cerr captured.
+template <class F>
+std::pair<std::string, std::string> captured(F f) {
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    f();
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    return {out.str(), err.str()};
+}
+
+void load(int score, const std::string& nick = PLACEHOLDER) {
+    captured([&] { caricaClassifica(nick, score); });
+}
+
+// Twenty rows, best first, every one scoring more than 50 but the last, which scores exactly 50.
+std::vector<Row> fullTable() {
+    std::vector<Row> rows;
+    for (int i = 0; i < TOP_ROWS - 1; ++i) rows.push_back({1000 - 10 * i, "Row" + std::to_string(i)});
+    rows.push_back({50, "Last"});
+    return rows;
+}
+
+std::vector<Row> with(std::vector<Row> rows, int at, Row row) {
+    rows[at] = std::move(row);
+    return rows;
+}
+
+using TopScoreFile = InTempDir;
+
+struct MergeCase {
+    const char* what;
+    std::optional<std::vector<Row>> file;  // no file at all when empty
+    int score;
+    std::vector<Row> expected;
+    int aggiunto, migliora, peggiora;
+};
+
+TEST_F(TopScoreFile, MergePlacesTheFinishedGame) {
+    const std::vector<Row> full = fullTable();
+    // The player's own old row at index 5 and a new 975 placed at index 3: the
+    // old own row, pushed to index 6, leaves again and row 20 stays.
+    const std::vector<Row> ownRowAt5 = with(full, 5, {950, PLACEHOLDER});
+    std::vector<Row> expectedOwnBelow = ownRowAt5;
+    expectedOwnBelow.insert(expectedOwnBelow.begin() + 3, {975, PLACEHOLDER});
+    expectedOwnBelow.erase(expectedOwnBelow.begin() + 6);
+
+    const std::vector<MergeCase> cases = {
+        {"no file, 0 points: row 1", std::nullopt, 0, padded({{0, PLACEHOLDER}}), 1, 0, 0},
+        {"a tie goes above the old row",
+         padded({{300, "Ann"}, {200, "Bea"}, {100, "Cid"}}), 200,
+         padded({{300, "Ann"}, {200, PLACEHOLDER}, {200, "Bea"}, {100, "Cid"}}), 1, 0, 0},
+        {"a short file: 0 points enter at the first empty row",
+         padded({{300, "Ann"}, {200, "Bea"}}), 0,
+         padded({{300, "Ann"}, {200, "Bea"}, {0, PLACEHOLDER}}), 1, 0, 0},
+        {"full table: a tie with row 20 pushes it out", full, 50, with(full, 19, {50, PLACEHOLDER}), 1, 0, 0},
+        {"full table: below every row, nothing changes", full, 40, full, 0, 0, 0},
+        {"own row just below is replaced",
+         padded({{500, "Ann"}, {400, PLACEHOLDER}, {300, "Bea"}}), 450,
+         padded({{500, "Ann"}, {450, PLACEHOLDER}, {300, "Bea"}}), 1, 1, 0},
+        {"own row further below leaves, the rows after it and row 20 stay",
+         ownRowAt5, 975, expectedOwnBelow, 1, 1, 0},
+        {"own equal row: the new one takes its place",
+         padded({{500, "Ann"}, {400, PLACEHOLDER}, {300, "Bea"}}), 400,
+         padded({{500, "Ann"}, {400, PLACEHOLDER}, {300, "Bea"}}), 1, 1, 0},
+        {"own better row above: the table stays as it was",
+         padded({{500, "Ann"}, {400, PLACEHOLDER}, {300, "Bea"}}), 350,
+         padded({{500, "Ann"}, {400, PLACEHOLDER}, {300, "Bea"}}), 0, 0, 1},
+        {"names differing by a trailing blank or a letter are not the player's",
+         padded({{500, PLACEHOLDER + " "}, {400, "___________"}, {300, "Bea"}}), 450,
+         padded({{500, PLACEHOLDER + " "}, {450, PLACEHOLDER}, {400, "___________"}, {300, "Bea"}}), 1, 0, 0},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(CLASSIFICA_FILE);
+        if (c.file) writeBytes(CLASSIFICA_FILE, fileText(*c.file));
+        resetGameOver();
+        load(c.score);
+        EXPECT_EQ(newTable(), c.expected);
+        EXPECT_EQ(oldTable(), c.file ? *c.file : padded({}));
+        EXPECT_EQ(aggiunto, c.aggiunto);
+        EXPECT_EQ(migliora, c.migliora);
+        EXPECT_EQ(peggiora, c.peggiora);
+    }
+}
+
+TEST_F(TopScoreFile, MergeStartsFromAnUnplacedRowAndFreshFlags) {
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}, {400, PLACEHOLDER}})));
+    aggiunto = 1;  // left over from a game the restart did not clear
+    migliora = 1;
+    peggiora = 1;
+    load(450);
+    EXPECT_EQ(newTable(), padded({{500, "Ann"}, {450, PLACEHOLDER}}));
+    EXPECT_EQ(migliora, 1);
+    EXPECT_EQ(peggiora, 0);
+}
+
+TEST_F(TopScoreFile, LogsOneLinePerMergeOnStandardOutputOnly) {
+    writeBytes(CLASSIFICA_FILE, "300 Ann\n");
+    auto [out, err] = captured([] { caricaClassifica(PLACEHOLDER, 10); });
+    EXPECT_EQ(out, "reading topscores\n");
+    EXPECT_EQ(err, "");
+    std::filesystem::remove(CLASSIFICA_FILE);
+    std::tie(out, err) = captured([] { caricaClassifica(PLACEHOLDER, 10); });
+    EXPECT_EQ(out, "reading topscores\n") << "a missing file is no error";
+    EXPECT_EQ(err, "");
+}
+
+struct LineCase {
+    std::string line;  // one line of the file, without its line break
+    Row row;
+};
+
+TEST_F(TopScoreFile, ReadsEveryLineAsScoreAndName) {
+    const std::vector<LineCase> cases = {
+        {"120 Bob", {120, "Bob"}},
+        {"120  two  blanks  ", {120, " two  blanks  "}},
+        {"250", {250, "250"}},
+        {"70 ", {70, ""}},
+        {"-3 Neg", {-3, "Neg"}},
+        {"+7 Pia", {7, "Pia"}},
+        {"\t8 Tab", {8, "Tab"}},
+        {"12abc Zed", {12, "Zed"}},
+        {"300 Jos\xe9 \xff", {300, "Jos\xe9 \xff"}},
+        {std::string("5 a\0b", 5), {5, std::string("a\0b", 3)}},
+        {"40 Lone\rCR", {40, "Lone\rCR"}},
+        // Score text that is not a number reads as 0, the name as usual.
+        {"", {0, ""}},
+        {" 50 Bob", {0, "50 Bob"}},
+        {"abc def", {0, "def"}},
+        {"- Dash", {0, "Dash"}},
+        {"\xff\xfe", {0, "\xff\xfe"}},
+        // Numbers beyond 32 bits are held at the limit.
+        {"2147483647 Max", {INT_MAX, "Max"}},
+        {"2147483648 Over", {INT_MAX, "Over"}},
+        {"-2147483648 Min", {INT_MIN, "Min"}},
+        {"-2147483649 Under", {INT_MIN, "Under"}},
+        {"99999999999999999999999999999999 Huge", {INT_MAX, "Huge"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.line));
+        writeBytes(CLASSIFICA_FILE, c.line + "\n" + "11 Next\n");
+        load(0);
+        EXPECT_EQ(oldTable()[0], c.row);
+        EXPECT_EQ(oldTable()[1], (Row{11, "Next"})) << "the line after it is read too";
+    }
+}
+
+TEST_F(TopScoreFile, ReadsWindowsLineEndsLikePlainOnes) {
+    writeBytes(CLASSIFICA_FILE, "300 Ann\r\n200 Bea \r\n100 \r\n\r\n7 Last\r");
+    load(-1);
+    EXPECT_EQ(oldTable(), padded({{300, "Ann"}, {200, "Bea "}, {100, ""}, {0, ""}, {7, "Last\r"}}));
+}
+
+TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
+    const std::string longDigits(1 << 20, '9');
+    writeBytes(CLASSIFICA_FILE, "\n" + std::string("\0\xff zz", 5) + "\n" + longDigits + " long\n" +
+                                    std::string(300000, ' ') + "\n" + "77 After\r\n" + "1 Last");
+    std::string err;
+    std::tie(std::ignore, err) = captured([] { caricaClassifica(PLACEHOLDER, -1); });
+    const auto old = oldTable();
+    EXPECT_EQ(old[0], (Row{0, ""}));
+    EXPECT_EQ(old[1], (Row{0, "zz"}));
+    EXPECT_EQ(old[2].score, INT_MAX);
+    EXPECT_EQ(old[2].name, std::string(MAX_LINE_BYTES, '9')) << "a huge line keeps its start only";
+    EXPECT_EQ(old[3], (Row{0, std::string(MAX_LINE_BYTES - 1, ' ')}));
+    EXPECT_EQ(old[4], (Row{77, "After"}));
+    EXPECT_EQ(old[5], (Row{1, "Last"}));
+    EXPECT_EQ(old[6], (Row{0, " "}));
+    EXPECT_NE(err.find("classifica.txt: line 1: the score is not a number"), std::string::npos) << err;
+    EXPECT_NE(err.find("line 3 is longer than"), std::string::npos) << err;
+}
+
+TEST_F(TopScoreFile, ReadsTwentyLinesAndSavesTwenty) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 25; ++i) rows.push_back({2500 - 100 * i, "P" + std::to_string(i)});
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
+    load(-5);
+    const std::vector<Row> first20(rows.begin(), rows.begin() + TOP_ROWS);
+    EXPECT_EQ(oldTable(), first20);
+    EXPECT_EQ(newTable(), first20);
+    salvaClassifica(PLACEHOLDER);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(first20));
+}
+
+using TopScoreSave = InTempDir;
+
+TEST_F(TopScoreSave, NothingTypedWritesTheExactBytes) {
+    load(0);
+    m = 0;
+    scritturaClassificaAggiornata = true;
+    salvaClassifica(std::string(NICK_LENGTH, ' '));
+    std::string expected = "0 " + std::string(NICK_LENGTH, ' ') + "\n";
+    for (int i = 1; i < TOP_ROWS; ++i) expected += "0  \n";
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
+    EXPECT_FALSE(scritturaClassificaAggiornata);
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+}
+
+TEST_F(TopScoreSave, NamesRowMAndZeroesNamelessRows) {
+    writeBytes(CLASSIFICA_FILE, "300 Ann\n70 \n");
+    load(0);
+    ASSERT_EQ(newTable(), padded({{300, "Ann"}, {70, ""}, {0, PLACEHOLDER}}));
+    m = 2;
+    salvaClassifica("Bob         ");
+    const auto saved = padded({{300, "Ann"}, {0, ""}, {0, "Bob         "}});
+    EXPECT_EQ(newTable(), saved) << "the nameless row scores 0 in the table too";
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(saved));
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE).substr(8, 4), "0 \n0") << "nameless row on disk";
+}
+
+TEST_F(TopScoreSave, KeepsNamesByteForByteAndRewritesTheSameContent) {
+    const auto rows = padded({{900, "J\xf6rg \xe9t\xe9  "}, {800, "  lead"}, {-4, "neg"}});
+    std::string crlf;
+    for (const Row& r : rows) crlf += std::to_string(r.score) + " " + r.name + "\r\n";
+    writeBytes(CLASSIFICA_FILE, crlf);
+    load(-10);
+    salvaClassifica(PLACEHOLDER);
+    const std::string first = readBytes(CLASSIFICA_FILE);
+    EXPECT_EQ(first, fileText(rows)) << "written with plain line ends";
+    std::filesystem::remove(CLASSIFICA_FILE);
+    salvaClassifica(PLACEHOLDER);  // Enter again
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), first);
+}
+
+TEST_F(TopScoreSave, RequestWithoutAPlayerRowNamesNoRow) {
+    const auto rows = padded({{300, "Ann"}, {200, "Bea"}});
+    for (int row : {-1, TOP_ROWS, INT_MIN}) {
+        SCOPED_TRACE(row);
+        setNewTable(rows);
+        m = row;
+        scritturaClassificaAggiornata = true;
+        salvaClassifica("Zed_________");
+        EXPECT_EQ(newTable(), rows);
+        EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(rows));
+        EXPECT_FALSE(scritturaClassificaAggiornata);
+    }
+}
+
+TEST_F(TopScoreSave, KeepsThePermissionsOfTheTable) {
+    writeBytes(CLASSIFICA_FILE, "1 A\n");
+    ::chmod(CLASSIFICA_FILE, 0640);
+    setNewTable(padded({}));
+    salvaClassifica(PLACEHOLDER);
+    struct stat st;
+    ASSERT_EQ(::stat(CLASSIFICA_FILE, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+const std::vector<Row> OLD_ROWS = padded({{500, "Old"}, {400, "Table"}});
+const std::vector<Row> NEW_ROWS = padded({{999, "New"}, {1, "Rows"}});
+
+TEST_F(TopScoreSave, AFailedSaveKeepsTheOldFileAndClearsTheRequest) {
+    struct Setup {
+        const char* what;
+        void (*prepare)();
+        bool oldFileIsRegular;
+    };
+    const std::vector<Setup> setups = {
+        {"the table name is a folder", [] { std::filesystem::create_directory(CLASSIFICA_FILE); }, false},
+        {"the temporary file lands on a full device",
+         [] { ASSERT_EQ(::symlink("/dev/full", CLASSIFICA_TMP), 0); }, true},
+        {"the temporary file lands on a device that cannot flush",
+         [] { ASSERT_EQ(::symlink("/dev/null", CLASSIFICA_TMP), 0); }, true},
+        {"the temporary name is a folder", [] { std::filesystem::create_directory(CLASSIFICA_TMP); }, true},
+    };
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.what);
+        std::filesystem::remove_all(CLASSIFICA_FILE);
+        std::filesystem::remove_all(CLASSIFICA_TMP);
+        if (s.oldFileIsRegular) writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+        s.prepare();
+        setNewTable(NEW_ROWS);
+        m = -1;
+        scritturaClassificaAggiornata = true;
+        auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
+        EXPECT_FALSE(scritturaClassificaAggiornata);
+        EXPECT_EQ(newTable(), NEW_ROWS) << "the table in memory is unchanged";
+        if (s.oldFileIsRegular) {
+            EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(OLD_ROWS));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(CLASSIFICA_FILE));
+        }
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find("classifica.txt: cannot"), std::string::npos) << err;
+        EXPECT_NE(err.find("the previous table is kept"), std::string::npos) << err;
+        if (!std::filesystem::is_directory(CLASSIFICA_TMP)) {
+            EXPECT_FALSE(exists(CLASSIFICA_TMP));
+        }
+    }
+
+    // Nothing left behind stops the next save.
+    std::filesystem::remove_all(CLASSIFICA_FILE);
+    std::filesystem::remove_all(CLASSIFICA_TMP);
+    writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    ASSERT_EQ(::symlink("/dev/full", CLASSIFICA_TMP), 0);
+    captured([] { salvaClassifica(PLACEHOLDER); });
+    salvaClassifica(PLACEHOLDER);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
+}
+
+TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
+    writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // A full disk in miniature: the write stops after a few bytes.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        setNewTable(NEW_ROWS);
+        scritturaClassificaAggiornata = true;
+        captured([] { salvaClassifica(PLACEHOLDER); });
+        ::_exit(scritturaClassificaAggiornata ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the request is cleared";
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(OLD_ROWS));
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+}
+
+TEST_F(TopScoreSave, AReadOnlyFolderLeavesOneWholeTable) {
+    // Root writes into a read-only folder anyway; anyone else keeps the old table.
+    writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    setNewTable(NEW_ROWS);
+    scritturaClassificaAggiornata = true;
+    captured([] { salvaClassifica(PLACEHOLDER); });
+    ::chmod(".", 0700);
+    const std::string now = readBytes(CLASSIFICA_FILE);
+    EXPECT_TRUE(now == fileText(OLD_ROWS) || now == fileText(NEW_ROWS)) << now;
+    EXPECT_FALSE(scritturaClassificaAggiornata);
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+}
+
+TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
+    // Long names make every save take a while, so the kills land all over it.
+    std::vector<Row> a, b;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        a.push_back({2000 - i, std::string(2000, 'a' + i % 26)});
+        b.push_back({1000 - i, std::string(1500, 'A' + i % 26)});
+    }
+    const std::string textA = fileText(a), textB = fileText(b);
+    setNewTable(a);
+    salvaClassifica(PLACEHOLDER);
+    ASSERT_EQ(readBytes(CLASSIFICA_FILE), textA);
+
+    std::mt19937 rng(20240611);
+    int seenA = 0, seenB = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            for (bool useB = true;; useB = !useB) {
+                setNewTable(useB ? b : a);
+                salvaClassifica(PLACEHOLDER);
+            }
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string now = readBytes(CLASSIFICA_FILE);
+        ASSERT_TRUE(now == textA || now == textB) << "round " << round << ": " << now.size() << " bytes";
+        (now == textA ? seenA : seenB)++;
+        load(0);
+        ASSERT_EQ(oldTable(), now == textA ? a : b);
+    }
+    EXPECT_GT(seenA, 0);
+    EXPECT_GT(seenB, 0);
+}
+
+}  // namespace
