@@ -1,0 +1,50 @@
+# A whole game as a player meets it: serve mugs that fly off the counter until
+# the last life is gone, name the new record on the leaderboard, check the
+# saved table byte for byte, and start again.
+source "$(dirname "$0")/lib.sh" "$@"
+start_x
+start_game
+
+shot waiting
+key space
+sleep 3.6
+
+# Every mug served on counter 0 flies off its far end in about 1.4 s and costs
+# a life; keep serving until the leaderboard reads the top scores.
+for _ in $(seq 40); do
+  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+  key space
+  sleep 1.5
+done
+wait_log "reading topscores" 5
+[ -f "$SCRATCH/classifica.txt" ] && fail "the table was written before the name was confirmed"
+sleep 0.3
+shot leaderboard
+expect_changed waiting leaderboard 100 50 600 400 "the leaderboard covers the playfield"
+
+key b o b
+sleep 0.3
+key Return
+sleep 0.5
+
+[ -f "$SCRATCH/classifica.txt" ] || fail "Enter did not save classifica.txt"
+lines=$(wc -l < "$SCRATCH/classifica.txt")
+[ "$lines" -eq 20 ] || fail "classifica.txt has $lines lines, not 20"
+first=$(head -n1 "$SCRATCH/classifica.txt")
+[[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "first row is '$first', expected the score, a blank and 'Bob' padded to 12"
+score=${first%% *}
+expected=$(printf '%s Bob         \n' "$score"; for _ in $(seq 19); do printf '0  \n'; done)
+[ "$(cat "$SCRATCH/classifica.txt")" = "$expected" ] || fail "classifica.txt bytes: $(od -c "$SCRATCH/classifica.txt" | head)"
+cmp -s <(printf '%s\n' "$expected") "$SCRATCH/classifica.txt" || fail "classifica.txt does not end each line with one line break"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+
+key space
+sleep 0.4
+shot again
+expect_same waiting again 100 50 600 400 "space brings back the start picture"
+expect_same waiting again 0 0 400 90 "score 0, level 1 and three lives again"
+
+close_game
+expected_log=$'LOG FILE FOR SUDSER GAME\nreading topscores\ndifficolta: 1 clienti: 1000'
+[ "$(cat "$SCRATCH/cout.txt")" = "$expected_log" ] || fail "cout.txt is not the three expected lines"
+log "ok: record of $score points saved"

@@ -1,0 +1,42 @@
+# A player starts a game, watches the countdown, changes counter, serves a mug
+# that flies off and costs a life, then closes the window.
+source "$(dirname "$0")/lib.sh" "$@"
+start_x
+start_game
+
+read -r w h < <(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {split($2, g, "x"); print g[1], g[2]}')
+[ "$w" = 800 ] && [ "$h" = 550 ] || fail "client area is ${w}x$h, not 800x550"
+[ "$(head -n1 "$SCRATCH/cout.txt")" = "LOG FILE FOR SUDSER GAME" ] || fail "first log line"
+
+shot waiting
+key space
+sleep 0.4
+shot three
+expect_changed waiting three 100 50 600 400 "space shows the countdown"
+sleep 1.1
+shot two
+expect_changed three two 100 50 600 400 "the countdown goes on"
+sleep 2.4
+shot playing
+expect_changed two playing 100 50 600 400 "the playfield shows after the countdown"
+
+# Level 1: the bartender stands at (626, 100) on counter 0 and (660, 212) on counter 1.
+key Down
+sleep 0.2
+shot moved
+expect_changed playing moved 626 100 30 97 "the bartender leaves counter 0"
+expect_changed playing moved 660 212 30 97 "the bartender reaches counter 1"
+
+# A mug served on counter 1 starts at x 590 and slides left at 400 px/s.
+key space
+sleep 0.25
+shot served
+expect_changed moved served 400 228 215 35 "a mug slides along counter 1"
+expect_same waiting playing 300 10 27 35 "three life icons"
+sleep 3.5
+shot lost
+expect_changed playing lost 300 10 27 35 "the mug that flew off took the third life icon"
+
+close_game
+[ "$(cat "$SCRATCH/cout.txt")" = "LOG FILE FOR SUDSER GAME" ] || fail "cout.txt holds more than the first line"
+log "ok"
