@@ -1,0 +1,382 @@
+// The drawing layer on an 800 by 550 memory device context: fills, pictures
+// written into a temporary folder, texts, and files that are not pictures.
+#include "render/gdiplus.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Gdiplus;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb rgbAt(SDL_Surface* s, int x, int y) {
+    auto p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    return Rgb{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r
+                                         << "," << want.g << "," << want.b << ") within " << tolerance;
+}
+
+std::wstring wide(const fs::path& p) { return widen(p.string()); }
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GdiplusStartupInput input;
+        ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+        dc = CreateCompatibleDC(nullptr);
+        frame = CreateCompatibleBitmap(nullptr, 800, 550);
+        SelectObject(dc, frame);
+        surface = dcSurface(dc);
+        ASSERT_NE(surface, nullptr);
+        fill(RGB(40, 151, 151));
+        dir = fs::temp_directory_path() / ("mugsley-draw-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        DeleteDC(dc);
+        DeleteObject(frame);
+        GdiplusShutdown(token);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void fill(COLORREF c) {
+        RECT all{0, 0, 800, 550};
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+    }
+    std::vector<Uint32> snapshot() const {
+        auto* p = static_cast<const Uint32*>(surface->pixels);
+        return std::vector<Uint32>(p, p + surface->h * (surface->pitch / 4));
+    }
+    // A w by h picture painted by paint(x, y) -> ARGB, saved as PNG or JPEG.
+    template <class Paint>
+    fs::path picture(const std::string& name, int w, int h, Paint paint) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = paint(x, y);
+        fs::path path = dir / name;
+        int rc = path.extension() == ".png" ? IMG_SavePNG(s, path.c_str()) : IMG_SaveJPG(s, path.c_str(), 95);
+        SDL_FreeSurface(s);
+        EXPECT_EQ(rc, 0) << SDL_GetError();
+        return path;
+    }
+
+    ULONG_PTR token = 0;
+    HDC dc = nullptr;
+    HBITMAP frame = nullptr;
+    SDL_Surface* surface = nullptr;
+    fs::path dir;
+};
+
+TEST_F(Drawing, FillRectPaintsItsRectangleClippedAndNothingElse) {
+    struct Case {
+        RECT rect;
+        int insideX, insideY, outsideX, outsideY;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, 10, 20, 30, 40},     // right and bottom edges are outside
+        {{-50, -50, 5, 5}, 0, 0, 5, 5},         // off the top-left corner
+        {{790, 540, 900, 900}, 799, 549, 789, 549},  // off the bottom-right corner
+    };
+    HBRUSH red = CreateSolidBrush(RGB(200, 10, 20));
+    for (const Case& c : cases) {
+        fill(RGB(0, 0, 0));
+        FillRect(dc, &c.rect, red);
+        EXPECT_TRUE(near(rgbAt(surface, c.insideX, c.insideY), {200, 10, 20}, 0)) << c.rect.left;
+        EXPECT_TRUE(near(rgbAt(surface, c.outsideX, c.outsideY), {0, 0, 0}, 0)) << c.rect.left;
+    }
+    DeleteObject(red);
+
+    // A system colour index + 1 as the brush, as a window class gives it.
+    RECT r{0, 0, 4, 4};
+    FillRect(dc, &r, reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1}));
+    EXPECT_TRUE(near(rgbAt(surface, 1, 1), {240, 240, 240}, 0));
+}
+
+TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackground) {
+    // Quadrants: transparent, red, green, half-transparent blue.
+    fs::path png = picture("quad.png", 4, 4, [](int x, int y) -> Uint32 {
+        if (x < 2 && y < 2) return 0x00000000;
+        if (y < 2) return 0xFFFF0000;
+        if (x < 2) return 0xFF00FF00;
+        return 0x800000FF;
+    });
+    fill(RGB(100, 100, 100));
+    Bitmap bmp(wide(png).c_str());
+    ASSERT_EQ(bmp.GetLastStatus(), Ok);
+    EXPECT_EQ(bmp.GetWidth(), 4u);
+    Graphics g(dc);
+    ASSERT_EQ(g.DrawImage(&bmp, 100, 200, 80, 60), Ok);
+
+    EXPECT_TRUE(near(rgbAt(surface, 110, 210), {100, 100, 100}, 0));  // transparent
+    EXPECT_TRUE(near(rgbAt(surface, 170, 210), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 110, 250), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 170, 250), {50, 50, 178}, 3));     // blended half and half
+    // The corners of the rectangle are the picture's, the pixels just past it are not.
+    EXPECT_TRUE(near(rgbAt(surface, 179, 200), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 100, 259), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 180, 200), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 100, 260), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 99, 230), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 140, 199), {100, 100, 100}, 0));
+    // Scaled up smoothly: between red and transparent there is a blend, not a step.
+    Rgb edge = rgbAt(surface, 140, 205);
+    EXPECT_GT(edge.r, 100);
+    EXPECT_LT(edge.r, 255);
+}
+
+TEST_F(Drawing, JpegIsDrawnScaledWithItsColours) {
+    fs::path jpg = picture("halves.jpg", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0xFFF0E010 : 0xFF6010A0; });
+    Bitmap* bmp = Bitmap::FromFile(wide(jpg).c_str(), FALSE);
+    ASSERT_EQ(bmp->GetLastStatus(), Ok);
+    Graphics g(dc);
+    g.DrawImage(bmp, 0, 0, 800, 550);
+    EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0xF0, 0xE0, 0x10}, 12));
+    EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
+    EXPECT_TRUE(near(rgbAt(surface, 799, 549), {0x60, 0x10, 0xA0}, 12));
+    delete bmp;
+}
+
+TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {
+    // One-pixel stripes: any point sampling gives black or white, a filter gives grey.
+    fs::path png = picture("stripes.png", 400, 300, [](int x, int) -> Uint32 { return x % 2 ? 0xFFFFFFFF : 0xFF000000; });
+    Bitmap bmp(wide(png).c_str());
+    Graphics g(dc);
+    g.DrawImage(&bmp, 300, 300, 43, 31);
+    for (int x = 301; x < 342; x += 10) EXPECT_TRUE(near(rgbAt(surface, x, 315), {128, 128, 128}, 30)) << x;
+}
+
+TEST_F(Drawing, MissingOrUndecodablePictureDrawsNothing) {
+    {
+        std::ofstream garbage(dir / "garbage.png", std::ios::binary);
+        garbage << "\x89PNG not really a picture";
+    }
+    std::ofstream(dir / "empty.jpg").close();
+    fs::create_directories(dir / "folder.png");
+    const fs::path paths[] = {dir / "missing.png", dir / "garbage.png", dir / "empty.jpg", dir / "folder.png"};
+    const std::vector<Uint32> before = snapshot();
+    Graphics g(dc);
+    for (const fs::path& p : paths) {
+        Bitmap bmp(wide(p).c_str());
+        EXPECT_NE(bmp.GetLastStatus(), Ok) << p;
+        EXPECT_EQ(bmp.GetWidth(), 0u) << p;
+        EXPECT_NE(g.DrawImage(&bmp, 0, 0, 800, 550), Ok) << p;
+        Bitmap* fromFile = Bitmap::FromFile(wide(p).c_str(), FALSE);
+        ASSERT_NE(fromFile, nullptr);
+        g.DrawImage(fromFile, 10, 10, 43, 31);
+        delete fromFile;
+    }
+    g.DrawImage(nullptr, 0, 0, 10, 10);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Drawing, PictureOffTheEdgesIsClippedAndOddRectanglesAreHarmless) {
+    fs::path png = picture("red.png", 8, 8, [](int, int) -> Uint32 { return 0xFFFF0000; });
+    Bitmap bmp(wide(png).c_str());
+    Graphics g(dc);
+    g.DrawImage(&bmp, -20, -20, 30, 30);
+    g.DrawImage(&bmp, 790, 540, 30, 30);
+    EXPECT_TRUE(near(rgbAt(surface, 9, 9), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 10, 10), {40, 151, 151}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 799, 549), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 789, 549), {40, 151, 151}, 0));
+
+    const std::vector<Uint32> before = snapshot();
+    for (auto [x, y, w, h] : {std::array{0, 0, 0, 10}, std::array{0, 0, -5, 10}, std::array{900, 0, 10, 10},
+                              std::array{0, -100, 10, 50}, std::array{0, 0, 100000, 100000}})
+        g.DrawImage(&bmp, x, y, w, h);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Drawing, SameFileIsDecodedOnceAndReadAgainWhenItChanges) {
+    fs::path png = picture("sprite.png", 8, 8, [](int, int) -> Uint32 { return 0xFF0000FF; });
+    Bitmap first(wide(png).c_str()), second(wide(png).c_str());
+    SDL_Surface* a = first.scaled(43, 31);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(second.scaled(43, 31), a);  // one decode, one scaling, shared
+    EXPECT_EQ(first.scaled(43, 31), a);
+
+    picture("sprite.png", 9, 9, [](int, int) -> Uint32 { return 0xFFFFFF00; });
+    Bitmap third(wide(png).c_str());
+    EXPECT_EQ(third.GetWidth(), 9u);
+    Graphics g(dc);
+    g.DrawImage(&third, 0, 0, 10, 10);
+    EXPECT_TRUE(near(rgbAt(surface, 5, 5), {255, 255, 0}, 0));
+    g.DrawImage(&first, 20, 0, 10, 10);  // an older object keeps the picture it was made with
+    EXPECT_TRUE(near(rgbAt(surface, 25, 5), {0, 0, 255}, 0));
+}
+
+class Text : public Drawing {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        family = std::make_unique<FontFamily>(L"Times New Roman", nullptr);
+        font = std::make_unique<Font>(family.get(), 24.0f, FontStyleRegular, UnitPixel);
+        ASSERT_EQ(font->GetLastStatus(), Ok);
+    }
+    void TearDown() override {
+        font.reset();  // before the shutdown, as the game must
+        family.reset();
+        Drawing::TearDown();
+    }
+    // Bounding box of the pixels that differ from the background colour.
+    SDL_Rect changed(Rgb background) {
+        int x0 = 800, y0 = 550, x1 = -1, y1 = -1;
+        for (int y = 0; y < 550; ++y)
+            for (int x = 0; x < 800; ++x) {
+                Rgb p = rgbAt(surface, x, y);
+                if (p.r != background.r || p.g != background.g || p.b != background.b) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            }
+        return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    std::unique_ptr<FontFamily> family;
+    std::unique_ptr<Font> font;
+};
+
+TEST_F(Text, TimesNewRomanIsTheMetricCompatibleLiberationSerif) {
+    EXPECT_EQ(family->GetLastStatus(), Ok);
+    EXPECT_NE(family->file().find("LiberationSerif-Regular"), std::string::npos) << family->file();
+    // The size is the em in pixels: Liberation Serif's line is about 1.15 em.
+    EXPECT_NEAR(TTF_FontHeight(font->ttf()), 24 * 1.15, 2);
+    Font small(family.get(), 12.0f, FontStyleRegular, UnitPixel);
+    EXPECT_NEAR(TTF_FontHeight(small.ttf()), 12 * 1.15, 2);
+}
+
+TEST_F(Text, TextLandsAtItsPointInTheBrushColourAndNowhereElse) {
+    fill(RGB(255, 255, 255));
+    SolidBrush red(Color(255, 255, 0, 0));
+    Graphics g(dc);
+    ASSERT_EQ(g.DrawString(L"score: 120", -1, font.get(), PointF(200, 300), &red), Ok);
+    SDL_Rect box = changed({255, 255, 255});
+    EXPECT_GE(box.x, 200);
+    EXPECT_LE(box.x, 204);
+    EXPECT_GE(box.y, 300);
+    EXPECT_LE(box.y, 310);
+    EXPECT_GT(box.w, 60);
+    EXPECT_LT(box.w, 160);
+    EXPECT_LE(box.y + box.h, 300 + 30);
+    // Anti-aliased red over white: red stays full, green and blue fade together.
+    int solid = 0, partial = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            Rgb p = rgbAt(surface, x, y);
+            EXPECT_EQ(p.r, 255);
+            EXPECT_NEAR(p.g, p.b, 1);
+            if (p.g < 30) ++solid;
+            else if (p.g < 225) ++partial;
+        }
+    EXPECT_GT(solid, 50);
+    EXPECT_GT(partial, 20);
+}
+
+TEST_F(Text, LengthLimitsTheTextAndTransparentOrEmptyTextDrawsNothing) {
+    fill(RGB(255, 255, 255));
+    Graphics g(dc);
+    SolidBrush black(Color(255, 0, 0, 0));
+    g.DrawString(L"lives: 3", 5, font.get(), PointF(10, 20), &black);
+    int limited = changed({255, 255, 255}).w;
+    fill(RGB(255, 255, 255));
+    g.DrawString(L"lives", -1, font.get(), PointF(10, 20), &black);
+    EXPECT_EQ(changed({255, 255, 255}).w, limited);
+
+    fill(RGB(255, 255, 255));
+    const std::vector<Uint32> before = snapshot();
+    SolidBrush clear(Color(0, 0, 0, 0));
+    g.DrawString(L"invisible", -1, font.get(), PointF(10, 20), &clear);
+    g.DrawString(L"", -1, font.get(), PointF(10, 20), &black);
+    g.DrawString(L"far away", -1, font.get(), PointF(5000, -5000), &black);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Text, FontThatDidNotOpenDrawsNoText) {
+    fill(RGB(255, 255, 255));
+    const std::vector<Uint32> before = snapshot();
+    FontFamily none(L"", nullptr);
+    EXPECT_EQ(none.GetLastStatus(), FontFamilyNotFound);
+    Font noFamily(&none, 24.0f, FontStyleRegular, UnitPixel);
+    Font noSize(family.get(), 0.0f, FontStyleRegular, UnitPixel);
+    Font nullFamily(nullptr, 24.0f, FontStyleRegular, UnitPixel);
+    Graphics g(dc);
+    SolidBrush black(Color(255, 0, 0, 0));
+    for (const Font* f : {&noFamily, &noSize, &nullFamily}) {
+        EXPECT_NE(f->GetLastStatus(), Ok);
+        EXPECT_NE(g.DrawString(L"score: 0", -1, f, PointF(10, 10), &black), Ok);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Text, RenderedTextsAreReusedAndTheirNumberStaysBounded) {
+    SDL_Surface* once = font->rendered(L"f-rate: 16", 0xFF0000FF);
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(font->rendered(L"f-rate: 16", 0xFF0000FF), once);
+    EXPECT_NE(font->rendered(L"f-rate: 16", 0xFFFF0000), once);  // another colour is another text
+
+    Graphics g(dc);
+    SolidBrush blue(Color(255, 0, 0, 255));
+    for (int score = 0; score < 1000; score += 10)
+        g.DrawString((L"score: " + std::to_wstring(score)).c_str(), -1, font.get(), PointF(10, 50), &blue);
+    EXPECT_LE(font->cachedTexts(), Font::cacheLimit);
+    // The one just drawn is still there, and an evicted one renders again.
+    SDL_Surface* last = font->rendered(L"score: 990", 0xFF0000FF);
+    EXPECT_EQ(font->rendered(L"score: 990", 0xFF0000FF), last);
+    EXPECT_NE(font->rendered(L"score: 0", 0xFF0000FF), nullptr);
+}
+
+TEST_F(Text, BytesAboveAsciiShowAsTheirLatin1Characters) {
+    EXPECT_EQ(widen("Ren\xE9 \xC0"), L"Ren\u00E9 \u00C0");
+    EXPECT_EQ(widen(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+    // Three e-acute glyphs, not replacement boxes: the width matches the UTF-8 text.
+    SDL_Surface* s = font->rendered(widen("\xE9\xE9\xE9"), 0xFF000000);
+    ASSERT_NE(s, nullptr);
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font->ttf(), "\xC3\xA9\xC3\xA9\xC3\xA9", &w, &h), 0);
+    EXPECT_EQ(s->w, w);
+    // Beyond the font, and not characters at all: no crash.
+    EXPECT_NO_FATAL_FAILURE(font->rendered(std::wstring{L'x', wchar_t(0x1F37A), wchar_t(0xD800), wchar_t(0x7FFFFFFF)}, 0xFF000000));
+}
+
+TEST(GdiplusLifetime, FontsOutlivingShutdownAreHarmless) {
+    GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    auto family = std::make_unique<FontFamily>(L"Times New Roman", nullptr);
+    auto font = std::make_unique<Font>(family.get(), 18.0f, FontStyleRegular, UnitPixel);
+    ASSERT_NE(font->rendered(L"Bob", 0xFFFFFFFF), nullptr);
+    GdiplusShutdown(token);
+    EXPECT_EQ(font->rendered(L"Alice", 0xFFFFFFFF), nullptr);
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    font.reset();  // opened by the previous start-up: must not touch the new one
+    Font again(family.get(), 18.0f, FontStyleRegular, UnitPixel);
+    EXPECT_NE(again.rendered(L"Bob", 0xFFFFFFFF), nullptr);
+    GdiplusShutdown(token);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The window and message layer on SDL's dummy video driver: SDL events pushed
+// in come out as messages with Windows key codes, the close request ends in
+// WM_QUIT, and the window shows its frame and its class background.
+#include "app/win32.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Call {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Call> calls;
+
+LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    calls.push_back({message, wParam, lParam});
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::vector<UINT> messagesOf(const std::vector<Call>& cs) {
+    std::vector<UINT> out;
+    for (const Call& c : cs) out.push_back(c.message);
+    return out;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls.clear();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = recordingProc;
+        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
+        wc.lpszClassName = "Mugsley";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        hwnd = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr) << SDL_GetError();
+        drain();
+        calls.clear();
+    }
+    void TearDown() override { DestroyWindow(hwnd); }
+
+    // Every queued message, dispatched the way the game's input step does.
+    std::vector<MSG> drain() {
+        std::vector<MSG> seen;
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            seen.push_back(msg);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return seen;
+    }
+    void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(sdlWindow(hwnd));
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(sdlWindow(hwnd));
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    HWND hwnd = nullptr;
+};
+
+TEST_F(Window, OuterSizeOfTheGameGivesAnEightHundredByFiveHundredFiftyClientArea) {
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right - client.left, 800);
+    EXPECT_EQ(client.bottom - client.top, 550);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlWindow(hwnd)) & SDL_WINDOW_RESIZABLE);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdlWindow(hwnd)), "Mugsley by Vellacourt");
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
+}
+
+struct KeyCase {
+    const char* name;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    WPARAM vk;  // 0: no message at all
+};
+
+void PrintTo(const KeyCase& k, std::ostream* os) { *os << k.name; }
+
+class KeyTable : public Window, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyTable, KeyDownCarriesTheWindowsCode) {
+    const KeyCase& k = GetParam();
+    pushKey(SDL_KEYDOWN, k.sym, k.scancode);
+    std::vector<MSG> seen = drain();
+    if (k.vk == 0) {
+        EXPECT_TRUE(seen.empty());
+        return;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].hwnd, hwnd);
+    EXPECT_EQ(seen[0].message, WM_KEYDOWN);
+    EXPECT_EQ(seen[0].wParam, k.vk);
+    ASSERT_EQ(calls.size(), 1u);  // dispatched to the procedure, synchronously
+    EXPECT_EQ(calls[0].wParam, k.vk);
+    bool isLetterKey = k.sym >= SDLK_a && k.sym <= SDLK_z;
+    if (!isLetterKey) {
+        EXPECT_FALSE(seen[0].wParam >= 0x41 && seen[0].wParam <= 0x5A);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTable,
+    ::testing::Values(
+        KeyCase{"A", SDLK_a, SDL_SCANCODE_A, 0x41}, KeyCase{"Z", SDLK_z, SDL_SCANCODE_Z, 0x5A},
+        // The letter the layout puts on the key, not the key's US place (AZERTY).
+        KeyCase{"AzertyA", SDLK_a, SDL_SCANCODE_Q, 0x41}, KeyCase{"AzertyQ", SDLK_q, SDL_SCANCODE_A, 0x51},
+        KeyCase{"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, VK_SPACE},
+        KeyCase{"Up", SDLK_UP, SDL_SCANCODE_UP, VK_UP}, KeyCase{"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, VK_DOWN},
+        KeyCase{"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT},
+        KeyCase{"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, VK_RIGHT},
+        KeyCase{"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN},
+        KeyCase{"KeypadEnter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, VK_RETURN},
+        KeyCase{"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK},
+        KeyCase{"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+        KeyCase{"Digit1", SDLK_1, SDL_SCANCODE_1, 0x31}, KeyCase{"Digit0", SDLK_0, SDL_SCANCODE_0, 0x30},
+        // AZERTY's digit row gives '&' unshifted: same code as VK_UP if taken raw.
+        KeyCase{"AzertyDigit1", SDLK_AMPERSAND, SDL_SCANCODE_1, 0x31},
+        KeyCase{"AzertyDigit2", 0xE9 /* e-acute */, SDL_SCANCODE_2, 0x32},
+        KeyCase{"Keypad0", SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60}, KeyCase{"Keypad1", SDLK_KP_1, SDL_SCANCODE_KP_1, 0x61},
+        KeyCase{"Keypad9", SDLK_KP_9, SDL_SCANCODE_KP_9, 0x69},
+        KeyCase{"F1", SDLK_F1, SDL_SCANCODE_F1, 0x70}, KeyCase{"F12", SDLK_F12, SDL_SCANCODE_F12, 0x7B},
+        KeyCase{"Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, VK_SHIFT},
+        KeyCase{"Minus", SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+        // An Italian o-grave on the semicolon key: punctuation, never a letter.
+        KeyCase{"ItalianOGrave", 0xF2, SDL_SCANCODE_SEMICOLON, 0xBA},
+        KeyCase{"Unknown", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Window, HeldKeyRepeatsAsFurtherKeyDownsAndReleaseIsAKeyUp) {
+    pushKey(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 1);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 1);
+    pushKey(SDL_KEYUP, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    drain();
+    ASSERT_THAT(messagesOf(calls), ::testing::ElementsAre(WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP));
+    const LPARAM previouslyDown = LPARAM{1} << 30;
+    EXPECT_EQ(calls[0].lParam & previouslyDown, 0);
+    EXPECT_NE(calls[1].lParam & previouslyDown, 0);
+    EXPECT_NE(calls[2].lParam & previouslyDown, 0);
+    for (const Call& c : calls) EXPECT_EQ(c.wParam, VK_SPACE);
+}
+
+TEST_F(Window, ClosingEndsInDestroyThenQuitAndTheDeadWindowIsHarmless) {
+    HDC dc = GetDC(hwnd);
+    ASSERT_NE(dc, nullptr);
+    // The window's close and SDL's quit for the last window: one close request.
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pushKey(SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+
+    std::vector<MSG> seen = drain();
+    // WM_DESTROY came inside the dispatch of WM_CLOSE; the key was for a dead window.
+    EXPECT_THAT(messagesOf(calls), ::testing::ElementsAre(WM_CLOSE, WM_DESTROY));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().message, WM_QUIT);
+    EXPECT_EQ(seen.back().hwnd, nullptr);
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP frame = CreateCompatibleBitmap(nullptr, 800, 550);
+    SelectObject(memory, frame);
+    EXPECT_EQ(GetDC(hwnd), nullptr);
+    EXPECT_FALSE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
+    EXPECT_FALSE(BitBlt(dc, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));  // a DC taken before the close
+    EXPECT_EQ(dcSurface(dc), nullptr);
+    RECT r;
+    EXPECT_FALSE(GetClientRect(hwnd, &r));
+    EXPECT_FALSE(DestroyWindow(hwnd));
+    MSG stale{hwnd, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
+    EXPECT_EQ(DispatchMessageA(&stale), 0);
+    EXPECT_THAT(messagesOf(calls), ::testing::ElementsAre(WM_CLOSE, WM_DESTROY));
+    DeleteDC(memory);
+    DeleteObject(frame);
+}
+
+TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
+    HDC windowDC = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(windowDC);
+    HBITMAP frame = CreateCompatibleBitmap(windowDC, 800, 550);
+    SelectObject(memory, frame);
+    RECT all{0, 0, 800, 550};
+    HBRUSH teal = CreateSolidBrush(RGB(40, 151, 151));
+    FillRect(memory, &all, teal);
+
+    SDL_SetWindowSize(sdlWindow(hwnd), 900, 620);
+    std::vector<MSG> seen = drain();
+    EXPECT_THAT(messagesOf(calls), ::testing::Contains(WM_PAINT));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(client.right, 900);
+    ASSERT_EQ(client.bottom, 620);
+
+    ASSERT_TRUE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
+    SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow(hwnd));
+    ASSERT_EQ(shown->w, 900);
+    auto rgb = [&](int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x], shown->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    EXPECT_EQ(rgb(0, 0), (std::vector<int>{40, 151, 151}));
+    EXPECT_EQ(rgb(799, 549), (std::vector<int>{40, 151, 151}));
+    EXPECT_EQ(rgb(800, 10), (std::vector<int>{240, 240, 240}));
+    EXPECT_EQ(rgb(10, 550), (std::vector<int>{240, 240, 240}));
+    EXPECT_EQ(rgb(899, 619), (std::vector<int>{240, 240, 240}));
+
+    // Shrunk below the frame: the copy is clipped, not refused.
+    SDL_SetWindowSize(sdlWindow(hwnd), 300, 200);
+    drain();
+    EXPECT_TRUE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
+    shown = SDL_GetWindowSurface(sdlWindow(hwnd));
+    EXPECT_EQ(rgb(299, 199), (std::vector<int>{40, 151, 151}));
+
+    DeleteObject(teal);
+    DeleteDC(memory);
+    DeleteObject(frame);
+}
+
+TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HBITMAP big = CreateCompatibleBitmap(nullptr, 40, 30), small = CreateCompatibleBitmap(nullptr, 10, 10);
+    ASSERT_EQ(SelectObject(a, big), nullptr);
+    SelectObject(b, small);
+    EXPECT_EQ(static_cast<Uint32*>(dcSurface(a)->pixels)[0] & 0xFFFFFF, 0u);  // a new bitmap is black
+    RECT r{0, 0, 10, 10};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(b, &r, white);
+    // Source partly outside the small bitmap, destination partly outside the big one.
+    EXPECT_TRUE(BitBlt(a, 35, -3, 10, 10, b, 2, 0, SRCCOPY));
+    SDL_Surface* s = dcSurface(a);
+    auto px = [&](int x, int y) { return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; };
+    EXPECT_EQ(px(35, 0), 0xFFFFFFu);
+    EXPECT_EQ(px(39, 6), 0xFFFFFFu);
+    EXPECT_EQ(px(34, 0), 0u);
+    EXPECT_EQ(px(35, 7), 0u);
+    EXPECT_FALSE(BitBlt(a, 0, 0, 10, 10, b, 0, 0, 0x00EE0086));  // only plain copies
+    // A bitmap in use is not deleted under its DC.
+    EXPECT_FALSE(DeleteObject(big));
+    EXPECT_TRUE(DeleteDC(a));
+    EXPECT_TRUE(DeleteObject(big));
+    EXPECT_EQ(dcSurface(CreateCompatibleDC(nullptr)), nullptr);
+    DeleteDC(b);
+    DeleteObject(small);
+    DeleteObject(white);
+    EXPECT_EQ(CreateCompatibleBitmap(nullptr, 0, 10), nullptr);
+}
+
+TEST(Queue, PeekWithoutRemovingKeepsTheMessageAndPostedMessagesComeInOrder) {
+    PostQuitMessage(3);
+    PostMessageA(nullptr, WM_CHAR, 'x', 0);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+    EXPECT_EQ(m.wParam, WPARAM{'x'});
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(WindowStartUp, NoVideoMeansNoWindow) {
+    EXPECT_EXIT(
+        {
+            SDL_Quit();
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = recordingProc;
+            wc.lpszClassName = "Mugsley";
+            RegisterClassA(&wc);
+            HWND w = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+            std::exit(w == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
