@@ -1,0 +1,359 @@
+// The leaderboard frame drawn headless into a back buffer and read back pixel
+// by pixel: rows, highlighting, messages, and the flags across frames.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <functional>
+#include <iostream>
+
+#include "fixture.h"
+#include "leaderboard/leaderboard.h"
+#include "render/assets.h"
+
+namespace {
+
+using Gdiplus::Graphics;
+
+constexpr std::uint32_t PANEL = 0xFF000060;  // a plain navy stand-in for the table picture
+
+bool isRed(std::uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && ((p >> 8) & 0xFF) <= 60 && (p & 0xFF) <= 60; }
+bool isWhite(std::uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && ((p >> 8) & 0xFF) >= 200 && (p & 0xFF) >= 200; }
+bool isYellow(std::uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && ((p >> 8) & 0xFF) >= 200 && (p & 0xFF) <= 60; }
+
+struct Frame {
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * WIDTH + x] | 0xFF000000; }
+};
+
+// The pixels of one colour inside a rectangle [x0, x1) by [y0, y1).
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+};
+
+Box find(const Frame& f, bool (*colour)(std::uint32_t), int x0 = 0, int y0 = 0, int x1 = WIDTH, int y1 = HEIGHT) {
+    Box b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (colour(f.at(x, y))) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+                ++b.count;
+            }
+    return b;
+}
+
+bool sameRegion(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+std::string panelPath;
+
+class LeaderboardScreen : public InTempDir {
+protected:
+    static void SetUpTestSuite() {
+        ULONG_PTR token = 0;
+        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, nullptr, nullptr), Gdiplus::Ok);
+        createFonts();
+        ASSERT_EQ(font3->GetLastStatus(), Gdiplus::Ok);
+        ASSERT_EQ(font4->GetLastStatus(), Gdiplus::Ok);
+        panelPath = (std::filesystem::temp_directory_path() / ("mugsley-panel-" + std::to_string(::getpid()) + ".png")).string();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, PANEL);
+        ASSERT_EQ(IMG_SavePNG(s, panelPath.c_str()), 0);
+        SDL_FreeSurface(s);
+        topScore = new Gdiplus::Bitmap(widen(panelPath).c_str());
+        ASSERT_EQ(topScore->GetLastStatus(), Gdiplus::Ok);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(panelPath); }
+
+    void SetUp() override {
+        InTempDir::SetUp();
+        dc = CreateCompatibleDC(nullptr);
+        bmp = CreateCompatibleBitmap(nullptr, WIDTH, HEIGHT);
+        SelectObject(dc, bmp);
+        black = CreateSolidBrush(RGB(0, 0, 0));
+        hero.nick = PLACEHOLDER;
+    }
+    void TearDown() override {
+        DeleteDC(dc);
+        DeleteObject(bmp);
+        DeleteObject(black);
+        InTempDir::TearDown();
+    }
+
+    Frame grab() {
+        SDL_Surface* s = dcSurface(dc);
+        Frame f;
+        for (int y = 0; y < HEIGHT; ++y) {
+            auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+            f.px.insert(f.px.end(), row, row + WIDTH);
+        }
+        return f;
+    }
+
+    void clear() {
+        const RECT all{0, 0, WIDTH, HEIGHT};
+        FillRect(dc, &all, black);
+    }
+
+    // One leaderboard frame over a black playfield, as the frame composition calls it.
+    Frame frame(int score) {
+        clear();
+        Graphics gf(dc);
+        std::ostringstream out;
+        auto* old = std::cout.rdbuf(out.rdbuf());
+        classifica(hero.nick, score, &gf);
+        std::cout.rdbuf(old);
+        log += out.str();
+        return grab();
+    }
+
+    // The same playfield and panel with only what draw() adds.
+    Frame reference(const std::function<void(Graphics&)>& draw) {
+        clear();
+        Graphics gf(dc);
+        gf.DrawImage(topScore, 100, 50, 600, 400);
+        draw(gf);
+        return grab();
+    }
+
+    Frame referenceText(const std::wstring& text, const Font* f, float x, float y, Gdiplus::Color colour) {
+        return reference([&](Graphics& gf) {
+            const Gdiplus::SolidBrush brush(colour);
+            gf.DrawString(text.c_str(), -1, f, Gdiplus::PointF(x, y), &brush);
+        });
+    }
+
+    // What the window procedure does on Enter.
+    void pressEnter() {
+        scritturaClassificaAggiornata = true;
+        for (char& c : hero.nick)
+            if (c == '_') c = ' ';
+        repeat = true;
+        insertNick = false;
+    }
+
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HBRUSH black = nullptr;
+    std::string log;
+};
+
+// Rows of rank 1 up to rank-1 beating 300, the rest below it: a game of 300
+// points then takes the given rank.
+std::vector<Row> tableWithRoomAt(int rank) {
+    std::vector<Row> rows;
+    for (int i = 0; i < TOP_ROWS; ++i)
+        rows.push_back({i < rank - 1 ? 1000 - 10 * i : 200 - i, "Name" + std::to_string(i)});
+    return rows;
+}
+
+const Gdiplus::Color WHITE(255, 255, 255, 255);
+const Gdiplus::Color RED(255, 255, 0, 0);
+const Gdiplus::Color YELLOW(255, 255, 255, 0);
+const std::string SORRY = "Sorry you didn't enter topscores, press space to restart";
+const std::string NAME_IT = "Compliments! new record: write your name and press enter";
+const std::string SAVED = "Compliments! new record: press enter to restart";
+
+// The message band below the rows: only the message is drawn there.
+constexpr int BAND_TOP = 395, BAND_BOTTOM = 450;
+
+TEST_F(LeaderboardScreen, PanelFillsItsRectangleUnderTheRows) {
+    const Frame f = frame(0);
+    for (auto [x, y] : {std::pair{100, 50}, {699, 50}, {100, 449}, {699, 449}, {400, 100}})
+        EXPECT_EQ(f.at(x, y), PANEL) << x << "," << y;
+    for (auto [x, y] : {std::pair{99, 50}, {100, 49}, {700, 449}, {699, 450}})
+        EXPECT_EQ(f.at(x, y), 0xFF000000u) << x << "," << y;
+}
+
+TEST_F(LeaderboardScreen, PlayerRowIsRedAtItsRankAndTheOthersWhite) {
+    struct Case {
+        int rank, x, y;
+    };
+    for (const Case c : {Case{3, 160, 180}, Case{10, 160, 355}, Case{13, 450, 180}, Case{1, 160, 130}, Case{20, 450, 355}}) {
+        SCOPED_TRACE("rank " + std::to_string(c.rank));
+        writeBytes(CLASSIFICA_FILE, fileText(tableWithRoomAt(c.rank)));
+        resetGameOver();
+        const Frame f = frame(300);
+        EXPECT_EQ(m, c.rank - 1);
+
+        const Box all = find(f, isRed);
+        const Box row = find(f, isRed, c.x, c.y, c.x + 150, c.y + 25);
+        const Box points = find(f, isRed, c.x + 150, c.y, c.x + 250, c.y + 25);
+        ASSERT_GT(row.count, 30);
+        ASSERT_GT(points.count, 10);
+        EXPECT_EQ(all.count, row.count + points.count) << "red only in the player's row";
+        EXPECT_GE(row.left, c.x + 1) << "the row text starts with a blank";
+        EXPECT_LE(row.left, c.x + 12);
+        EXPECT_LE(row.top, c.y + 10);
+        EXPECT_GE(points.left, c.x + 150);
+        EXPECT_LE(points.left, c.x + 156);
+
+        // Exactly the text " <rank>. ____________" and the points, nothing else.
+        const Frame expected = reference([&](Graphics& gf) {
+            const Gdiplus::SolidBrush red(RED);
+            const std::wstring text = L" " + std::to_wstring(c.rank) + L". " + widen(PLACEHOLDER);
+            gf.DrawString(text.c_str(), -1, font3, Gdiplus::PointF(c.x, c.y), &red);
+            gf.DrawString(L"300", -1, font3, Gdiplus::PointF(c.x + 150, c.y), &red);
+        });
+        EXPECT_TRUE(sameRegion(f, expected, c.x, c.y, c.x + 250, c.y + 25));
+
+        // Every other row is white in its place.
+        for (int i = 0; i < TOP_ROWS; ++i) {
+            if (i == c.rank - 1) continue;
+            const int x = i < 10 ? 160 : 450, y = 130 + 25 * (i % 10);
+            EXPECT_GT(find(f, isWhite, x, y, x + 150, y + 25).count, 30) << "row " << i + 1;
+            EXPECT_GT(find(f, isWhite, x + 150, y, x + 250, y + 25).count, 10) << "points " << i + 1;
+        }
+    }
+}
+
+TEST_F(LeaderboardScreen, EachStateShowsItsMessage) {
+    struct Case {
+        const char* what;
+        std::vector<Row> file;
+        bool confirmed;
+        std::string text;
+        float x;
+        Gdiplus::Color colour;
+        bool (*isColour)(std::uint32_t);
+    };
+    const std::vector<Case> cases = {
+        {"not in the table", tableWithRoomAt(21), false, SORRY, 160, WHITE, isWhite},
+        {"naming", tableWithRoomAt(5), false, NAME_IT, 130, YELLOW, isYellow},
+        {"saved", tableWithRoomAt(5), true, SAVED, 160, WHITE, isWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, fileText(c.file));
+        resetGameOver();
+        repeat = c.confirmed;
+        const Frame f = frame(300);
+        const Box message = find(f, c.isColour, 0, BAND_TOP, WIDTH, BAND_BOTTOM);
+        ASSERT_GT(message.count, 100);
+        EXPECT_GE(message.left, static_cast<int>(c.x));
+        EXPECT_LE(message.left, static_cast<int>(c.x) + 4);
+        EXPECT_GE(message.top, 400);
+        int width = 0;
+        TTF_SizeUTF8(font4->ttf(), c.text.c_str(), &width, nullptr);
+        EXPECT_NEAR(message.right, c.x + width, 4) << "as wide as its words";
+        const Frame expected = referenceText(widen(c.text), font4, c.x, 400, c.colour);
+        EXPECT_TRUE(sameRegion(f, expected, 0, BAND_TOP, WIDTH, BAND_BOTTOM)) << "the exact words";
+    }
+}
+
+TEST_F(LeaderboardScreen, NamingThenEnterSavesAndOffersTheRestart) {
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}, {100, "Cid"}})));
+    const int score = 300;
+
+    const Frame first = frame(score);
+    EXPECT_EQ(log, "reading topscores\n");
+    EXPECT_TRUE(classificaLetta);
+    EXPECT_TRUE(record);
+    EXPECT_TRUE(insertNick);
+    EXPECT_FALSE(spaceToStart) << "no restart before the name is confirmed";
+    EXPECT_EQ(m, 1);
+    EXPECT_GT(find(first, isRed, 160, 155, 400, 180).count, 30);
+    EXPECT_GT(find(first, isYellow, 0, BAND_TOP, WIDTH, BAND_BOTTOM).count, 100);
+
+    // The key B: the row shows it from the second frame drawn after the key.
+    hero.nick = "B" + std::string(NICK_LENGTH - 1, '_');
+    const Frame afterKey = frame(score);
+    EXPECT_EQ(n2[1], hero.nick);
+    EXPECT_EQ(m, 1) << "the row stays the player's while the name changes";
+    EXPECT_TRUE(sameRegion(first, afterKey, 160, 155, 310, 180)) << "still the old name";
+    const Frame next = frame(score);
+    const Frame typed = reference([&](Graphics& gf) {
+        const Gdiplus::SolidBrush red(RED);
+        gf.DrawString(widen(" 2. " + hero.nick).c_str(), -1, font3, Gdiplus::PointF(160, 155), &red);
+    });
+    EXPECT_TRUE(sameRegion(next, typed, 160, 155, 310, 180)) << "B and eleven underscores";
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{500, "Ann"}, {100, "Cid"}}))) << "nothing saved yet";
+
+    pressEnter();
+    const Frame saved = frame(score);
+    const std::string expected = fileText(padded({{500, "Ann"}, {300, "B           "}, {100, "Cid"}}));
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
+    EXPECT_FALSE(scritturaClassificaAggiornata);
+    EXPECT_TRUE(insertNick) << "Enter stays active";
+    EXPECT_TRUE(spaceToStart);
+    EXPECT_EQ(find(saved, isRed).count, 0) << "every row white once confirmed";
+    EXPECT_GT(find(saved, isWhite, 160, 155, 400, 180).count, 30);
+    const Frame savedMessage = referenceText(widen(SAVED), font4, 160, 400, WHITE);
+    EXPECT_TRUE(sameRegion(saved, savedMessage, 0, BAND_TOP, WIDTH, BAND_BOTTOM));
+
+    // Later frames draw without saving; a second Enter writes the same table again.
+    std::filesystem::remove(CLASSIFICA_FILE);
+    frame(score);
+    EXPECT_FALSE(exists(CLASSIFICA_FILE));
+    pressEnter();
+    frame(score);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
+    EXPECT_EQ(log, "reading topscores\n") << "the file is read once per game over";
+}
+
+TEST_F(LeaderboardScreen, AGameOutsideTheTableNeverNamesARow) {
+    const auto rows = tableWithRoomAt(21);
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
+    for (int i = 0; i < 3; ++i) {
+        const Frame f = frame(5);
+        EXPECT_FALSE(record);
+        EXPECT_FALSE(insertNick);
+        EXPECT_TRUE(spaceToStart);
+        EXPECT_EQ(m, -1);
+        EXPECT_EQ(find(f, isRed).count, 0);
+        EXPECT_EQ(newTable(), rows);
+    }
+    EXPECT_EQ(log, "reading topscores\n");
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+}
+
+TEST_F(LeaderboardScreen, OldRowNamedLikeThePlaceholderIsTakenOver) {
+    auto rows = tableWithRoomAt(21);
+    rows[4].name = PLACEHOLDER;
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
+    frame(5);
+    EXPECT_EQ(m, 4);
+    EXPECT_TRUE(record);
+    EXPECT_FALSE(spaceToStart);
+    hero.nick = "Al" + std::string(NICK_LENGTH - 2, '_');
+    frame(5);
+    pressEnter();
+    frame(5);
+    rows[4].name = "Al          ";
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(rows)) << "the name changes, the score stays";
+}
+
+TEST_F(LeaderboardScreen, ConfirmedNameMatchingAnUpperRowTakesItOver) {
+    const std::string bob = "Bob" + std::string(NICK_LENGTH - 3, ' ');
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, bob}, {300, "Ann"}})));
+    frame(400);
+    ASSERT_EQ(m, 1);
+    hero.nick = "Bob" + std::string(NICK_LENGTH - 3, '_');
+    frame(400);
+    pressEnter();
+    const Frame f = frame(400);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(find(f, isRed).count, 0);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE),
+              fileText(padded({{500, bob}, {400, "Bob" + std::string(NICK_LENGTH - 3, '_')}, {300, "Ann"}})));
+}
+
+TEST_F(LeaderboardScreen, NamesWithHighBytesShowAsLatin1) {
+    const std::string name = "J\xf6rg \xe9\xe8\xff\x80";
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{900, name}, {800, std::string(50000, 'W')}})));
+    const Frame f = frame(-1);
+    const Frame expected = referenceText(L" 1. J\u00f6rg \u00e9\u00e8\u00ff\u0080", font3, 160, 130, WHITE);
+    EXPECT_TRUE(sameRegion(f, expected, 100, 130, 310, 155));
+    EXPECT_GT(find(f, isWhite, 160, 155, 800, 180).count, 100) << "a huge name still draws";
+    EXPECT_EQ(n2[1].size(), 50000u) << "and is kept whole";
+}
+
+}  // namespace
