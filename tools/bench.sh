@@ -40,16 +40,20 @@ for exe in "${executables[@]}"; do
     }
     /"benchmarks":/ { inside = 1 }
     !inside { next }
-    /"name":/      { name = value($0); type = "iteration" }
-    /"run_type":/  { type = value($0) }
-    /"cpu_time":/  { cpu = value($0) + 0 }
+    /"name":/           { name = value($0); type = "iteration"; aggregate = "" }
+    /"run_type":/       { type = value($0) }
+    /"aggregate_name":/ { aggregate = value($0) }
+    /"cpu_time":/       { cpu = value($0) + 0 }
     /"time_unit":/ {
-      if (type != "iteration") next
-      n++; names[n] = name; times[n] = ns(cpu, value($0))
-      if (name == "BM_FrameCopy") base = times[n]
+      t = ns(cpu, value($0))
+      if (type == "iteration") { n++; names[n] = name; times[n] = t }
+      else if (aggregate == "median") { sub(/_median$/, "", name); m++; mnames[m] = name; mtimes[m] = t }
     }
     END {
+      # With --benchmark_repetitions the medians stand for each benchmark.
+      if (m > 0) { n = m; for (i = 1; i <= m; i++) { names[i] = mnames[i]; times[i] = mtimes[i] } }
       if (n == 0) { print "  (no benchmarks)"; exit }
+      for (i = 1; i <= n; i++) if (names[i] == "BM_FrameCopy") base = times[i]
       printf "  %-40s %12s %10s\n", "benchmark", "cpu time", "x frame"
       for (i = 1; i <= n; i++) {
         ratio = base > 0 ? sprintf("%.3f", times[i] / base) : "n/a"
