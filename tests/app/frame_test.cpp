@@ -82,6 +82,11 @@ protected:
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
         for (const Picture& p : PICTURES) writePicture(fs::path("media") / p.file, p.w, p.h, p.rgb);
         createFonts();
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WindowProcessMessages;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
+        wc.lpszClassName = "Mugsley";
+        RegisterClassA(&wc);
         window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                  CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
@@ -93,6 +98,7 @@ protected:
         fs::remove_all(dir);
     }
     void SetUp() override {
+        ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
         gametest::resetGame();
         saved = std::cout.rdbuf(log.rdbuf());
         hero.lives = 3;
