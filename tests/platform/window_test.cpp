@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ std::vector<UINT> messagesOf(const std::vector<Call>& cs) {
     return out;
 }
 
+void discardQueue() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,7 +59,10 @@ protected:
         drain();
         calls.clear();
     }
-    void TearDown() override { DestroyWindow(hwnd); }
+    void TearDown() override {
+        DestroyWindow(hwnd);
+        discardQueue();  // the procedure's WM_QUIT
+    }
 
     // Every queued message, dispatched the way the game's input step does.
     std::vector<MSG> drain() {
@@ -269,7 +279,9 @@ TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
     EXPECT_FALSE(DeleteObject(big));
     EXPECT_TRUE(DeleteDC(a));
     EXPECT_TRUE(DeleteObject(big));
-    EXPECT_EQ(dcSurface(CreateCompatibleDC(nullptr)), nullptr);
+    HDC empty = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(dcSurface(empty), nullptr);
+    DeleteDC(empty);
     DeleteDC(b);
     DeleteObject(small);
     DeleteObject(white);
@@ -277,6 +289,7 @@ TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
 }
 
 TEST(Queue, PeekWithoutRemovingKeepsTheMessageAndPostedMessagesComeInOrder) {
+    discardQueue();
     PostQuitMessage(3);
     PostMessageA(nullptr, WM_CHAR, 'x', 0);
     MSG m{};
@@ -291,6 +304,7 @@ TEST(Queue, PeekWithoutRemovingKeepsTheMessageAndPostedMessagesComeInOrder) {
 }
 
 TEST(WindowStartUp, NoVideoMeansNoWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL may have started threads
     EXPECT_EXIT(
         {
             SDL_Quit();
@@ -301,7 +315,7 @@ TEST(WindowStartUp, NoVideoMeansNoWindow) {
             RegisterClassA(&wc);
             HWND w = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                      CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
-            std::exit(w == nullptr ? 0 : 1);
+            _exit(w == nullptr ? 0 : 1);  // no exit handlers: only the answer counts
         },
         ::testing::ExitedWithCode(0), "");
 }
