@@ -3,9 +3,9 @@
 # grabbed from the window.
 # Usage from a scenario: source lib.sh "$@"  (game binary, xwin helper, media folder)
 set -u
-GAME=$1
-XWIN=$2
-MEDIA=$3
+GAME=$(realpath "$1")
+XWIN=$(realpath "$2")
+MEDIA=$(realpath "$3")
 SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
 XVFB_PID=
 GAME_PID=
@@ -67,6 +67,18 @@ expect_same() {
   local d
   d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")
   [ "${d:-99}" -le 2 ] || fail "$7: region $3,$4 ${5}x$6 changed (difference $d)"
+}
+# Grabs frames until a region differs from an earlier shot, for changes whose
+# moment depends on the game's own timing.
+wait_changed() {  # name_a new_name x y w h timeout_seconds what
+  local d
+  for _ in $(seq $(($7 * 5))); do
+    shot "$2"
+    d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")
+    [ "${d:-0}" -ge 8 ] && return 0
+    sleep 0.2
+  done
+  fail "$8: region $3,$4 ${5}x$6 did not change within $7 s"
 }
 wait_log() {  # text timeout_seconds
   for _ in $(seq $(($2 * 10))); do

@@ -1,5 +1,5 @@
 # Without a display the game says why on one line and exits with status 1.
-GAME=$1
+GAME=$(realpath "$1")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -33,9 +33,8 @@ sleep 0.25
 shot served
 expect_changed moved served 400 228 215 35 "a mug slides along counter 1"
 expect_same waiting playing 300 10 27 35 "three life icons"
-sleep 3.5
-shot lost
-expect_changed playing lost 300 10 27 35 "the mug that flew off took the third life icon"
+wait_changed playing lost 300 10 27 35 8 "the mug that flew off takes the third life icon"
+expect_same playing lost 250 10 27 35 "the second life icon stays"
 
 close_game
 [ "$(cat "$SCRATCH/cout.txt")" = "LOG FILE FOR SUDSER GAME" ] || fail "cout.txt holds more than the first line"
