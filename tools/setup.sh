@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = media ]; then
-  packages+=(libcairo2-dev)
+  packages+=(libcairo2-dev libjpeg62-turbo-dev)
 fi
 
 missing=()

@@ -1,0 +1,25 @@
+// Every picture of the game, each drawn at the size the game draws it.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+// Sizes the game scales each picture into; drawing at these sizes keeps them sharp.
+constexpr int CUSTOMER_W = 43, CUSTOMER_H = 31;
+constexpr int MUG_W = 27, MUG_H = 35;
+constexpr int BARTENDER_W = 30, BARTENDER_H = 97;
+constexpr int SCREEN_W = 600, SCREEN_H = 400;   // start, countdown, leaderboard
+constexpr int PASSED_W = 500, PASSED_H = 332;
+constexpr int FACE_W = 150, FACE_H = 199;
+constexpr int FACE_X = 170, FACE_Y = 70;         // where the face lands on the level-passed panel
+constexpr int FIELD_W = 800, FIELD_H = 550;
+
+// Pieces the screens reuse, drawn into any context at (x, y) with a scale.
+void paintMug(cairo_t* cr, double x, double y, double scale);
+void paintBartender(cairo_t* cr, double x, double y, double scale, bool facingLeft);
+
+// The files. `dir` is the media folder.
+void makeSprites(const std::string& dir);
+void makeScreens(const std::string& dir);
+void makeBackgrounds(const std::string& dir);
