@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -50,6 +51,7 @@ constexpr DWORD WS_CAPTION = 0x00C00000;
 struct WindowClass {
     WNDPROC proc = nullptr;
     HBRUSH background = nullptr;
+    ATOM atom = 0;
 };
 
 // The layer's own bookkeeping: registered classes, every window ever made
@@ -298,9 +300,11 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     auto& classes = desktop().classes;
     // Registering a name again replaces it, so tests can bring their own procedure.
-    classes[wc->lpszClassName] = WindowClass{wc->lpfnWndProc, wc->hbrBackground};
-    auto at = classes.find(wc->lpszClassName);
-    return static_cast<ATOM>(0xC000 + std::distance(classes.begin(), at));
+    WindowClass& c = classes[wc->lpszClassName];
+    if (c.atom == 0) c.atom = static_cast<ATOM>(0xC000 + classes.size() - 1);
+    c.proc = wc->lpfnWndProc;
+    c.background = wc->hbrBackground;
+    return c.atom;
 }
 
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
@@ -309,8 +313,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     auto cls = desktop().classes.find(className);
     if (cls == desktop().classes.end()) return nullptr;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        // The X11 WM_CLASS is the class name unless the environment says otherwise.
-        SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", className, SDL_HINT_DEFAULT);
+        // The X11 WM_CLASS is the class name unless the environment says
+        // otherwise (SDL reads it from the environment when video starts).
+        setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
     }
     bool framed = (style & WS_CAPTION) != 0;
