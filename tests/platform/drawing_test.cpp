@@ -169,7 +169,8 @@ TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {
     Bitmap bmp(wide(png).c_str());
     Graphics g(dc);
     g.DrawImage(&bmp, 300, 300, 43, 31);
-    for (int x = 301; x < 342; x += 10) EXPECT_TRUE(near(rgbAt(surface, x, 315), {128, 128, 128}, 30)) << x;
+    for (int y = 300; y < 331; y += 5)
+        for (int x = 300; x < 343; ++x) EXPECT_TRUE(near(rgbAt(surface, x, y), {128, 128, 128}, 30)) << x << "," << y;
 }
 
 TEST_F(Drawing, MissingOrUndecodablePictureDrawsNothing) {
