@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Retakes the three screenshots in docs/: the start screen, a level in play,
+# and the leaderboard after a record. The game runs in an Xvfb server of its
+# own, from a scratch folder holding a copy of media/ and a made-up top-score
+# table, and is played with xdotool.
+#   tools/screenshots.sh [game binary]     (default: build/mugsley)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+GAME=$(realpath "${1:-$ROOT/build/mugsley}")
+OUT="$ROOT/docs"
+[ -x "$GAME" ] || { echo "screenshots: no game at $GAME (make build first)" >&2; exit 1; }
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
+done
+
+SCRATCH=$(mktemp -d /tmp/mugsley-shots.XXXXXX)
+XVFB_PID=
+GAME_PID=
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+# A table with a few regulars and room at the bottom, so any finished game
+# makes it in and the screen asks for a name.
+cat > "$SCRATCH/classifica.txt" <<'EOF'
+2150 Rosalind
+1840 Barnaby
+1610 Greta
+1390 Otto
+1170 Clementine
+980 Horace
+820 Pip
+700 Wilhelmina
+560 Ned
+430 Mabel
+310 Archie
+220 Tilly
+140 Percival
+80 Dot
+EOF
+cp -r "$ROOT/media" "$SCRATCH/media"
+
+exec 7> "$SCRATCH/display"
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+exec 7>&-
+for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
+[ -s "$SCRATCH/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+
+(cd "$SCRATCH" && exec "$GAME" 2> "$SCRATCH/stderr.txt") &
+GAME_PID=$!
+WID=
+for _ in $(seq 100); do
+  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || { echo "screenshots: the game window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+sleep 1
+
+key() { xdotool key --window "$WID" --delay 40 "$@"; }
+shot() {  # the 800x550 frame of the window
+  import -window "$WID" "$SCRATCH/shot.png"
+  convert "$SCRATCH/shot.png" -crop 800x550+0+0 +repage -strip "$OUT/$1.png"
+}
+
+mkdir -p "$OUT"
+shot start
+
+# Play: after the countdown, give the customers time to come in, then serve
+# on three counters and catch the mugs on their way.
+key space
+sleep 14
+key space Down space Down space
+sleep 0.35
+shot play
+
+# Lose the lives by sliding mugs off empty counters until the leaderboard
+# has read the table, then type a name.
+for _ in $(seq 60); do
+  grep -q "reading topscores" "$SCRATCH/cout.txt" 2>/dev/null && break
+  key space
+  sleep 1
+done
+grep -q "reading topscores" "$SCRATCH/cout.txt" || { echo "screenshots: the game did not end" >&2; exit 1; }
+sleep 0.5
+key A d a
+sleep 0.5
+shot leaderboard
+echo "screenshots: docs/start.png docs/play.png docs/leaderboard.png"
