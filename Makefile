@@ -23,6 +23,9 @@ test: build
 
 bench: build
 	tools/bench.sh $(BUILD)
+	@echo "== frame loop (12 s each)"
+	@./$(BUILD)/bench/loop_rate 12 screen
+	@./$(BUILD)/bench/loop_rate 12 play
 
 media:
 	@tools/setup.sh media

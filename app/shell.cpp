@@ -144,6 +144,14 @@ void frameIteration(MSG* msg) {
     render();
 }
 
+void frameLoop(MSG* msg) {
+    Pacer pacer{previousTime};
+    while (isRunning) {
+        frameIteration(msg);
+        pacer.wait();
+    }
+}
+
 int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR, int) {
     std::ofstream file("cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
@@ -188,11 +196,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR, int) {
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
 
-    Pacer pacer{previousTime};
-    while (isRunning) {
-        frameIteration(&msg);
-        pacer.wait();
-    }
+    frameLoop(&msg);
 
     Gdiplus::GdiplusShutdown(gdiplusToken);
     std::cout.rdbuf(sbuf);

@@ -14,5 +14,8 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam);
 // Steps 1 to 5 of one frame-loop iteration (everything but the pacing).
 void frameIteration(MSG* msg);
 
+// The frame loop: iterations paced 1/60 s apart until isRunning is false.
+void frameLoop(MSG* msg);
+
 // The countdown's one-second wait; tests replace it so they never wait.
 extern void (*countdownSleep)(DWORD ms);

@@ -1,0 +1,105 @@
+// Composition of whole frames into the back buffer, without presenting them,
+// on the real pictures of media/. Read against BM_FrameCopy.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/win32.h"
+#include "game/game.h"
+#include "render/render.h"
+
+namespace {
+
+LRESULT quietProcedure(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(hwnd, msg, w, l); }
+
+// A window on the dummy driver, the pictures and fonts, and the back buffer;
+// then the window is forgotten so render() composes without presenting.
+void setUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::filesystem::current_path(MUGSLEY_SOURCE_DIR);
+    static ULONG_PTR token;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    createFonts();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = quietProcedure;
+    wc.lpszClassName = "Mugsley";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+    loadPictures();
+    initializeGraphics();
+    window = nullptr;
+}
+
+void newGame(int startValue) {
+    hero.lives = 3;
+    hero.points = 0;
+    level = 1;
+    init();
+    start = startValue;
+}
+
+// Every customer and mug slot in play, spread along the counters, all four
+// customer pictures in use.
+void heaviestPlay() {
+    newGame(0);
+    hero.points = 12340;
+    hero.pos = 2;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        for (int j = 0; j < NUM_CLIENTS; ++j) {
+            clients& c = tavoli[i].clienti[j];
+            c.attivo = 1;
+            c.posx = 10 + 50 * j;
+            c.birreRichieste = 1 + (i + j) % 4;
+        }
+        for (int j = 0; j < nBoccali; ++j) {
+            drink& d = tavoli[i].boccali[j];
+            d.attivo = 1;
+            d.posx = 30 + 120 * j;
+        }
+    }
+}
+
+void BM_RenderHeaviestPlay(benchmark::State& state) {
+    setUpOnce();
+    heaviestPlay();
+    for (auto _ : state) {
+        ++cont;
+        render();
+    }
+}
+BENCHMARK(BM_RenderHeaviestPlay);
+
+void BM_RenderStartScreen(benchmark::State& state) {
+    setUpOnce();
+    newGame(4);
+    for (auto _ : state) {
+        ++cont;
+        render();
+    }
+}
+BENCHMARK(BM_RenderStartScreen);
+
+// For the record: the heaviest frame when the background is opened, decoded
+// and scaled from its file in every frame instead of once per level.
+void BM_RenderHeaviestPlayDecodingBackground(benchmark::State& state) {
+    setUpOnce();
+    heaviestPlay();
+    for (auto _ : state) {
+        ++cont;
+        {
+            Gdiplus::Bitmap background(L"media/level1.jpg", FALSE);
+            Gdiplus::Graphics gf(backbufferDC);
+            gf.DrawImage(&background, 0, 0, WIDTH, HEIGHT);
+        }
+        render();
+    }
+}
+BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
+
+}  // namespace
