@@ -14,6 +14,9 @@ constexpr const char* CLASSIFICA_TMP = "classifica.txt.tmp";
 // Bytes of one line kept when reading; the rest of a longer line is skipped,
 // so a damaged file cannot exhaust memory.
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
+// Room on a line for the longest score, "-2147483648", and its blank: a name no
+// longer than this saves as a line that reads back whole.
+constexpr std::size_t MAX_NAME_BYTES = MAX_LINE_BYTES - 12;
 
 // Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
 // punteggi2/n2. Logs "reading topscores".

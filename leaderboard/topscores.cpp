@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string EMPTY_NAME = " ";
+constexpr const char* EMPTY_NAME = " ";
 
 // Problems with the file go to standard error: the log on standard output
 // holds only the game's own lines.
@@ -106,6 +106,10 @@ void leggiFile() {
             token2 = line.substr(blank + 1);
         }
         punteggi[riga] = convertiPunteggio(token1, riga + 1);
+        // A name must read back the same after a save: short enough that its
+        // line is never cut, and without the carriage return a line end takes.
+        if (token2.size() > MAX_NAME_BYTES) token2.resize(MAX_NAME_BYTES);
+        while (!token2.empty() && token2.back() == '\r') token2.pop_back();
         n[riga] = token2;
         ++riga;
     }

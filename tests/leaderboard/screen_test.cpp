@@ -52,8 +52,6 @@ bool sameRegion(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) 
     return true;
 }
 
-std::string panelPath;
-
 class LeaderboardScreen : public InTempDir {
 protected:
     static void SetUpTestSuite() {
@@ -71,6 +69,7 @@ protected:
         ASSERT_EQ(topScore->GetLastStatus(), Gdiplus::Ok);
     }
     static void TearDownTestSuite() { std::filesystem::remove(panelPath); }
+    static inline std::string panelPath;  // the stand-in picture, shared by the suite
 
     void SetUp() override {
         InTempDir::SetUp();

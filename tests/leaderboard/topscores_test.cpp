@@ -163,9 +163,10 @@ TEST_F(TopScoreFile, ReadsEveryLineAsScoreAndName) {
 }
 
 TEST_F(TopScoreFile, ReadsWindowsLineEndsLikePlainOnes) {
-    writeBytes(CLASSIFICA_FILE, "300 Ann\r\n200 Bea \r\n100 \r\n\r\n7 Last\r");
+    writeBytes(CLASSIFICA_FILE, "300 Ann\r\n200 Bea \r\n100 \r\n\r\n5 Two\r\r\n7 Last\r");
     load(-1);
-    EXPECT_EQ(oldTable(), padded({{300, "Ann"}, {200, "Bea "}, {100, ""}, {0, ""}, {7, "Last\r"}}));
+    // A name never ends in a carriage return: saved, it would read back without it.
+    EXPECT_EQ(oldTable(), padded({{300, "Ann"}, {200, "Bea "}, {100, ""}, {0, ""}, {5, "Two"}, {7, "Last"}}));
 }
 
 TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
@@ -178,13 +179,19 @@ TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
     EXPECT_EQ(old[0], (Row{0, ""}));
     EXPECT_EQ(old[1], (Row{0, "zz"}));
     EXPECT_EQ(old[2].score, INT_MAX);
-    EXPECT_EQ(old[2].name, std::string(MAX_LINE_BYTES, '9')) << "a huge line keeps its start only";
-    EXPECT_EQ(old[3], (Row{0, std::string(MAX_LINE_BYTES - 1, ' ')}));
+    EXPECT_EQ(old[2].name, std::string(MAX_NAME_BYTES, '9')) << "a huge line keeps its start only";
+    EXPECT_EQ(old[3], (Row{0, std::string(MAX_NAME_BYTES, ' ')}));
     EXPECT_EQ(old[4], (Row{77, "After"}));
     EXPECT_EQ(old[5], (Row{1, "Last"}));
     EXPECT_EQ(old[6], (Row{0, " "}));
     EXPECT_NE(err.find("classifica.txt: line 1: the score is not a number"), std::string::npos) << err;
     EXPECT_NE(err.find("line 3 is longer than"), std::string::npos) << err;
+
+    // What was read saves as a file that reads back the very same table.
+    ASSERT_EQ(newTable(), old);
+    salvaClassifica(PLACEHOLDER);
+    load(-1);
+    EXPECT_EQ(oldTable(), old);
 }
 
 TEST_F(TopScoreFile, ReadsTwentyLinesAndSavesTwenty) {
