@@ -568,22 +568,201 @@ void wallFeature(cairo_t* cr, const Theme& th, double x, double cy, int which, D
     }
 }
 
-// Shelves of bottles on the wall behind the bartender.
-void backBar(cairo_t* cr, const Theme& th, double x0, double x1, const Counter& k, Dice& d) {
-    if (x1 - x0 < 24) return;
-    const double shelfY = k.cy + 10;
+void bottleShelf(cairo_t* cr, const Theme& th, double x0, double x1, double shelfY, Dice& d) {
     fillRect(cr, x0, shelfY, x1 - x0, 4, th.trim);
     fillRect(cr, x0, shelfY + 4, x1 - x0, 2, {0, 0, 0}, 0.15);
-    const Rgb glass[5] = {hex(0x2f7a4a), hex(0x8a3a1a), hex(0xc89a3a), hex(0x3a5a8a), hex(0x6a2a4a)};
-    for (double x = x0 + 6; x < x1 - 8; x += d.uniform(9, 13)) {
+    // brackets
+    for (double x : {x0 + 6, x1 - 9}) {
+        cairo_move_to(cr, x, shelfY + 4);
+        cairo_line_to(cr, x + 3, shelfY + 4);
+        cairo_line_to(cr, x + 3, shelfY + 10);
+        cairo_close_path(cr);
+        setColor(cr, shade(th.trim, 0.8));
+        cairo_fill(cr);
+    }
+    const Rgb glass[6] = {hex(0x2f7a4a), hex(0x8a3a1a), hex(0xc89a3a), hex(0x3a5a8a), hex(0x6a2a4a), hex(0xd8d0b0)};
+    for (double x = x0 + 5; x < x1 - 9; x += d.uniform(8.5, 12)) {
         const double h = d.uniform(12, 19);
-        const Rgb c = glass[d.pick(5)];
+        const Rgb c = glass[d.pick(6)];
         roundedRect(cr, x, shelfY - h + 5, 6, h - 5, 1.5);
-        fillRect(cr, x + 2, shelfY - h, 2, 6, c);
         setColor(cr, c);
         cairo_fill(cr);
-        fillRect(cr, x + 1, shelfY - h + 7, 1.2, h - 9, {1, 1, 1}, 0.4);
+        fillRect(cr, x + 2, shelfY - h, 2, 6, shade(c, 0.8));
+        fillRect(cr, x + 1, shelfY - h + 7, 1.2, h - 9, {1, 1, 1}, 0.45);
         fillRect(cr, x + 0.5, shelfY - h * 0.55, 5, 4, hex(0xf4ead0), 0.85);
+    }
+}
+
+// A barrel standing on the floor.
+void barrel(cairo_t* cr, double x, double floorY, double w, double h) {
+    const double y = floorY - h;
+    cairo_move_to(cr, x + 2, y);
+    cairo_curve_to(cr, x - 2, y + h * 0.35, x - 2, y + h * 0.65, x + 2, floorY);
+    cairo_line_to(cr, x + w - 2, floorY);
+    cairo_curve_to(cr, x + w + 2, y + h * 0.65, x + w + 2, y + h * 0.35, x + w - 2, y);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.26, 0.12);
+    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.78, 0.52, 0.28);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.40, 0.22, 0.10);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    for (double t : {0.18, 0.82}) strokeLine(cr, x - 0.5, y + h * t, x + w + 0.5, y + h * t, hex(0x3a3a40), 1, 2.2);
+    for (double t : {0.3, 0.55, 0.78})
+        strokeLine(cr, x + w * t, y + 2, x + w * t, floorY - 2, hex(0x4a2a14), 0.35, 0.8);
+    ellipse(cr, x + w / 2, y + h * 0.5, 2.2, 2.2);
+    setColor(cr, hex(0x2a1a10));
+    cairo_fill(cr);
+}
+
+// A pot with a leafy plant, for the garden and the hall.
+void pottedPlant(cairo_t* cr, const Theme& th, double cx, double floorY, int variant) {
+    const Rgb pot = th.place == Place::Hall ? th.trim : hex(0xc0643a);
+    for (int i = 0; i < 7; ++i) {
+        const double a = -M_PI / 2 + (i - 3) * 0.38 + variant * 0.1;
+        cairo_save(cr);
+        cairo_translate(cr, cx, floorY - 14);
+        cairo_rotate(cr, a + M_PI / 2);
+        ellipse(cr, 0, -11, 3.2, 11);
+        setColor(cr, i % 2 ? hex(0x3f7a3a) : hex(0x5a9a4a));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    if (th.place == Place::Garden)
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, cx - 6 + 6 * i, floorY - 30 + (i % 2) * 5, 2.6, 2.6);
+            setColor(cr, variant ? hex(0xf2c94c) : hex(0xe8607a));
+            cairo_fill(cr);
+        }
+    cairo_move_to(cr, cx - 10, floorY - 15);
+    cairo_line_to(cr, cx + 10, floorY - 15);
+    cairo_line_to(cr, cx + 7, floorY);
+    cairo_line_to(cr, cx - 7, floorY);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(cx - 10, 0, cx + 10, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0, shade(pot, 0.7).r, shade(pot, 0.7).g, shade(pot, 0.7).b);
+    cairo_pattern_add_color_stop_rgb(g, 0.4, shade(pot, 1.2).r, shade(pot, 1.2).g, shade(pot, 1.2).b);
+    cairo_pattern_add_color_stop_rgb(g, 1, shade(pot, 0.6).r, shade(pot, 0.6).g, shade(pot, 0.6).b);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    fillRect(cr, cx - 11, floorY - 17, 22, 3, shade(pot, 0.85));
+}
+
+// Posts, pillars or beams that divide a long wall into bays.
+void wallPost(cairo_t* cr, const Theme& th, double x, double y0, double y1) {
+    switch (th.place) {
+        case Place::Pub:  // dark oak timbers
+            vGradient(cr, x - 4, y0, 8, y1 - y0, shade(th.trim, 0.9), shade(th.trim, 0.7));
+            fillRect(cr, x - 4, y0, 8, y1 - y0, hex(0x3a2414), 0.0);
+            cairo_rectangle(cr, x - 4, y0, 8, y1 - y0);
+            setColor(cr, hex(0x4a2a14));
+            cairo_fill(cr);
+            fillRect(cr, x - 2.5, y0, 1.2, y1 - y0, {1, 1, 1}, 0.15);
+            break;
+        case Place::Lodge: {  // a round log post
+            cairo_pattern_t* g = cairo_pattern_create_linear(x - 6, 0, x + 6, 0);
+            cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.28, 0.12);
+            cairo_pattern_add_color_stop_rgb(g, 0.45, 0.78, 0.55, 0.30);
+            cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.25, 0.10);
+            cairo_rectangle(cr, x - 6, y0, 12, y1 - y0);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            break;
+        }
+        case Place::Saloon:  // a plank post with a lantern hook
+            fillRect(cr, x - 4, y0, 8, y1 - y0, th.trim);
+            fillRect(cr, x - 4, y0, 2, y1 - y0, {1, 1, 1}, 0.12);
+            break;
+        case Place::Hall: {  // a gilded pilaster
+            fillRect(cr, x - 6, y0, 12, y1 - y0, shade(th.wall, 1.08));
+            for (double dx : {-3.0, 0.0, 3.0}) strokeLine(cr, x + dx, y0 + 6, x + dx, y1, th.wallDetail, 0.9, 0.8);
+            fillRect(cr, x - 8, y0, 16, 5, th.trim);
+            fillRect(cr, x - 6, y0 + 5, 12, 2, shade(th.trim, 0.8));
+            break;
+        }
+        case Place::Garden:  // a trellis post with a climbing hop
+            fillRect(cr, x - 3, y0, 6, y1 - y0, th.trim);
+            for (double y = y0 + 4; y < y1 - 4; y += 7) {
+                ellipse(cr, x + ((static_cast<int>(y) / 7) % 2 ? 4 : -4), y, 3, 2);
+                setColor(cr, hex(0xa8d060));
+                cairo_fill(cr);
+            }
+            break;
+        case Place::Harbour:  // a coil of rope hanging from a peg
+            ellipse(cr, x, y0 + 18, 7, 9);
+            setColor(cr, hex(0xc8a870));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            ellipse(cr, x, y0 + 18, 3.5, 5);
+            setColor(cr, hex(0xb09058));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            break;
+    }
+}
+
+// The day's beers chalked on a board.
+void chalkboard(cairo_t* cr, double cx, double y) {
+    roundedRect(cr, cx - 25, y - 3, 50, 36, 3);
+    setColor(cr, hex(0x8a5a30));
+    cairo_fill(cr);
+    fillRect(cr, cx - 22, y, 44, 30, hex(0x2f3a34));
+    useFont(cr, Face::SerifBoldItalic, 8);
+    cairo_new_path(cr);
+    centredTextPath(cr, "Today", cx, y + 9);
+    setColor(cr, {1, 1, 1}, 0.85);
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i)
+        strokeLine(cr, cx - 16, y + 15 + 5 * i, cx + 8 - 4 * (i % 2), y + 15 + 5 * i, {1, 1, 1}, 0.6, 1);
+    for (int i = 0; i < 3; ++i) strokeLine(cr, cx + 12, y + 15 + 5 * i, cx + 17, y + 15 + 5 * i, hex(0xf2d04a), 0.8, 1);
+}
+
+// A framed mirror catching the room's light.
+void mirror(cairo_t* cr, const Theme& th, double cx, double y, double w, double h) {
+    roundedRect(cr, cx - w / 2 - 3, y - 3, w + 6, h + 6, 4);
+    setColor(cr, th.trim);
+    cairo_fill(cr);
+    roundedRect(cr, cx - w / 2, y, w, h, 2);
+    vGradient(cr, cx - w / 2, y, w, h, hex(0xdde8ec), hex(0xa8bcc4));
+    cairo_move_to(cr, cx - w / 2 + 6, y + h);
+    cairo_line_to(cr, cx - w / 2 + 18, y);
+    cairo_line_to(cr, cx - w / 2 + 26, y);
+    cairo_line_to(cr, cx - w / 2 + 14, y + h);
+    cairo_close_path(cr);
+    setColor(cr, {1, 1, 1}, 0.45);
+    cairo_fill(cr);
+}
+
+// The bartender's corner: bottles, a mirror and barrels, kept low and clear
+// of the counter top's height so the counter's end stays obvious.
+void backBar(cairo_t* cr, const Theme& th, double x0, double x1, const Counter& k, Dice& d) {
+    const double w = x1 - x0;
+    if (w < 24) return;
+    const bool farRight = k.barmanRight;  // the far wall is at the picture's edge
+    const double shelfY = k.cy + 12;
+    // a shelf of bottles by the tap, then a mirror where there is room
+    const double shelfLen = std::min(w - 6, 130.0);
+    const double sx0 = farRight ? x0 + 2 : x1 - 2 - shelfLen;
+    bottleShelf(cr, th, sx0, sx0 + shelfLen, shelfY, d);
+    if (w > 220) {
+        const double mx = farRight ? x0 + shelfLen + 50 : x1 - shelfLen - 50;
+        if (th.place == Place::Garden)
+            chalkboard(cr, mx, k.cy - 8);
+        else
+            mirror(cr, th, mx, k.cy - 8, 44, 30);
+        if (w > 300) bottleShelf(cr, th, farRight ? mx + 34 : x0 + 6, farRight ? x1 - 6 : mx - 34, shelfY, d);
+    }
+    // barrels, or a plant, at the far end of his walk
+    const double bw = 22, bh = 27;
+    for (int i = 0; i < (w > 150 ? 2 : w > 70 ? 1 : 0); ++i) {
+        const double px = farRight ? x1 - (i + 1) * (bw + 4) - 2 : x0 + 6 + i * (bw + 4);
+        if (th.place == Place::Garden || th.place == Place::Hall)
+            pottedPlant(cr, th, px + bw / 2, k.panelBottom + 3, i);
+        else
+            barrel(cr, px, k.panelBottom + 3, bw, bh);
     }
 }
 
@@ -637,8 +816,17 @@ void counterBody(cairo_t* cr, const Theme& th, const Counter& k, Dice& d) {
     const double endR = 6;  // the rounded cap at the bartender's end
     const bool capRight = k.barmanRight;
 
-    // Shadow on the floor
+    // Shadow on the floor, and on the wall just behind the top
     fillRect(cr, x0, k.panelBottom, x1 - x0, 4, {0, 0, 0}, 0.22);
+    {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, k.topY0 - 7, 0, k.topY0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.25);
+        cairo_rectangle(cr, x0, k.topY0 - 7, x1 - x0, 7);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
 
     // Front panel
     cairo_save(cr);
@@ -793,11 +981,21 @@ void makeBackground(const std::string& path, int lev) {
         const Counter k = counterOf(i);
         Dice ld(lev * 100 + i);
         paintWall(cr, th, k.laneTop, k.panelBottom, ld);
+        {
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, k.laneTop, 0, k.laneTop + 14);
+            cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.22);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+            cairo_rectangle(cr, 0, k.laneTop, WIDTH, 14);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+        }
 
         // Wall features between the door and the tap, evenly spread
         const double a = k.barmanRight ? 60 : k.x0 + 40;
         const double b = k.barmanRight ? k.x1 - 40 : WIDTH - 60;
         const int n = std::max(1, static_cast<int>((b - a) / 110));
+        for (int j = 1; j < n; ++j) wallPost(cr, th, a + (b - a) * j / n, k.laneTop, k.topY0);
         for (int j = 0; j < n; ++j) wallFeature(cr, th, a + (b - a) * (j + 0.5) / n, k.cy, j + i, ld);
 
         // The bartender's corner: bottles on a shelf, clear of where he stands
