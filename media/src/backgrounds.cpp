@@ -691,15 +691,11 @@ void wallPost(cairo_t* cr, const Theme& th, double x, double y0, double y1) {
                 cairo_fill(cr);
             }
             break;
-        case Place::Harbour:  // a coil of rope hanging from a peg
-            ellipse(cr, x, y0 + 18, 7, 9);
-            setColor(cr, hex(0xc8a870));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-            ellipse(cr, x, y0 + 18, 3.5, 5);
-            setColor(cr, hex(0xb09058));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+        case Place::Harbour:  // a mast-like post bound with rope
+            fillRect(cr, x - 4, y0, 8, y1 - y0, hex(0x8a6a48));
+            fillRect(cr, x - 4, y0, 2, y1 - y0, {1, 1, 1}, 0.15);
+            for (double y = y0 + 10; y < y0 + 26; y += 3)
+                strokeLine(cr, x - 5, y + 2, x + 5, y, hex(0xd8c090), 1, 1.6);
             break;
     }
 }
