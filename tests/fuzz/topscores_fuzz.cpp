@@ -1,0 +1,161 @@
+// Feeds arbitrary bytes to the game as "classifica.txt" and runs one game over
+// on them: load and merge a finished game, name the row, save, load again.
+// Whatever the file holds, the game must not crash, must save exactly twenty
+// lines, and must read back exactly the table it saved.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "game/game.h"
+#include "leaderboard/leaderboard.h"
+
+namespace {
+
+std::filesystem::path scratch;
+
+// The game's log and the file warnings would drown the fuzzer's own output.
+struct Discard : std::streambuf {
+    int overflow(int c) override { return c; }
+} discard;
+
+void removeScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+[[noreturn]] void broken(const char* what, const std::string& detail = "") {
+    std::fprintf(stderr, "\ntopscores_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+    std::abort();
+}
+
+std::string readBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const char* path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) broken("cannot write the input file");
+}
+
+// A nickname as the keyboard makes it: twelve places of letters, and blanks or
+// underscores where nothing was typed.
+std::string typedNick(FuzzedDataProvider& fdp) {
+    static constexpr char KEYS[] = "_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string nick;
+    for (int i = 0; i < NICK_LENGTH; ++i) nick += KEYS[fdp.ConsumeIntegralInRange<std::size_t>(0, sizeof KEYS - 2)];
+    return nick;
+}
+
+// The game-over flags of a fresh game, as the restart leaves them.
+void newGameOver() {
+    classificaLetta = false;
+    record = false;
+    insertNick = false;
+    repeat = false;
+    spaceToStart = false;
+    scritturaClassificaAggiornata = false;
+    m = -1;
+    aggiunto = 0;
+}
+
+std::string tableText() {
+    std::string text;
+    for (int p = 0; p < TOP_ROWS; ++p) text += std::to_string(punteggi2[p]) + " " + n2[p] + "\n";
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The file name is relative: every run works in a folder of its own.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-fuzz-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) broken("cannot make a scratch folder");
+    scratch = tmpl;
+    std::filesystem::current_path(scratch);
+    std::atexit(removeScratch);
+    std::cout.rdbuf(&discard);
+    std::cerr.rdbuf(&discard);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The parameters come from the end of the input, the file from the rest,
+    // so a plain table file is a good seed as it stands.
+    FuzzedDataProvider fdp(data, size);
+    int score;
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+        case 0: score = 0; break;
+        case 1: score = fdp.ConsumeIntegralInRange(0, 5000) / 10 * 10; break;  // a real game's score
+        default: score = fdp.ConsumeIntegral<int>(); break;
+    }
+    // At game over the merge runs with the placeholder; other names exercise
+    // the same-name rules against names read from the file.
+    const std::string mergeNick = fdp.ConsumeBool() ? std::string(NICK_LENGTH, '_') : typedNick(fdp);
+    const std::string saveNick = typedNick(fdp);
+    const bool anyRow = fdp.ConsumeBool();
+    const int rawRow = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
+    const std::string file = fdp.ConsumeRemainingBytesAsString();
+
+    std::filesystem::remove(CLASSIFICA_TMP);
+    writeBytes(CLASSIFICA_FILE, file);
+
+    newGameOver();
+    caricaClassifica(mergeNick, score);
+    classificaLetta = true;
+    // The screen names the last row that bears the merge name; a stale or
+    // impossible row index must be survived too.
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (n2[i] == mergeNick) m = i;
+    }
+    if (anyRow) m = rawRow;
+
+    scritturaClassificaAggiornata = true;
+    salvaClassifica(saveNick);
+    if (scritturaClassificaAggiornata) broken("the save left its request pending");
+    if (std::filesystem::exists(CLASSIFICA_TMP)) broken("the save left its temporary file behind");
+
+    const std::string saved = readBytes(CLASSIFICA_FILE);
+    std::size_t lines = 0;
+    for (char c : saved) lines += c == '\n';
+    if (lines != TOP_ROWS || saved.empty() || saved.back() != '\n') {
+        broken("the saved file does not hold twenty whole lines", std::to_string(lines) + " line breaks");
+    }
+    if (saved != tableText()) broken("the saved file differs from the table shown");
+
+    // What was saved reads back as the very table that was saved...
+    int savedScores[TOP_ROWS];
+    std::string savedNames[TOP_ROWS];
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        savedScores[i] = punteggi2[i];
+        savedNames[i] = n2[i];
+    }
+    newGameOver();
+    caricaClassifica(mergeNick, score);
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (punteggi[i] != savedScores[i] || n[i] != savedNames[i]) {
+            broken("row read back differs from the row saved", "row " + std::to_string(i + 1));
+        }
+    }
+    // ...and saving it unchanged writes the same bytes.
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi2[i] = punteggi[i];
+        n2[i] = n[i];
+    }
+    m = -1;
+    scritturaClassificaAggiornata = true;
+    salvaClassifica(saveNick);
+    if (readBytes(CLASSIFICA_FILE) != saved) broken("saving the table read back changed the file");
+    return 0;
+}
