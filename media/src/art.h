@@ -17,6 +17,8 @@ constexpr int FIELD_W = 800, FIELD_H = 550;
 
 // Pieces the screens reuse, drawn into any context at (x, y) with a scale.
 void paintMug(cairo_t* cr, double x, double y, double scale);
+// look: which of the eight customers (0..7); beers: the number on his badge.
+void paintCustomer(cairo_t* cr, double x, double y, double scale, int look, int beers, bool walksRight);
 void paintBartender(cairo_t* cr, double x, double y, double scale, bool facingLeft);
 
 // The files. `dir` is the media folder.

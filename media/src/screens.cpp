@@ -213,8 +213,14 @@ void makeStart(const std::string& path) {
     textAt(cr, "change counter", 214, 232, Face::SerifBold, 21, BROWN_TEXT);
     keyCap(cr, 112, 254, 82, 34, "space", 0);
     textAt(cr, "serve a beer", 214, 278, Face::SerifBold, 21, BROWN_TEXT);
-    paintMug(cr, 404, 212, 1.6);
-    paintMug(cr, 444, 226, 1.2);
+    // what the number on a customer means
+    paintCustomer(cr, 392, 200, 2.3, 2, 3, true);
+    cairo_move_to(cr, 392, 271.5);
+    cairo_line_to(cr, 494, 271.5);
+    setColor(cr, hex(0x8a5a2a));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    centred(cr, "wants 3 more beers", 443, 290, Face::SerifBoldItalic, 14, BROWN_TEXT);
 
     centred(cr, "Don't let a customer reach the tap, nor a mug slide off the end.", 300, 322, Face::SerifBoldItalic,
             15, hex(0x6a3a1a));

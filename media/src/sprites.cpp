@@ -256,18 +256,29 @@ void paintBadge(cairo_t* cr, double cx, double cy, int beers) {
     cairo_fill(cr);
 }
 
-void makeCustomer(const std::string& path, const Look& look, int beers, bool walksRight) {
-    Canvas c(CUSTOMER_W, CUSTOMER_H, true);
-    cairo_t* cr = c.cr();
+}  // namespace
+
+void paintCustomer(cairo_t* cr, double x, double y, double s, int look, int beers, bool walksRight) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, s, s);
     cairo_save(cr);
     if (!walksRight) {
         cairo_translate(cr, CUSTOMER_W, 0);
         cairo_scale(cr, -1, 1);
     }
-    paintCustomerBody(cr, look);
+    paintCustomerBody(cr, LOOKS[look]);
     cairo_restore(cr);
     // The badge rides on the back shoulder, never mirrored, so the digit reads.
     paintBadge(cr, walksRight ? 7.8 : CUSTOMER_W - 7.8, 7.8, beers);
+    cairo_restore(cr);
+}
+
+namespace {
+
+void makeCustomer(const std::string& path, int look, int beers, bool walksRight) {
+    Canvas c(CUSTOMER_W, CUSTOMER_H, true);
+    paintCustomer(c.cr(), 0, 0, 1.0, look, beers, walksRight);
     c.writePng(path);
 }
 
@@ -685,8 +696,8 @@ void makeFace(const std::string& path) {
 
 void makeSprites(const std::string& dir) {
     for (int beers = 1; beers <= 4; ++beers) {
-        makeCustomer(dir + "/cliente" + std::to_string(beers) + ".png", LOOKS[beers - 1], beers, true);
-        makeCustomer(dir + "/cliente0" + std::to_string(beers) + ".png", LOOKS[beers + 3], beers, false);
+        makeCustomer(dir + "/cliente" + std::to_string(beers) + ".png", beers - 1, beers, true);
+        makeCustomer(dir + "/cliente0" + std::to_string(beers) + ".png", beers + 3, beers, false);
     }
     makeMug(dir + "/boccale.png");
     makeBartender(dir + "/mugsleyLeft.png", true);
