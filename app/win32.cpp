@@ -481,7 +481,22 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
     SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
                static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
-    SDL_FillRect(s, &r, surfaceColour(s, colour));  // clipped by SDL
+    const Uint32 value = surfaceColour(s, colour);
+    SDL_Rect clipped;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
+        SDL_FillRect(s, &r, value);  // clipped by SDL
+        return 1;
+    }
+    // The frame is filled every frame: fill one row, then copy it down, which
+    // runs at memcpy speed where SDL's own fill loops pixel by pixel.
+    if (!SDL_IntersectRect(&r, &s->clip_rect, &clipped)) return 1;
+    auto rowAt = [s, &clipped](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + clipped.x;
+    };
+    const Uint32* first = rowAt(clipped.y);
+    std::fill_n(rowAt(clipped.y), clipped.w, value);
+    for (int y = clipped.y + 1; y < clipped.y + clipped.h; ++y)
+        std::memcpy(rowAt(y), first, static_cast<std::size_t>(clipped.w) * 4);
     return 1;
 }
 

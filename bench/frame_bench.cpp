@@ -103,3 +103,18 @@ void BM_RenderHeaviestPlayDecodingBackground(benchmark::State& state) {
 BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
 
 }  // namespace
+
+namespace {
+
+// One customer of the real artwork, drawn at its own size.
+void BM_DrawCustomer(benchmark::State& state) {
+    setUpOnce();
+    Graphics gf(backbufferDC);
+    for (auto _ : state) {
+        gf.DrawImage(bitmapClients1, 300, 214, 43, 31);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawCustomer);
+
+}  // namespace

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
@@ -14,16 +17,21 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 namespace Gdiplus {
+
+namespace {
+void freeSurface(SDL_Surface* s);
+}
 
 struct Picture {
     Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
     ~Picture() {
-        if (pixels) SDL_FreeSurface(pixels);
-        for (auto& [size, s] : sizes) SDL_FreeSurface(s.surface);
+        if (pixels) freeSurface(pixels);
+        for (auto& [size, s] : sizes) freeSurface(s.surface);
     }
     struct Scaled {
         SDL_Surface* surface = nullptr;
@@ -153,39 +161,115 @@ bool drawable(const SDL_Surface* s) {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
 }
 
+// The rows of a picture as spans of pixels that show: long fully opaque runs
+// are copied, the rest blended; fully transparent pixels are in no span. Made
+// once per surface and kept in its userdata, so drawing a sprite touches only
+// the pixels that show.
+struct Span {
+    std::uint16_t x, length;
+    bool blend;
+};
+struct Spans {
+    std::vector<std::uint32_t> rowStart;  // h + 1 offsets into `spans`
+    std::vector<Span> spans;
+};
+
+constexpr int SHORTEST_COPY = 32;  // a shorter opaque run is blended with its neighbours
+
+const Spans& spansOf(SDL_Surface* s) {
+    if (s->userdata) return *static_cast<const Spans*>(s->userdata);
+    auto* r = new Spans;
+    r->rowStart.reserve(static_cast<std::size_t>(s->h) + 1);
+    for (int y = 0; y < s->h; ++y) {
+        r->rowStart.push_back(static_cast<std::uint32_t>(r->spans.size()));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            bool opaque = true;
+            while (x < s->w && (row[x] >> 24) != 0 && x - from < 0xFFFF) opaque &= (row[x++] >> 24) == 255;
+            r->spans.push_back(Span{std::uint16_t(from), std::uint16_t(x - from), !opaque || x - from < SHORTEST_COPY});
+        }
+    }
+    r->rowStart.push_back(static_cast<std::uint32_t>(r->spans.size()));
+    s->userdata = r;
+    return *r;
+}
+
+void freeSurface(SDL_Surface* s) {
+    if (!s) return;
+    delete static_cast<Spans*>(s->userdata);
+    s->userdata = nullptr;
+    SDL_FreeSurface(s);
+}
+
+// Premultiplied source over destination: d * (255 - a) / 255 + s, rounded,
+// two channels at a time. An opaque source pixel comes out unchanged.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t keep = 255 - (s >> 24);
+    std::uint32_t rb = (d & 0x00FF00FF) * keep + 0x00800080;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    std::uint32_t ag = ((d >> 8) & 0x00FF00FF) * keep + 0x00800080;
+    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return s + rb + ag;
+}
+
+// `over` for a run of pixels, four at a time where SSE2 is there (every
+// x86-64); the same rounding, so both paths give the same bytes.
+void blendRun(std::uint32_t* out, const std::uint32_t* in, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi32(255);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        __m128i keep = _mm_sub_epi32(ones, _mm_srli_epi32(src, 24));
+        keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 8));
+        keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+        auto scale = [&](__m128i d, __m128i k) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, k), half);
+            return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = scale(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(keep, zero));
+        const __m128i hi = scale(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(keep, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), src));
+    }
+#endif
+    for (; i < n; ++i) out[i] = over(in[i], out[i]);
+}
+
 // Puts premultiplied pixels at (x, y) of the target, clipped: copied when
-// they are all opaque, else blended over what is there.
-void compose(SDL_Surface* target, const SDL_Surface* src, int x, int y, bool opaque) {
+// they are all opaque, else span by span, copying or blending.
+void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque) {
     if (!target || !src || !drawable(target)) return;
     int left = std::max(x, 0), top = std::max(y, 0);
     int right = std::min(x + src->w, target->w), bottom = std::min(y + src->h, target->h);
     if (right <= left || bottom <= top) return;
     bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     if (SDL_MUSTLOCK(target) && !locked) return;
-    int w = right - left;
+    const Spans* spans = opaque ? nullptr : &spansOf(src);
     for (int row = top; row < bottom; ++row) {
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) + row * target->pitch) + left;
-        auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
-                                                          (row - y) * src->pitch) + (left - x);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) + row * target->pitch);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                                (row - y) * src->pitch);
         if (opaque) {
-            std::memcpy(out, in, static_cast<std::size_t>(w) * 4);
+            std::memcpy(out + left, in + (left - x), static_cast<std::size_t>(right - left) * 4);
             continue;
         }
-        for (int i = 0; i < w; ++i) {
-            std::uint32_t s = in[i];
-            std::uint32_t a = s >> 24;
-            if (a == 0) continue;
-            if (a == 255) {
-                out[i] = s;
-                continue;
-            }
-            std::uint32_t d = out[i], keep = 255 - a;
-            // Two channels at a time: (d * keep / 255) for the even and odd bytes.
-            std::uint32_t rb = (d & 0x00FF00FF) * keep + 0x00800080;
-            rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-            std::uint32_t ag = ((d >> 8) & 0x00FF00FF) * keep + 0x00800080;
-            ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-            out[i] = s + rb + ag;
+        const std::uint32_t end = spans->rowStart[row - y + 1];
+        for (std::uint32_t k = spans->rowStart[row - y]; k < end; ++k) {
+            const Span& span = spans->spans[k];
+            const int from = std::max(x + span.x, left), to = std::min(x + span.x + span.length, right);
+            if (to <= from) continue;
+            if (span.blend)
+                blendRun(out + from, in + (from - x), to - from);
+            else
+                std::memcpy(out + from, in + (from - x), static_cast<std::size_t>(to - from) * 4);
         }
     }
     if (locked) SDL_UnlockSurface(target);
@@ -327,7 +411,7 @@ Font::Font(const FontFamily* family, REAL emSize, INT, Unit) {
 }
 
 Font::~Font() {
-    for (auto& [key, r] : cache) SDL_FreeSurface(r.surface);
+    for (auto& [key, r] : cache) freeSurface(r.surface);
     if (face && generation == Gdiplus::generation && TTF_WasInit()) TTF_CloseFont(face);
 }
 
@@ -354,7 +438,7 @@ SDL_Surface* Font::rendered(const std::wstring& text, std::uint32_t argb) const 
         auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
             return a.second.lastUse < b.second.lastUse;
         });
-        SDL_FreeSurface(oldest->second.surface);
+        freeSurface(oldest->second.surface);
         cache.erase(oldest);
     }
     cache[key] = Rendered{surface, ++uses};
@@ -395,7 +479,7 @@ SDL_Surface* Bitmap::scaled(int width, int height) {
         auto oldest = std::min_element(p.sizes.begin(), p.sizes.end(), [](const auto& a, const auto& b) {
             return a.second.lastUse < b.second.lastUse;
         });
-        SDL_FreeSurface(oldest->second.surface);
+        freeSurface(oldest->second.surface);
         p.sizes.erase(oldest);
     }
     p.sizes[key] = Picture::Scaled{s, ++p.uses};
