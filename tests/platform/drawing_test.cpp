@@ -151,6 +151,43 @@ TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackgroun
     EXPECT_LT(edge.r, 255);
 }
 
+// Every alpha from 0 to 255 in runs of all lengths, over a background of
+// every shade: the blend of four pixels at a time must give exactly the
+// rounded premultiplied "over" of each pixel alone.
+TEST_F(Drawing, EveryAlphaBlendsToTheRoundedOverOfEachPixel) {
+    auto colourAt = [](int x, int y) -> Uint32 {
+        const Uint32 a = (x * 7 + y * 31) % 256;
+        return (a << 24) | Uint32((x * 13) % 256) << 16 | Uint32((y * 29) % 256) << 8 | Uint32((x + y) % 256);
+    };
+    auto path = picture("alphas.png", 256, 8, colourAt);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 256; ++x)
+            static_cast<Uint32*>(surface->pixels)[(100 + y) * (surface->pitch / 4) + 50 + x] =
+                0xFF000000u | Uint32((x * 3) % 256) << 16 | Uint32(255 - x) << 8 | Uint32((x * y) % 256);
+    const std::vector<Uint32> before = snapshot();
+    Bitmap alphas(wide(path).c_str());
+    Graphics g(dc);
+    ASSERT_EQ(g.DrawImage(&alphas, 50, 100, 256, 8), Ok);
+
+    auto rounded = [](int v, int k) { return (2 * v * k + 255) / 510; };  // v * k / 255, rounded
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Uint32 s = colourAt(x, y), d = before[(100 + y) * (surface->pitch / 4) + 50 + x];
+            const int a = int(s >> 24);
+            Uint32 want = 0;
+            for (int shift : {0, 8, 16}) {
+                const int sc = rounded(int((s >> shift) & 0xFF), a), dc = int((d >> shift) & 0xFF);
+                want |= Uint32(sc + rounded(dc, 255 - a)) << shift;
+            }
+            const Uint32 got = static_cast<Uint32*>(surface->pixels)[(100 + y) * (surface->pitch / 4) + 50 + x];
+            if ((got & 0xFFFFFF) != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " alpha " << a << std::hex << ": got 0x"
+                              << (got & 0xFFFFFF) << " want 0x" << want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Drawing, JpegIsDrawnScaledWithItsColours) {
     fs::path jpg = picture("halves.jpg", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0xFFF0E010 : 0xFF6010A0; });
     Bitmap* bmp = Bitmap::FromFile(wide(jpg).c_str(), FALSE);
