@@ -74,12 +74,29 @@ shot() {  # the 800x550 frame of the window
 mkdir -p "$OUT"
 shot start
 
-# Play: after the countdown, give the customers time to come in, then serve
-# on three counters and catch the mugs on their way.
+# Play: after the countdown, wait until a few customers are walking (their
+# heads show against the level-1 background in the rows above the mugs, well
+# before the bartender's end so nobody reaches him before the shot), then
+# serve on two counters and catch the mugs on their way.
+customer_pixels() {
+  import -window "$WID" "$SCRATCH/probe.png"
+  local total=0 y n
+  for y in 103 214 326 436; do
+    convert "$SCRATCH/probe.png" -crop 420x15+0+$y +repage "$SCRATCH/a.png"
+    convert "$ROOT/media/level1.jpg" -crop 420x15+0+$y +repage "$SCRATCH/b.png"
+    n=$(compare -metric AE -fuzz 12% "$SCRATCH/a.png" "$SCRATCH/b.png" null: 2>&1 || true)
+    total=$((total + ${n%%.*}))
+  done
+  echo "$total"
+}
 key space
-sleep 14
-key space Down space Down space
-sleep 0.35
+sleep 4
+for _ in $(seq 60); do
+  [ "$(customer_pixels)" -ge 600 ] && break
+  sleep 0.3
+done
+key Down space Down space
+sleep 0.25
 shot play
 
 # Lose the lives by sliding mugs off empty counters until the leaderboard
