@@ -15,7 +15,8 @@ shot three
 expect_changed waiting three 100 50 600 400 "space shows the countdown"
 sleep 1.1
 shot two
-expect_changed three two 100 50 600 400 "the countdown goes on"
+# The digit stands in the middle of the countdown picture.
+expect_changed three two 350 200 100 140 "the countdown goes on"
 sleep 2.4
 shot playing
 expect_changed two playing 100 50 600 400 "the playfield shows after the countdown"
