@@ -1,5 +1,7 @@
 // Composition of whole frames into the back buffer, without presenting them,
 // on the real pictures of media/. Read against BM_FrameCopy.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -86,18 +88,23 @@ void BM_RenderStartScreen(benchmark::State& state) {
 BENCHMARK(BM_RenderStartScreen);
 
 // For the record: the heaviest frame when the background is opened, decoded
-// and scaled from its file in every frame instead of once per level.
+// and drawn from its file in every frame instead of once per level. Decoded
+// here with SDL_image directly, past the drawing layer's cache of files.
 void BM_RenderHeaviestPlayDecodingBackground(benchmark::State& state) {
     setUpOnce();
     heaviestPlay();
+    SDL_Surface* frame = dcSurface(backbufferDC);
     for (auto _ : state) {
         ++cont;
-        {
-            Gdiplus::Bitmap background(L"media/level1.jpg", FALSE);
-            Gdiplus::Graphics gf(backbufferDC);
-            gf.DrawImage(&background, 0, 0, WIDTH, HEIGHT);
-        }
         render();
+        SDL_Surface* raw = IMG_Load("media/level1.jpg");
+        SDL_Surface* background = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (background) {
+            SDL_SetSurfaceBlendMode(background, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(background, nullptr, frame, nullptr);
+        }
+        SDL_FreeSurface(background);
+        SDL_FreeSurface(raw);
     }
 }
 BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
