@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <set>
 #include <vector>
 
 namespace Gdiplus {
@@ -54,6 +55,13 @@ constexpr int LARGEST_SIDE = 8192;             // a bigger rectangle is not draw
 // opened before a shutdown must not be closed after it.
 int users = 0;
 unsigned generation = 1;
+
+// Faces opened in the current start-up: a shutdown closes those of fonts that
+// outlive it, so their memory goes with the text engine instead of leaking.
+std::set<TTF_Font*>& openFaces() {
+    static std::set<TTF_Font*> faces;
+    return faces;
+}
 
 std::string utf8(const std::wstring& text) {
     std::string out;
@@ -360,6 +368,8 @@ void GdiplusShutdown(ULONG_PTR) {
     if (users == 0) return;
     if (--users > 0) return;
     decodes().files.clear();  // pictures still held by a Bitmap stay with it
+    for (TTF_Font* face : openFaces()) TTF_CloseFont(face);
+    openFaces().clear();
     TTF_Quit();
     IMG_Quit();
     ++generation;
@@ -406,13 +416,17 @@ Font::Font(const FontFamily* family, REAL emSize, INT, Unit) {
     // At 72 dots per inch a point is a pixel, so the size is the em in pixels.
     face = TTF_OpenFontDPI(family->file().c_str(), pixels, 72, 72);
     if (!face) return;
+    openFaces().insert(face);
     generation = Gdiplus::generation;
     status = Ok;
 }
 
 Font::~Font() {
     for (auto& [key, r] : cache) freeSurface(r.surface);
-    if (face && generation == Gdiplus::generation && TTF_WasInit()) TTF_CloseFont(face);
+    if (face && generation == Gdiplus::generation && TTF_WasInit()) {
+        openFaces().erase(face);
+        TTF_CloseFont(face);
+    }
 }
 
 Status Font::GetLastStatus() const { return status; }
