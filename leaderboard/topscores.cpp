@@ -87,6 +87,13 @@ int convertiPunteggio(const std::string& text, int riga) {
 }
 
 void leggiFile() {
+    // Only a plain file is read: a device or a pipe under the name could block
+    // the game or never end (a link to /dev/zero is one endless line).
+    struct stat st;
+    if (::stat(CLASSIFICA_FILE, &st) == 0 && !S_ISREG(st.st_mode)) {
+        segnala("not a regular file, read as an empty table");
+        return;
+    }
     std::ifstream file(CLASSIFICA_FILE, std::ios::binary);
     if (!file.is_open()) return;
     int riga = 0;
