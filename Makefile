@@ -15,7 +15,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the game itself: a player need not wait for the tests to compile.
+run: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley
 	./$(BUILD)/mugsley
 
 # The plain suite first, so an ordinary failure shows fast; then the fuzzer for
