@@ -67,10 +67,7 @@ bench: build
 	@./$(BUILD)/bench/loop_rate 12 screen
 	@./$(BUILD)/bench/loop_rate 12 play
 
-media:
-	@tools/setup.sh media
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) >/dev/null
-	cmake -S . -B $(BUILD) -DMUGSLEY_MEDIA=ON >/dev/null
+media: configure
 	cmake --build $(BUILD) -j$(JOBS) --target media_generator
 	./$(BUILD)/media/media_generator media
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the artwork need.
 # Quick and silent when everything is already there.
-#   tools/setup.sh          packages for building, running and testing
-#   tools/setup.sh media    also the drawing library the artwork generator uses
+# The artwork generator's cairo and libjpeg are among them: the tests check
+# that the pictures of media/ are what their sources draw.
 set -euo pipefail
 
 packages=(
@@ -11,10 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
+  libcairo2-dev libjpeg62-turbo-dev
 )
-if [ "${1:-}" = media ]; then
-  packages+=(libcairo2-dev libjpeg62-turbo-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
