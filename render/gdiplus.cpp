@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <set>
@@ -307,8 +308,33 @@ Decodes& decodes() {
     return d;
 }
 
+// A JPEG cut short still decodes: libjpeg fills the missing part with grey and
+// calls it a warning. A whole one ends with the end-of-image marker, which the
+// compressed data never holds, so it is looked for among the last bytes.
+bool cutShortJpeg(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[2] = {}, tail[64] = {};
+    bool cut = false;
+    if (std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        const long n = std::min<long>(size, sizeof tail);
+        std::fseek(f, size - n, SEEK_SET);
+        const std::size_t got = std::fread(tail, 1, static_cast<std::size_t>(n), f);
+        cut = true;
+        for (std::size_t i = 0; i + 1 < got; ++i) cut &= !(tail[i] == 0xFF && tail[i + 1] == 0xD9);
+    }
+    std::fclose(f);
+    return cut;
+}
+
 std::shared_ptr<Picture> decode(const std::string& path) {
     auto picture = std::make_shared<Picture>();
+    if (cutShortJpeg(path)) {
+        picture->status = UnknownImageFormat;
+        return picture;
+    }
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
         picture->status = UnknownImageFormat;
