@@ -1,0 +1,66 @@
+# The game started from a folder without media/: no picture at all. It still
+# opens, writes its texts over the plain fill colour, plays a whole game on the
+# keyboard, shows and saves the table, and closes cleanly.
+#   no_media.sh <game> <xwin> <media folder, unused>
+source "$(dirname "$0")/../e2e/lib.sh" "$@"
+
+# As start_game, but the scratch folder gets no media/.
+start_game_without_media() {
+  (cd "$SCRATCH" && exec "$GAME" 2> "$SCRATCH/stderr.txt") &
+  GAME_PID=$!
+  for _ in $(seq 100); do
+    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
+    [ -n "$WID" ] && break
+    sleep 0.1
+  done
+  [ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  sleep 0.5
+}
+
+FILL="40 151 151"  # what the frame is filled with before anything is drawn
+is_fill() {  # shot x y w h what
+  local mean
+  mean=$("$XWIN" mean "$SCRATCH/$1.ppm" "$2" "$3" "$4" "$5")
+  [ "$mean" = "$FILL" ] || fail "$6: region $2,$3 ${4}x$5 averages $mean, not the bare fill $FILL"
+}
+not_fill() {
+  local mean
+  mean=$("$XWIN" mean "$SCRATCH/$1.ppm" "$2" "$3" "$4" "$5")
+  [ "$mean" != "$FILL" ] || fail "$6: nothing drawn in region $2,$3 ${4}x$5"
+}
+
+start_x
+[ ! -e "$SCRATCH/media" ] || fail "the scratch folder already has media/"
+start_game_without_media
+shot waiting
+is_fill waiting 100 90 600 360 "no background, start picture or bartender"
+not_fill waiting 10 20 100 25 "the level is written"
+not_fill waiting 10 50 100 25 "the score is written"
+
+key space
+sleep 3.6
+key Down Up
+for _ in $(seq 40); do
+  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+  key space
+  sleep 1.5
+done
+wait_log "reading topscores" 5
+sleep 0.3
+shot leaderboard
+not_fill leaderboard 160 130 30 250 "the ranks 1 to 10 are written"
+not_fill leaderboard 130 400 530 25 "the message asks for a name"
+
+key b o b
+sleep 0.3
+key Return
+sleep 0.5
+first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
+[[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
+[ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+
+key space
+wait_log "difficolta: 1 clienti: 1000" 5
+close_game
+log "ok: without media/ the game played, drew its texts and saved the record"

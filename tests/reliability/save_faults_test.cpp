@@ -1,0 +1,377 @@
+// The top-score file under faults: game overs killed at random moments, saves
+// into folders and devices that refuse the write, and names that are not a
+// file at all. A confirmed record is never lost, the file is always one whole
+// table, and nothing blocks or crashes the game over.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game.h"
+#include "leaderboard/leaderboard.h"
+
+namespace {
+
+const std::string PLACEHOLDER(NICK_LENGTH, '_');
+
+struct Row {
+    int score;
+    std::string name;
+    bool operator==(const Row&) const = default;
+};
+using Table = std::vector<Row>;
+
+Table emptyTable() { return Table(TOP_ROWS, Row{0, " "}); }
+
+std::string fileText(const Table& rows) {
+    std::string text;
+    for (const Row& r : rows) text += std::to_string(r.score) + " " + r.name + "\n";
+    return text;
+}
+
+// The table after a game that beats every row: it goes on top, the last drops.
+Table withTopRow(const Table& rows, Row top) {
+    Table next{top};
+    next.insert(next.end(), rows.begin(), rows.end() - 1);
+    return next;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool exists(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+}
+
+// A twelve-letter nickname that tells the game it came from.
+std::string nameFor(int score) {
+    std::string name = "Game";
+    for (int i = 0, v = score; i < NICK_LENGTH - 4; ++i, v /= 26) name += static_cast<char>('a' + v % 26);
+    return name;
+}
+
+void newGameOver() {
+    classificaLetta = false;
+    record = false;
+    insertNick = false;
+    repeat = false;
+    spaceToStart = false;
+    scritturaClassificaAggiornata = false;
+    m = -1;
+    aggiunto = 0;
+}
+
+// One whole game over as the leaderboard runs it: merge the finished game,
+// take its row, type the name and press Enter.
+void gameOver(int score, const std::string& name) {
+    newGameOver();
+    caricaClassifica(PLACEHOLDER, score);
+    classificaLetta = true;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (n2[i] == PLACEHOLDER) m = i;
+    }
+    scritturaClassificaAggiornata = true;
+    salvaClassifica(name);
+}
+
+Table newTable() {
+    Table rows;
+    for (int i = 0; i < TOP_ROWS; ++i) rows.push_back({punteggi2[i], n2[i]});
+    return rows;
+}
+
+// Standard output and standard error of the top-score code while f runs.
+std::string stderrOf(const std::function<void()>& f) {
+    std::ostringstream err, out;
+    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
+    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
+    f();
+    std::cerr.rdbuf(oldErr);
+    std::cout.rdbuf(oldOut);
+    return err.str();
+}
+
+// Runs f in a child process and gives back what it wrote to the pipe; the
+// child is killed if it takes longer than the limit, which a hang would.
+struct ChildResult {
+    bool finished = false;
+    std::string report;
+};
+ChildResult inChild(const std::function<std::string()>& f, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const std::string report = f();
+        if (!report.empty()) (void)!::write(fds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ::close(fds[0]);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    char buf[4096];
+    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) result.report.append(buf, static_cast<std::size_t>(r));
+    ::close(fds[0]);
+    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+class InScratchFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-reliability-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        std::filesystem::current_path(dir);
+        newGameOver();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path home;
+    std::filesystem::path dir;
+};
+
+using KilledGameOvers = InScratchFolder;
+
+TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
+    // A player process plays game over after game over, each one beating the
+    // table, and reports every save that returned. It is killed at random
+    // moments, 200 times; each time the file must hold the table of the last
+    // reported save or of the one after it, never a part, never an older one.
+    Table table = emptyTable();
+    std::mt19937 rng(77);
+    int rounds = 0, reported = 0, unreported = 0, leftovers = 0;
+    bool everSaved = false;
+    for (; rounds < 200; ++rounds) {
+        const int firstScore = table[0].score + 10;
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(fds[0]);
+            std::cout.rdbuf(nullptr);
+            std::cerr.rdbuf(nullptr);
+            for (int score = firstScore;; score += 10) {
+                gameOver(score, nameFor(score));
+                if (::write(fds[1], &score, sizeof score) != sizeof score) ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the player process stopped by itself";
+
+        int saves = 0;
+        for (int score; ::read(fds[0], &score, sizeof score) == sizeof score;) {
+            ASSERT_EQ(score, firstScore + 10 * saves);
+            table = withTopRow(table, {score, nameFor(score)});
+            ++saves;
+        }
+        ::close(fds[0]);
+        reported += saves;
+
+        const std::string now = readBytes(CLASSIFICA_FILE);
+        const int pendingScore = firstScore + 10 * saves;
+        const Table pending = withTopRow(table, {pendingScore, nameFor(pendingScore)});
+        everSaved |= saves > 0;
+        if (now == fileText(pending)) {
+            table = pending;  // renamed into place, killed before it could tell
+            everSaved = true;
+            ++unreported;
+        } else if (everSaved) {
+            ASSERT_EQ(now, fileText(table)) << "round " << rounds << " (" << saves << " saves reported)"
+                                            << ": the file is neither the last saved table nor the next";
+        } else {
+            ASSERT_FALSE(exists(CLASSIFICA_FILE)) << "round " << rounds << ": a file no save wrote";
+        }
+        leftovers += exists(CLASSIFICA_TMP);
+    }
+    std::cout << rounds << " kills, " << reported << " saves reported, " << unreported
+              << " done but unreported, " << leftovers << " kills that left a temporary file\n";
+    EXPECT_GT(leftovers, 0) << "no kill landed inside a save: the test proves nothing";
+    EXPECT_GE(reported + unreported, rounds / 4) << "the player process rarely got to save";
+
+    // A temporary file left by a kill never stands in the way of the next save.
+    const int score = table[0].score + 10;
+    stderrOf([&] { gameOver(score, "Survivor    "); });
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(withTopRow(table, {score, "Survivor    "})));
+    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+}
+
+// Folders and devices that refuse a save for real, even to root: each case
+// runs in a child with a mount namespace of its own.
+using RefusedSave = InScratchFolder;
+
+// Enters a private mount namespace, as root of a user namespace if plain
+// root may not. Returns an empty string when it worked.
+std::string privateMounts() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        writeBytes("/proc/self/setgroups", "deny");
+        writeBytes("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        writeBytes("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("private mounts: ") + std::strerror(errno);
+    return "";
+}
+
+std::string bindReadOnly(const std::string& path) {
+    if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return "read-only bind of " + path + ": " + std::strerror(errno);
+    return "";
+}
+
+TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
+    const Table oldRows = withTopRow(withTopRow(emptyTable(), {300, "Ann         "}), {700, "Bob         "});
+    // Long names: the new table needs more room than a nearly full device has.
+    Table newRows;
+    for (int i = 0; i < TOP_ROWS; ++i) newRows.push_back({900 - 10 * i, std::string(400, 'a' + i)});
+
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& folder)> refuse;  // "" when the fault is in place
+        const char* error;  // part of the line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"the folder is a read-only mount", [](const std::string& folder) { return bindReadOnly(folder); },
+         "Read-only file system"},
+        {"the table is a read-only mount of its own, so it cannot be replaced",
+         [](const std::string& folder) { return bindReadOnly(folder + "/" + CLASSIFICA_FILE); }, "cannot replace it"},
+        {"the folder's file system is full",
+         [&](const std::string& folder) {
+             // A tmpfs of two pages over the folder, the old table in one of them.
+             if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") != 0)
+                 return std::string("tmpfs: ") + std::strerror(errno);
+             writeBytes(folder + "/" + CLASSIFICA_FILE, fileText(oldRows));
+             return std::string();
+         },
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, fileText(oldRows));
+        const ChildResult result = inChild([&]() -> std::string {
+            if (std::string why = privateMounts(); !why.empty()) return "SKIP " + why;
+            if (std::string why = c.refuse(dir.string()); !why.empty()) return "SKIP " + why;
+            // The folder may be a new mount over the old path: enter it anew.
+            std::filesystem::current_path(dir);
+            std::string failures;
+            const auto expect = [&](bool ok, const std::string& what) {
+                if (!ok) failures += what + "\n";
+            };
+            for (int i = 0; i < TOP_ROWS; ++i) {
+                punteggi2[i] = newRows[i].score;
+                n2[i] = newRows[i].name;
+            }
+            m = -1;
+            scritturaClassificaAggiornata = true;
+            const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            expect(!scritturaClassificaAggiornata, "the request is still pending");
+            expect(newTable() == newRows, "the table in memory changed");
+            expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "the old table changed on disk");
+            expect(!exists(CLASSIFICA_TMP), "the temporary file was left behind");
+            expect(err.find("the previous table is kept") != std::string::npos, "no clear message: " + err);
+            expect(err.find(c.error) != std::string::npos, "the message does not say why: " + err);
+            // Enter again: the same refusal, nothing worse.
+            scritturaClassificaAggiornata = true;
+            stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "a second save changed the old table");
+            // The next game over still reads the old table.
+            stderrOf([] { gameOver(5000, "Next        "); });
+            Table read;
+            for (int i = 0; i < TOP_ROWS; ++i) read.push_back({punteggi[i], n[i]});
+            expect(read == oldRows, "the next game over read another table");
+            return failures;
+        });
+        ASSERT_TRUE(result.finished) << "the child crashed or hung";
+        if (result.report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << "no private mounts here: " << result.report.substr(5);
+        EXPECT_EQ(result.report, "");
+        // Outside the child the fault is gone and the old table is still there.
+        EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(oldRows));
+    }
+}
+
+// Names under which there is no plain file: a device that never ends, one
+// that refuses every write, a pipe nobody writes into, a folder.
+using NotAFile = InScratchFolder;
+
+TEST_F(NotAFile, TheGameOverNeitherBlocksNorCrashesAndTheSaveWritesAPlainFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a link to /dev/zero, one endless line", [] { std::filesystem::create_symlink("/dev/zero", CLASSIFICA_FILE); }},
+        {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", CLASSIFICA_FILE); }},
+        {"a link to /dev/urandom, endless noise", [] { std::filesystem::create_symlink("/dev/urandom", CLASSIFICA_FILE); }},
+        {"a pipe with no writer", [] { ASSERT_EQ(::mkfifo(CLASSIFICA_FILE, 0644), 0); }},
+        {"a dangling link", [] { std::filesystem::create_symlink("nowhere/classifica.txt", CLASSIFICA_FILE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(CLASSIFICA_FILE);
+        c.make();
+        const ChildResult result = inChild(
+            []() -> std::string {
+                std::string failures;
+                stderrOf([] { gameOver(40, "Bob         "); });
+                if (newTable() != withTopRow(emptyTable(), {40, "Bob         "}))
+                    failures += "the merge did not start from an empty table\n";
+                if (readBytes(CLASSIFICA_FILE) != fileText(newTable())) failures += "the save did not write the table\n";
+                return failures;
+            },
+            std::chrono::seconds(10));
+        ASSERT_TRUE(result.finished) << "the game over hung or crashed";
+        EXPECT_EQ(result.report, "");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(CLASSIFICA_FILE)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+# A record confirmed while the save cannot be written (the temporary file lands
+# on a full device): the game says why on standard error, keeps the previous
+# table whole and goes on; Enter again saves once the device has room.
+#   save_full_device.sh <game> <xwin> <media folder>
+source "$(dirname "$0")/../e2e/lib.sh" "$@"
+
+old_table() {
+  printf '900 Ann         \n800 Bob         \n700 Cid         \n600 Dee         \n500 Eve         \n'
+  for _ in $(seq 15); do printf '0  \n'; done
+}
+old_table > "$SCRATCH/classifica.txt"
+old_table > "$SCRATCH/expected-old.txt"
+ln -s /dev/full "$SCRATCH/classifica.txt.tmp"
+
+start_x
+start_game
+key space
+sleep 3.6
+for _ in $(seq 40); do
+  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+  key space
+  sleep 1.5
+done
+wait_log "reading topscores" 5
+sleep 0.3
+
+key z o e
+sleep 0.3
+key Return
+sleep 0.5
+cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the failed save changed the previous table"
+grep -q "^classifica.txt: cannot write classifica.txt.tmp: No space left on device; the previous table is kept$" \
+  "$SCRATCH/stderr.txt" || fail "no clear message about the failed save"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped after the failed save"
+
+# The device is gone from under the temporary name: Enter again saves.
+[ ! -e "$SCRATCH/classifica.txt.tmp" ] || rm -f "$SCRATCH/classifica.txt.tmp"
+key Return
+sleep 0.5
+sixth=$(sed -n 6p "$SCRATCH/classifica.txt")
+[[ "$sixth" =~ ^[0-9]+\ Zoe\ {9}$ ]] || fail "Enter again did not save the record as row 6: '$sixth'"
+[ "$(head -n5 "$SCRATCH/classifica.txt")" = "$(head -n5 "$SCRATCH/expected-old.txt")" ] || fail "rows 1 to 5 changed"
+[ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+
+key space
+wait_log "difficolta: 1 clienti: 1000" 5
+close_game
+log "ok: the failed save kept the previous table, the retry saved the record"

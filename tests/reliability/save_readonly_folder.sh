@@ -1,0 +1,68 @@
+# A record confirmed while the game's folder is read-only for real (a
+# read-only bind mount, which stops root too): the game says why on standard
+# error, keeps the table whole, lets the player restart, and closes cleanly.
+# Skipped (status 77) where no private mount namespace can be had.
+#   save_readonly_folder.sh <game> <xwin> <media folder>
+source "$(dirname "$0")/../e2e/lib.sh" "$@"
+
+ns=
+for flags in "--mount" "--user --map-root-user --mount"; do
+  # shellcheck disable=SC2086
+  if unshare $flags sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null' \
+       sh "$SCRATCH" 2>/dev/null; then
+    ns=$flags
+    break
+  fi
+done
+[ -n "$ns" ] || { log "skip: no private read-only mount can be made here"; exit 77; }
+
+old_table() {
+  printf '900 Ann         \n800 Bob         \n'
+  for _ in $(seq 18); do printf '0  \n'; done
+}
+old_table > "$SCRATCH/classifica.txt"
+old_table > "$SCRATCH/expected-old.txt"
+# The log has to go somewhere writable.
+LOGDIR=$(mktemp -d /tmp/mugsley-log.XXXXXX)
+trap 'rm -rf "$LOGDIR"; cleanup' EXIT
+ln -s "$LOGDIR/cout.txt" "$SCRATCH/cout.txt"
+cp -r "$MEDIA" "$SCRATCH/media"
+
+start_x
+# shellcheck disable=SC2086
+(cd "$SCRATCH" && exec unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
+   sh "$SCRATCH" "$GAME" 2> "$SCRATCH/stderr.txt") &
+GAME_PID=$!
+for _ in $(seq 100); do
+  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
+xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+sleep 0.5
+
+key space
+sleep 3.6
+for _ in $(seq 40); do
+  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+  key space
+  sleep 1.5
+done
+wait_log "reading topscores" 5
+sleep 0.3
+key z o e
+sleep 0.3
+key Return
+sleep 0.5
+key Return
+sleep 0.5
+cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the refused save changed the previous table"
+[ "$(grep -c "^classifica.txt: cannot create classifica.txt.tmp: Read-only file system; the previous table is kept$" \
+     "$SCRATCH/stderr.txt")" -eq 2 ] || fail "not one clear message for each of the two refused saves"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+
+key space
+wait_log "difficolta: 1 clienti: 1000" 5
+close_game
+log "ok: the read-only folder kept the previous table and the game went on"
