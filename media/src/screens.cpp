@@ -291,6 +291,7 @@ void makeLevelPassed(const std::string& path) {
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.9, 0.6, 0.0);
     cairo_set_source(cr, g);
     cairo_fill(cr);
+    cairo_pattern_destroy(g);
 
     title(cr, "Level complete!", PASSED_W / 2.0, 60, 44);
 
