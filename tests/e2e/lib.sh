@@ -63,6 +63,12 @@ expect_changed() {  # name_a name_b x y w h what
   d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")
   [ "${d:-0}" -ge 8 ] || fail "$7: region $3,$4 ${5}x$6 did not change (difference $d)"
 }
+# For a small sprite in a wide region: enough pixels plainly changed.
+expect_pixels_changed() {  # name_a name_b x y w h min_pixels what
+  local n
+  n=$("$XWIN" changed "$SCRATCH/$1.ppm" "$SCRATCH/$2.ppm" "$3" "$4" "$5" "$6")
+  [ "${n:-0}" -ge "$7" ] || fail "$8: only ${n:-0} pixels of region $3,$4 ${5}x$6 changed"
+}
 expect_same() {
   local d
   d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")

@@ -32,7 +32,7 @@ expect_changed playing moved 660 212 30 97 "the bartender reaches counter 1"
 key space
 sleep 0.25
 shot served
-expect_changed moved served 400 228 215 35 "a mug slides along counter 1"
+expect_pixels_changed moved served 400 228 217 35 200 "a mug slides along counter 1"
 expect_same waiting playing 300 10 27 35 "three life icons"
 wait_changed playing lost 300 10 27 35 8 "the mug that flew off takes the third life icon"
 expect_same playing lost 250 10 27 35 "the second life icon stays"

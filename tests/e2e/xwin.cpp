@@ -4,6 +4,7 @@
 //   xwin grab WID FILE.ppm               the window's pixels as a binary PPM
 //   xwin mean FILE.ppm X Y W H           mean red, green, blue of a region
 //   xwin diff A.ppm B.ppm X Y W H        mean absolute difference of a region
+//   xwin changed A.ppm B.ppm X Y W H     pixels of a region that differ plainly
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -109,6 +110,24 @@ int main(int argc, char** argv) {
         std::printf("%.1f\n", sum / (w * h * 3));
         return 0;
     }
-    std::cerr << "usage: xwin close WID | grab WID FILE | mean FILE X Y W H | diff A B X Y W H\n";
+    if (cmd == "changed" && argc == 8) {
+        Image a, b;
+        int x, y, w, h;
+        if (!load(argv[2], a) || !load(argv[3], b) || a.w != b.w || a.h != b.h || !region(a, argv + 4, x, y, w, h))
+            return 3;
+        int changed = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                int d = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const std::size_t k = (std::size_t(j) * a.w + i) * 3 + c;
+                    d += std::abs(int(a.rgb[k]) - int(b.rgb[k]));
+                }
+                changed += d > 48;
+            }
+        std::printf("%d\n", changed);
+        return 0;
+    }
+    std::cerr << "usage: xwin close WID | grab WID FILE | mean FILE X Y W H | diff A B X Y W H | changed A B X Y W H\n";
     return 1;
 }
