@@ -9,14 +9,7 @@ shot waiting
 key space
 sleep 3.6
 
-# Every mug served on counter 0 flies off its far end in about 1.4 s and costs
-# a life; keep serving until the leaderboard reads the top scores.
-for _ in $(seq 40); do
-  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
-  key space
-  sleep 1.5
-done
-wait_log "reading topscores" 5
+serve_until_game_over
 [ -f "$SCRATCH/classifica.txt" ] && fail "the table was written before the name was confirmed"
 sleep 0.3
 shot leaderboard

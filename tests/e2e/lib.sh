@@ -39,10 +39,10 @@ start_x() {
   export DISPLAY=":$(head -n1 "$SCRATCH/display")"
 }
 
-# Starts the game in the scratch folder and waits for its window.
-start_game() {
-  cp -r "$MEDIA" "$SCRATCH/media"
-  (cd "$SCRATCH" && exec "$GAME" 2> "$SCRATCH/stderr.txt") &
+# Runs a command (the game, or the game wrapped in something) from the
+# scratch folder and waits for its window.
+launch_game() {
+  (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
   for _ in $(seq 100); do
     WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
@@ -52,6 +52,23 @@ start_game() {
   [ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   sleep 0.5
+}
+
+# Starts the game in the scratch folder, with a copy of media/.
+start_game() {
+  cp -r "$MEDIA" "$SCRATCH/media"
+  launch_game "$GAME"
+}
+
+# Every mug served on counter 0 flies off its far end in about 1.4 s and costs
+# a life; keep serving until the leaderboard reads the top scores.
+serve_until_game_over() {
+  for _ in $(seq 40); do
+    grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+    key space
+    sleep 1.5
+  done
+  wait_log "reading topscores" 5
 }
 
 key() { xdotool key --delay 40 "$@"; }

@@ -52,12 +52,7 @@ like_background moved 626 110 30 80 "the bartender left counter 0"
 over_background moved 660 212 30 97 "the bartender reached counter 1"
 
 # Mugs nobody can see still fly off and cost lives.
-for _ in $(seq 40); do
-  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
-  key space
-  sleep 1.5
-done
-wait_log "reading topscores" 5
+serve_until_game_over
 sleep 0.3
 shot leaderboard
 # Thin text on a busy background: the ranks of a column move the mean a little,

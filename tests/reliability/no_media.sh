@@ -4,20 +4,6 @@
 #   no_media.sh <game> <xwin> <media folder, unused>
 source "$(dirname "$0")/../e2e/lib.sh" "$@"
 
-# As start_game, but the scratch folder gets no media/.
-start_game_without_media() {
-  (cd "$SCRATCH" && exec "$GAME" 2> "$SCRATCH/stderr.txt") &
-  GAME_PID=$!
-  for _ in $(seq 100); do
-    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
-    [ -n "$WID" ] && break
-    sleep 0.1
-  done
-  [ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-  sleep 0.5
-}
-
 FILL="40 151 151"  # what the frame is filled with before anything is drawn
 is_fill() {  # shot x y w h what
   local mean
@@ -32,7 +18,7 @@ not_fill() {
 
 start_x
 [ ! -e "$SCRATCH/media" ] || fail "the scratch folder already has media/"
-start_game_without_media
+launch_game "$GAME"  # no media/ in the scratch folder
 shot waiting
 is_fill waiting 100 90 600 360 "no background, start picture or bartender"
 not_fill waiting 10 20 100 25 "the level is written"
@@ -41,12 +27,7 @@ not_fill waiting 10 50 100 25 "the score is written"
 key space
 sleep 3.6
 key Down Up
-for _ in $(seq 40); do
-  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
-  key space
-  sleep 1.5
-done
-wait_log "reading topscores" 5
+serve_until_game_over
 sleep 0.3
 shot leaderboard
 not_fill leaderboard 160 130 30 250 "the ranks 1 to 10 are written"

@@ -16,12 +16,7 @@ start_x
 start_game
 key space
 sleep 3.6
-for _ in $(seq 40); do
-  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
-  key space
-  sleep 1.5
-done
-wait_log "reading topscores" 5
+serve_until_game_over
 sleep 0.3
 
 key z o e

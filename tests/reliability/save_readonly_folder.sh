@@ -30,26 +30,12 @@ cp -r "$MEDIA" "$SCRATCH/media"
 
 start_x
 # shellcheck disable=SC2086
-(cd "$SCRATCH" && exec unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
-   sh "$SCRATCH" "$GAME" 2> "$SCRATCH/stderr.txt") &
-GAME_PID=$!
-for _ in $(seq 100); do
-  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
-xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-sleep 0.5
+launch_game unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
+  sh "$SCRATCH" "$GAME"
 
 key space
 sleep 3.6
-for _ in $(seq 40); do
-  grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
-  key space
-  sleep 1.5
-done
-wait_log "reading topscores" 5
+serve_until_game_over
 sleep 0.3
 key z o e
 sleep 0.3
