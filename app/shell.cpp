@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/options.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -152,7 +153,22 @@ void frameLoop(MSG* msg) {
     }
 }
 
-int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR, int) {
+int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
+    // Before anything else, so --help or a mistyped option leaves no log behind.
+    const Options options = parseOptions(cmdLine);
+    if (!options.unknown.empty()) {
+        std::cerr << "mugsley: unknown option '" << options.unknown << "'\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
+
     std::ofstream file("cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 

@@ -1,0 +1,22 @@
+// The command line. The game itself takes no options; these only choose how it
+// starts (full screen, muted) or print something and stop. None changes the game.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool help = false;        // --help: usage, keys and where the files are
+    bool version = false;     // --version
+    bool fullscreen = false;  // --fullscreen: start in full screen
+    bool mute = false;        // --mute: start with the sound off
+    std::string unknown;      // the first argument we do not know; empty when all were known
+};
+
+// Options from a command line as Windows hands it to WinMain: the arguments
+// after the program's name, separated by blanks.
+Options parseOptions(const char* cmdLine);
+
+// The text --help prints: what the options do, the keys, where the files are.
+std::string usageText();
+// The text --version prints: the game's name and version.
+std::string versionText();
