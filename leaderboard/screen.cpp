@@ -3,7 +3,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/screen.h"
+#include "leaderboard/topscores.h"
 #include "render/assets.h"
 #include "render/widen.h"
 

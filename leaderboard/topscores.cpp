@@ -6,7 +6,7 @@
 
 #include "app/fileops.h"
 #include "game/game.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 

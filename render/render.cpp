@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/screen.h"
 
 using Gdiplus::Color;
 using Gdiplus::PointF;

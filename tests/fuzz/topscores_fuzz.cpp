@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <iostream>
 
 #include "fixture.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/screen.h"
+#include "leaderboard/topscores.h"
 #include "render/assets.h"
 #include "render/widen.h"
 #include "app/win32_sdl.h"

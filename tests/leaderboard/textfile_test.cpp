@@ -4,7 +4,7 @@
 
 #include "app/fileops.h"
 #include "fixture.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "fixture.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-// The top-score file "classifica.txt", the merge of a finished game into it,
-// and the leaderboard screen with the name entry.
+// The top-score file "classifica.txt" and the merge of a finished game into it.
+// No drawing here: reading and saving the table needs no window.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-#include "render/gdiplus.h"
 
 // The table lives next to the game; a save goes to CLASSIFICA_TMP first and
 // is renamed over CLASSIFICA_FILE, so the file is always one whole table.
@@ -24,6 +22,3 @@ void caricaClassifica(const std::string& nick, int punteggio);
 // Names row m with nick and writes punteggi2/n2 to "classifica.txt" whole,
 // through a temporary file renamed over it; clears the request.
 void salvaClassifica(const std::string& nick);
-// One leaderboard frame: merge once, draw the table and the message, save on request.
-void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf);
-

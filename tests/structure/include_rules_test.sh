@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The include check must catch what it guards: on a copy of the sources it
+# passes, then each planted include below makes it fail with a line that
+# names the file, the include and the rule.
+#   include_rules_test.sh CHECKER ROOT
+set -euo pipefail
+
+checker=$1
+root=$(cd "$2" && pwd)
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+
+# Only the sources: the check reads nothing else.
+(cd "$root" && find . -mindepth 1 \( -path './build*' -o -name '.*' \) -prune -o \
+     -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
+     tar -cf - -T -) | tar -xf - -C "$copy"
+
+failures=0
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! out=$(bash "$checker" "$copy" 2>&1); then
+    fail "the unchanged copy does not pass:"; echo "$out"
+fi
+
+# file the include is planted in ; the line planted ; the include as reported ; the rule
+CASES='
+game/update.cpp            ; #include <SDL.h>                 ; <SDL.h>                 ; game-pure
+game/progress.cpp          ; #include "../render/render.h"    ; "render/render.h"       ; game-pure
+game/game.cpp              ; #include <fstream.h>             ; <fstream.h>             ; game-pure
+leaderboard/topscores.cpp  ; #include "render/assets.h"       ; "render/assets.h"       ; topscores-plain
+leaderboard/topscores.h    ; #include "screen.h"              ; "leaderboard/screen.h"  ; topscores-plain
+render/render.cpp          ; #include <SDL_image.h>           ; <SDL_image.h>           ; sdl-backend
+app/shell.cpp              ; #include "app/win32_sdl.h"       ; "app/win32_sdl.h"       ; sdl-backend
+app/shell.cpp              ; #include <unistd.h>              ; <unistd.h>              ; system-backend
+leaderboard/screen.cpp     ; #include <sys/stat.h>            ; <sys/stat.h>            ; system-backend
+render/assets.h            ; #include <windows.h>             ; <windows.h>             ; system-backend
+render/render.cpp          ; #include "app/shell.h"           ; "app/shell.h"           ; shell-on-top
+leaderboard/screen.cpp     ; #include "../app/shell.h"        ; "app/shell.h"           ; shell-on-top
+app/shell.cpp              ; #include "tests/game/fixture.h"  ; "tests/game/fixture.h"  ; tests-apart
+'
+
+while IFS=';' read -r file line include rule; do
+    file=$(trim "$file"); line=$(trim "$line"); include=$(trim "$include"); rule=$(trim "$rule")
+    [ -n "$file" ] || continue
+    cp "$copy/$file" "$copy/$file.orig"
+    printf '%s\n' "$line" >> "$copy/$file"
+    if out=$(bash "$checker" "$copy" 2>&1); then
+        fail "$file with '$line' passed the check"
+    elif ! grep -qF "$file:" <<<"$out" || ! grep -qF "includes $include, which rule $rule forbids" <<<"$out"; then
+        fail "$file with '$line' did not name the file, $include and $rule:"; echo "$out"
+    else
+        echo "ok: $(grep -F "$file:" <<<"$out" | head -1)"
+    fi
+    mv "$copy/$file.orig" "$copy/$file"
+done <<<"$CASES"
+
+[ "$failures" -eq 0 ]

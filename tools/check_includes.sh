@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Fails when a source file includes across a boundary the layers keep:
+#   tools/check_includes.sh [ROOT]
+# Every #include of every .cpp/.h/.c below ROOT (default: this checkout) is
+# checked against the table below; each crossing is printed as
+#   FILE:LINE: includes INCLUDE, which rule RULE forbids: WHY
+# A quoted include is read as the path it names from ROOT ("game/game.h"; a
+# name found beside the including file counts as that file), an angle include
+# as written (<SDL.h>). Folders named build* at the top are left out.
+set -euo pipefail
+
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+
+# Headers of a system, not of the language: only the contracts (win32.h,
+# gdiplus.h: the system's own headers on that system) and a backend's files.
+SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|pthread|direct|io)[.]h|sys/.*)>$'
+CONTRACTS='^app/win32[.]h$|^render/gdiplus[.]h$'
+BACKENDS='_(sdl|posix|windows)[.](cpp|h)$'
+BESIDE='^(tests|bench|tools)/'    # tests, benchmarks and tools reach into every layer
+SDL='^(<SDL|"app/win32_sdl[.]h"|"render/gdiplus_sdl)'
+DRAWING='^("render/|"leaderboard/screen[.]h"|"app/win32|"app/shell|<SDL|<gdiplus[.]h>)'
+
+# rule ; files it binds (ERE on the path) ; files exempt (ERE, - for none) ; kind ; includes (ERE) ; why
+#   kind "only":  the bound files may include nothing but what matches
+#   kind "never": the bound files may include nothing that matches
+RULES="
+game-pure       ; ^game/                      ; -                                 ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$ ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
+topscores-plain ; ^leaderboard/topscores[.]   ; -                                 ; never ; $DRAWING                    ; reading and saving the table needs no drawing layer and no window
+sdl-backend     ; .                           ; _sdl[.](cpp|h)$|$BESIDE|^media/src/ ; never ; $SDL                        ; SDL is one backend among others: only its own files see it
+system-backend  ; .                           ; $BACKENDS|$CONTRACTS|$BESIDE      ; never ; $SYSTEM                     ; a system's headers belong to the contracts and to that system's backend files
+shell-on-top    ; ^(leaderboard|render|game)/ ; -                                 ; never ; ^\"app/(shell|options)[.]h\"$ ; the shell sits on top: the layers it drives never call up into it
+tests-apart     ; .                           ; ^tests/                           ; never ; ^\"tests/                    ; what the game is built from never depends on its tests
+"
+
+list_files() {
+    find "$root" -mindepth 1 \( -path "$root/build*" -o -name '.*' \) -prune -o \
+         -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
+        sed "s|^$root/||" | LC_ALL=C sort
+}
+
+list_files | awk -v root="$root" -v rules="$RULES" '
+function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
+# "a/b/../c" -> "a/c"
+function normal(p,    parts, n, i, out, k, j) {
+    n = split(p, parts, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "." || parts[i] == "") continue
+        if (parts[i] == ".." && k > 0) { k--; continue }
+        out[++k] = parts[i]
+    }
+    p = ""
+    for (j = 1; j <= k; j++) p = p (j > 1 ? "/" : "") out[j]
+    return p
+}
+function exists(p,    line, r) {
+    r = (getline line < p); close(p)
+    return r >= 0
+}
+BEGIN {
+    nr = 0
+    n = split(rules, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (lines[i] ~ /^[ \t]*$/) continue
+        split(lines[i], f, ";")
+        nr++
+        name[nr] = trim(f[1]); files[nr] = trim(f[2]); exempt[nr] = trim(f[3])
+        kind[nr] = trim(f[4]); pattern[nr] = trim(f[5]); why[nr] = trim(f[6])
+    }
+    bad = 0
+}
+{
+    path = $0
+    dir = path; if (!sub(/\/[^\/]*$/, "", dir)) dir = ""
+    lineNo = 0
+    while ((getline text < (root "/" path)) > 0) {
+        lineNo++
+        if (text !~ /^[ \t]*#[ \t]*include[ \t]*[<"]/) continue
+        inc = text
+        sub(/^[ \t]*#[ \t]*include[ \t]*/, "", inc)
+        if (substr(inc, 1, 1) == "<") { sub(/>.*/, ">", inc) }
+        else {
+            target = substr(inc, 2); sub(/".*/, "", target)
+            beside = normal(dir == "" ? target : dir "/" target)
+            if (dir != "" && exists(root "/" beside)) target = beside
+            else target = normal(target)
+            inc = "\"" target "\""
+        }
+        for (r = 1; r <= nr; r++) {
+            if (path !~ files[r]) continue
+            if (exempt[r] != "-" && path ~ exempt[r]) continue
+            hit = (inc ~ pattern[r])
+            if ((kind[r] == "only" && !hit) || (kind[r] == "never" && hit)) {
+                printf "%s:%d: includes %s, which rule %s forbids: %s\n", path, lineNo, inc, name[r], why[r]
+                bad++
+            }
+        }
+    }
+    close(root "/" path)
+    checked++
+}
+END {
+    if (bad) { printf "%d forbidden include(s) in %d files checked\n", bad, checked; exit 1 }
+    printf "include rules hold in %d files\n", checked
+}'
