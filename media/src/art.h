@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <span>
 #include <string>
 
 // Sizes the game scales each picture into; drawing at these sizes keeps them sharp.
@@ -21,6 +22,11 @@ constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 void paintMug(cairo_t* cr, double x, double y, double scale);
 // look: which of the eight customers (0..7); beers: the number on his badge.
 void paintCustomer(cairo_t* cr, double x, double y, double scale, int look, int beers, bool walksRight);
+// Bubbles rising in beer: circles of radius r at (x, y), in the bubble colour.
+struct Bubble {
+    double x, y, r;
+};
+void paintBubbles(cairo_t* cr, std::span<const Bubble> bubbles, double alpha);
 void paintBartender(cairo_t* cr, double x, double y, double scale, bool facingLeft);
 
 // The files. `dir` is the media folder.

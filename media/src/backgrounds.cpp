@@ -49,6 +49,20 @@ const Theme THEMES[6] = {
 
 constexpr double STRIP_BOTTOM = 88;  // the status line lives above this
 
+struct Pt {
+    double x, y;
+};
+
+// Outlines, in the picture's own coordinates (the far hills) or from the
+// point they are drawn at (the small things).
+const Pt MOUNTAINS[] = {{340, STRIP_BOTTOM}, {420, 40}, {470, 62}, {540, 22}, {610, 58},
+                        {680, 30}, {760, 66}, {800, 50}, {800, STRIP_BOTTOM}};
+const Pt MESAS[] = {{360, STRIP_BOTTOM}, {380, 56}, {470, 56}, {480, 70},
+                    {640, 70}, {650, 48}, {730, 48}, {750, STRIP_BOTTOM}};
+const Pt CROWN[] = {{-7, 5}, {-7, -3}, {-3.5, 1}, {0, -6}, {3.5, 1}, {7, -3}, {7, 5}};
+const Pt SNOWY_PEAKS[] = {{-15, 25}, {-6, 8}, {1, 16}, {8, 6}, {15, 14}, {15, 25}};  // in a 30-high window
+const Pt LAMP_SHADE[] = {{-6, 10}, {6, 10}, {3, 2}, {-3, 2}};
+
 // Where one counter is, from the game's layout.
 struct Counter {
     int c;
@@ -93,6 +107,23 @@ Counter counterOf(int c) {
         k.tapX = WIDTH - t.l - TAP_W / 2;
     }
     return k;
+}
+
+// A closed outline through the points of a table, each moved by (dx, dy).
+template <std::size_t N>
+void outlinePath(cairo_t* cr, const Pt (&pts)[N], double dx = 0, double dy = 0) {
+    cairo_move_to(cr, dx + pts[0].x, dy + pts[0].y);
+    for (std::size_t i = 1; i < N; ++i) cairo_line_to(cr, dx + pts[i].x, dy + pts[i].y);
+    cairo_close_path(cr);
+}
+
+// An arch: straight sides from bottomY up to springY, a half circle of radius r on top.
+void archPath(cairo_t* cr, double cx, double springY, double r, double bottomY) {
+    cairo_move_to(cr, cx - r, bottomY);
+    cairo_line_to(cr, cx - r, springY);
+    cairo_arc(cr, cx, springY, r, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r, bottomY);
+    cairo_close_path(cr);
 }
 
 void strokeLine(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a, double w) {
@@ -170,14 +201,7 @@ void hangingSign(cairo_t* cr, const Theme& th, double cx, double cy, Place place
                 cairo_fill(cr);
                 break;
             case Place::Hall:  // a crown
-                cairo_move_to(cr, -7, 5);
-                cairo_line_to(cr, -7, -3);
-                cairo_line_to(cr, -3.5, 1);
-                cairo_line_to(cr, 0, -6);
-                cairo_line_to(cr, 3.5, 1);
-                cairo_line_to(cr, 7, -3);
-                cairo_line_to(cr, 7, 5);
-                cairo_close_path(cr);
+                outlinePath(cr, CROWN);
                 setColor(cr, th.signText);
                 cairo_fill(cr);
                 break;
@@ -228,30 +252,13 @@ void paintTopStrip(cairo_t* cr, const Theme& th, Dice& d) {
             break;
         case Place::Lodge:
             // pale mountains far away
-            cairo_move_to(cr, 340, STRIP_BOTTOM);
-            cairo_line_to(cr, 420, 40);
-            cairo_line_to(cr, 470, 62);
-            cairo_line_to(cr, 540, 22);
-            cairo_line_to(cr, 610, 58);
-            cairo_line_to(cr, 680, 30);
-            cairo_line_to(cr, 760, 66);
-            cairo_line_to(cr, 800, 50);
-            cairo_line_to(cr, 800, STRIP_BOTTOM);
-            cairo_close_path(cr);
+            outlinePath(cr, MOUNTAINS);
             setColor(cr, hex(0xc4d6e8), 0.6);
             cairo_fill(cr);
             break;
         case Place::Saloon:
             // distant mesas in the haze
-            cairo_move_to(cr, 360, STRIP_BOTTOM);
-            cairo_line_to(cr, 380, 56);
-            cairo_line_to(cr, 470, 56);
-            cairo_line_to(cr, 480, 70);
-            cairo_line_to(cr, 640, 70);
-            cairo_line_to(cr, 650, 48);
-            cairo_line_to(cr, 730, 48);
-            cairo_line_to(cr, 750, STRIP_BOTTOM);
-            cairo_close_path(cr);
+            outlinePath(cr, MESAS);
             setColor(cr, hex(0xe8b48a), 0.45);
             cairo_fill(cr);
             break;
@@ -393,11 +400,7 @@ void wallFeature(cairo_t* cr, const Theme& th, double x, double cy, int which, D
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
                 fillRect(cr, x - 1, y + 10, 2, 10, hex(0x9a7a3a));
-                cairo_move_to(cr, x - 6, y + 10);
-                cairo_line_to(cr, x + 6, y + 10);
-                cairo_line_to(cr, x + 3, y + 2);
-                cairo_line_to(cr, x - 3, y + 2);
-                cairo_close_path(cr);
+                outlinePath(cr, LAMP_SHADE, x, y);
                 setColor(cr, hex(0xfff0c0));
                 cairo_fill(cr);
             }
@@ -438,13 +441,7 @@ void wallFeature(cairo_t* cr, const Theme& th, double x, double cy, int which, D
                 setColor(cr, th.trim);
                 cairo_fill(cr);
                 vGradient(cr, x - 15, y + 1, 30, h - 6, hex(0x9cc8ec), hex(0xe4f0fa));
-                cairo_move_to(cr, x - 15, y + h - 5);
-                cairo_line_to(cr, x - 6, y + 8);
-                cairo_line_to(cr, x + 1, y + 16);
-                cairo_line_to(cr, x + 8, y + 6);
-                cairo_line_to(cr, x + 15, y + 14);
-                cairo_line_to(cr, x + 15, y + h - 5);
-                cairo_close_path(cr);
+                outlinePath(cr, SNOWY_PEAKS, x, y);
                 setColor(cr, {1, 1, 1});
                 cairo_fill(cr);
                 strokeLine(cr, x, y + 1, x, y + h - 5, th.trim, 1, 2);
@@ -469,18 +466,10 @@ void wallFeature(cairo_t* cr, const Theme& th, double x, double cy, int which, D
             break;
         case Place::Saloon:
             if (which % 2 == 0) {  // an arched window onto the desert
-                cairo_move_to(cr, x - 15, y + h);
-                cairo_line_to(cr, x - 15, y + 10);
-                cairo_arc(cr, x, y + 10, 15, M_PI, 2 * M_PI);
-                cairo_line_to(cr, x + 15, y + h);
-                cairo_close_path(cr);
+                archPath(cr, x, y + 10, 15, y + h);
                 setColor(cr, th.trim);
                 cairo_fill(cr);
-                cairo_move_to(cr, x - 12, y + h);
-                cairo_line_to(cr, x - 12, y + 10);
-                cairo_arc(cr, x, y + 10, 12, M_PI, 2 * M_PI);
-                cairo_line_to(cr, x + 12, y + h);
-                cairo_close_path(cr);
+                archPath(cr, x, y + 10, 12, y + h);
                 cairo_save(cr);
                 cairo_clip(cr);
                 vGradient(cr, x - 12, y - 2, 24, h, hex(0xf6a860), hex(0xffe0a0));
@@ -524,18 +513,10 @@ void wallFeature(cairo_t* cr, const Theme& th, double x, double cy, int which, D
             break;
         case Place::Hall:
             if (which % 2 == 0) {  // a gilt-framed portrait
-                cairo_move_to(cr, x - 13, y + 26);
-                cairo_line_to(cr, x - 13, y + 6);
-                cairo_arc(cr, x, y + 6, 13, M_PI, 2 * M_PI);
-                cairo_line_to(cr, x + 13, y + 26);
-                cairo_close_path(cr);
+                archPath(cr, x, y + 6, 13, y + 26);
                 setColor(cr, th.trim);
                 cairo_fill(cr);
-                cairo_move_to(cr, x - 10, y + 23);
-                cairo_line_to(cr, x - 10, y + 6);
-                cairo_arc(cr, x, y + 6, 10, M_PI, 2 * M_PI);
-                cairo_line_to(cr, x + 10, y + 23);
-                cairo_close_path(cr);
+                archPath(cr, x, y + 6, 10, y + 23);
                 setColor(cr, hex(0x3a2a3a));
                 cairo_fill(cr);
                 ellipse(cr, x, y + 8, 4, 5);

@@ -10,15 +10,9 @@
 
 #include "art.h"
 #include "canvas.h"
+#include "palette.h"
 
 namespace {
-
-const Rgb INK = hex(0x2a1a12);
-const Rgb WOOD_LIGHT = hex(0x8a4a24);
-const Rgb WOOD_DARK = hex(0x3a1d10);
-const Rgb GOLD = hex(0xe8b44a);
-const Rgb GLASS = hex(0xdcebf0);
-const Rgb FOAM = hex(0xfffcf2);
 
 // Drawn in a 256-unit square; `px` is the size it ends up at, which sets how
 // thick the lines must be and whether the small details are worth drawing.
@@ -75,19 +69,13 @@ void paintIcon(cairo_t* cr, double px) {
     cairo_stroke(cr);
     roundedRect(cr, 48 + ink, 90, 124 - 2 * ink, 120 - ink, 8);
     cairo_pattern_t* beer = cairo_pattern_create_linear(48, 0, 172, 0);
-    cairo_pattern_add_color_stop_rgb(beer, 0, 0.98, 0.78, 0.22);
-    cairo_pattern_add_color_stop_rgb(beer, 0.45, 0.96, 0.62, 0.08);
-    cairo_pattern_add_color_stop_rgb(beer, 1, 0.80, 0.42, 0.04);
+    addBeerStops(beer);
     cairo_set_source(cr, beer);
     cairo_fill(cr);
     cairo_pattern_destroy(beer);
     if (details) {
-        const double bubbles[][3] = {{82, 180, 5}, {100, 150, 4}, {128, 190, 4.5}, {140, 130, 3.5}, {150, 166, 3}};
-        for (const auto& b : bubbles) {
-            ellipse(cr, b[0], b[1], b[2], b[2]);
-            setColor(cr, {1, 0.95, 0.7}, 0.85);
-            cairo_fill(cr);
-        }
+        const Bubble bubbles[] = {{82, 180, 5}, {100, 150, 4}, {128, 190, 4.5}, {140, 130, 3.5}, {150, 166, 3}};
+        paintBubbles(cr, bubbles, 0.85);
         roundedRect(cr, 66, 96, 12, 100, 6);
         setColor(cr, {1, 1, 1}, 0.6);
         cairo_fill(cr);
@@ -111,7 +99,7 @@ void paintIcon(cairo_t* cr, double px) {
         setColor(cr, {1, 1, 1});
         cairo_fill(cr);
         ellipse(cr, 112, 92, 40, 7);
-        setColor(cr, hex(0xe9dcc0), 0.8);
+        setColor(cr, FOAM_SHADE, 0.8);
         cairo_fill(cr);
     }
     cairo_restore(cr);

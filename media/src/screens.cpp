@@ -5,12 +5,10 @@
 
 #include "art.h"
 #include "canvas.h"
+#include "palette.h"
 
 namespace {
 
-const Rgb WOOD_DARK = hex(0x3a1d10);
-const Rgb WOOD = hex(0x6e3a1e);
-const Rgb GOLD = hex(0xe8b44a);
 const Rgb GOLD_DARK = hex(0x9a6a1c);
 const Rgb CREAM = hex(0xfbf0d6);
 const Rgb CREAM_DEEP = hex(0xf1d9a8);
@@ -234,10 +232,9 @@ void makeStart(const std::string& path) {
 void makeCountdown(const std::string& path, int n) {
     Canvas c(SCREEN_W, SCREEN_H, false);
     cairo_t* cr = c.cr();
-    const Rgb tones[4] = {hex(0), hex(0x2e9a48), hex(0xd9a300), hex(0xe0661a)};
     framedCard(cr, SCREEN_W, SCREEN_H, [&](double x, double y, double w, double h) {
         parchment(cr, x, y, w, h);
-        sunburst(cr, 300, 228, 360, shade(tones[n], 1.4), 0.45, 32);
+        sunburst(cr, 300, 228, 360, shade(HEAT[n], 1.4), 0.45, 32);
     });
     title(cr, "Get ready!", 300, 82, 54);
 
@@ -255,7 +252,7 @@ void makeCountdown(const std::string& path, int n) {
     cairo_fill(cr);
     ellipse(cr, cx, cy, r - 14, r - 14);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - 30, cy - 40, 10, cx, cy, r);
-    const Rgb hi = shade(tones[n], 1.3), lo = shade(tones[n], 0.8);
+    const Rgb hi = shade(HEAT[n], 1.3), lo = shade(HEAT[n], 0.8);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
     cairo_set_source(cr, g);
@@ -272,7 +269,7 @@ void makeCountdown(const std::string& path, int n) {
     cairo_text_extents_t e;
     cairo_text_extents(cr, digit.c_str(), &e);
     const double baseline = cy - e.height / 2 - e.y_bearing;
-    fancyText(cr, digit, cx, baseline, {1, 1, 1}, shade(tones[n], 0.45), 4, 0.3);
+    fancyText(cr, digit, cx, baseline, {1, 1, 1}, shade(HEAT[n], 0.45), 4, 0.3);
     c.writeJpeg(path);
 }
 

@@ -4,10 +4,9 @@
 
 #include "art.h"
 #include "canvas.h"
+#include "palette.h"
 
 namespace {
-
-const Rgb INK = hex(0x2a1a12);  // outline brown-black, darker than every background
 
 void outline(cairo_t* cr, double w = 1.0, Rgb c = INK) {
     setColor(cr, c);
@@ -47,9 +46,6 @@ const Look LOOKS[8] = {
     {hex(0xf0c098), hex(0xd8b048), hex(0x4a5a78), hex(0xd64545), Hair::Beanie, false},
     {hex(0xe0a880), hex(0x4a2a1a), hex(0xc0507a), hex(0xffffff), Hair::Bun, false},
 };
-
-// Badge colour by beers still wanted: the thirstier, the hotter.
-const Rgb BADGE[5] = {hex(0), hex(0x2e9a48), hex(0xd9a300), hex(0xe0661a), hex(0xc8223a)};
 
 void paintHair(cairo_t* cr, const Look& k) {
     const double hx = 27, hy = 10;  // head centre
@@ -233,7 +229,7 @@ void paintBadge(cairo_t* cr, double cx, double cy, int beers) {
     cairo_fill(cr);
     ellipse(cr, cx, cy, 6.1, 6.1);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - 2, cy - 2, 0.5, cx, cy, 6.5);
-    const Rgb c = BADGE[beers];
+    const Rgb c = HEAT[beers];
     const Rgb hi = shade(c, 1.35);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, c.r, c.g, c.b);
@@ -293,11 +289,19 @@ const Rgb SKIN = hex(0xf0c49a);
 
 }  // namespace
 
+void paintBubbles(cairo_t* cr, std::span<const Bubble> bubbles, double alpha) {
+    for (const Bubble& b : bubbles) {
+        ellipse(cr, b.x, b.y, b.r, b.r);
+        setColor(cr, BUBBLE, alpha);
+        cairo_fill(cr);
+    }
+}
+
 void paintMug(cairo_t* cr, double x, double y, double s) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, s, s);
-    const Rgb glass = hex(0xdcebf0);
+    const Rgb glass = GLASS;
     const Rgb glassEdge = hex(0x3a2a1e);
 
     // Handle, behind the body.
@@ -321,19 +325,13 @@ void paintMug(cairo_t* cr, double x, double y, double s) {
     // Beer, with darker amber at the bottom
     roundedRect(cr, 3.8, 10.5, 14.4, 19.5, 1.5);
     cairo_pattern_t* g = cairo_pattern_create_linear(3.8, 0, 18.2, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.78, 0.22);
-    cairo_pattern_add_color_stop_rgb(g, 0.45, 0.96, 0.62, 0.08);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.80, 0.42, 0.04);
+    addBeerStops(g);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     // bubbles
-    const double bubbles[][3] = {{7, 24, 0.8}, {9.5, 19, 0.6}, {13.5, 26, 0.7}, {12, 15.5, 0.6}, {15.5, 21, 0.5}};
-    for (const auto& b : bubbles) {
-        ellipse(cr, b[0], b[1], b[2], b[2]);
-        setColor(cr, {1, 0.95, 0.7}, 0.8);
-        cairo_fill(cr);
-    }
+    const Bubble bubbles[] = {{7, 24, 0.8}, {9.5, 19, 0.6}, {13.5, 26, 0.7}, {12, 15.5, 0.6}, {15.5, 21, 0.5}};
+    paintBubbles(cr, bubbles, 0.8);
     // Thick glass base
     roundedRect(cr, 2.6, 30, 16.8, 3.4, 1.5);
     setColor(cr, hex(0xb9d4dc));
@@ -355,11 +353,11 @@ void paintMug(cairo_t* cr, double x, double y, double s) {
     setColor(cr, glassEdge);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke_preserve(cr);
-    setColor(cr, hex(0xfffcf2));
+    setColor(cr, FOAM);
     cairo_fill(cr);
     // foam shading
     ellipse(cr, 11.5, 10.2, 6.5, 1.6);
-    setColor(cr, hex(0xe9dcc0), 0.8);
+    setColor(cr, FOAM_SHADE, 0.8);
     cairo_fill(cr);
     ellipse(cr, 9, 4.2, 2.0, 1.2);
     setColor(cr, {1, 1, 1});
