@@ -127,6 +127,28 @@ void processInput(MSG* msg) {
     }
 }
 
+HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
+    const char CLASS_NAME[] = "Mugsley";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassA(&wc);
+
+    createFonts();
+
+    // The outer size that gives a client area of exactly WIDTH by HEIGHT with
+    // whatever frame this style gets.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    RECT outer = {0, 0, WIDTH, HEIGHT};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    return window;
+}
+
 void frameIteration(MSG* msg) {
     ++cont;
     currentTime = adesso();
@@ -178,25 +200,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
 
-    const char CLASS_NAME[] = "Mugsley";
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = WindowProcessMessages;
-    wc.hInstance = currentInstance;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
-    wc.lpszClassName = CLASS_NAME;
-    RegisterClassA(&wc);
-
-    createFonts();
-
-    // The outer size that gives a client area of exactly WIDTH by HEIGHT with
-    // whatever frame this style gets.
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    RECT outer = {0, 0, WIDTH, HEIGHT};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
-    window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
-    if (window == nullptr) {
+    if (openGameWindow(currentInstance, WindowProcessMessages) == nullptr) {
         // Running blind would only burn the player's time: say why and stop.
         showError("mugsley: cannot open the game window (" + windowSystemError() +
                   "); is a graphical display available?\n");

@@ -8,6 +8,12 @@
 // code finds it; elsewhere main() calls it.
 extern "C" int WinMain(HINSTANCE currentInstance, HINSTANCE previousInstance, LPSTR cmdLine, int cmdCount);
 
+// Start-up's window, for WinMain and for whatever else drives the frame code:
+// the class "Mugsley" registered with the given procedure, the fonts created
+// (GDI+ must be started) and the window opened with a client area of WIDTH by
+// HEIGHT whatever its frame. Also kept in `window`; nullptr when refused.
+HWND openGameWindow(HINSTANCE instance, WNDPROC procedure);
+
 // Drains the message queue, handing every message to the window procedure.
 void processInput(MSG* msg);
 

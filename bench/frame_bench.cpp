@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/shell.h"
 #include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
@@ -26,13 +27,7 @@ void setUpOnce() {
     static ULONG_PTR token;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    createFonts();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = quietProcedure;
-    wc.lpszClassName = "Mugsley";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+    openGameWindow(nullptr, quietProcedure);
     loadPictures();
     initializeGraphics();
     window = nullptr;

@@ -38,18 +38,7 @@ int main(int argc, char** argv) {
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = WindowProcessMessages;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
-    wc.lpszClassName = "Mugsley";
-    RegisterClassA(&wc);
-    createFonts();
-    RECT outer = {0, 0, WIDTH, HEIGHT};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                             CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                             nullptr, nullptr);
-    if (!window) {
+    if (!openGameWindow(nullptr, WindowProcessMessages)) {
         std::cout.rdbuf(saved);
         std::cerr << "loop_rate: no window\n";
         return 1;

@@ -82,15 +82,7 @@ protected:
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
         for (const Picture& p : PICTURES) writePicture(fs::path("media") / p.file, p.w, p.h, p.rgb);
-        createFonts();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WindowProcessMessages;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
-        wc.lpszClassName = "Mugsley";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
         loadPictures();
         initializeGraphics();
     }
