@@ -11,10 +11,10 @@ set -euo pipefail
 
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
-# Headers of a system, not of the language: only the contracts (win32.h,
-# gdiplus.h: the system's own headers on that system) and a backend's files.
+# Headers of a system, not of the language: only the contracts (the system's
+# own headers on that system, our declarations elsewhere) and a backend's files.
 SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|pthread|direct|io)[.]h|sys/.*)>$'
-CONTRACTS='^app/win32[.]h$|^render/gdiplus[.]h$'
+CONTRACTS='^(app/win32|app/xinput|render/gdiplus)[.]h$'
 BACKENDS='_(sdl|posix|windows)[.](cpp|h)$'
 BESIDE='^(tests|bench|tools)/'    # tests, benchmarks and tools reach into every layer
 SDL='^(<SDL|"app/win32_sdl[.]h"|"render/gdiplus_sdl)'
