@@ -23,7 +23,7 @@ for _ in $(seq 100); do
 done
 grep -q "classifica.txt: cannot replace it: .*; the previous table is kept" "$SCRATCH/stderr.txt" ||
   fail "the refused save was not reported on standard error"
-[ "$(cat "$SCRATCH/classifica.txt")" = "$old" ] || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
+cmp -s <(printf '%s' "$old") "$SCRATCH/classifica.txt" || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
