@@ -41,7 +41,7 @@ measure() {
   line=$(tr -d '\r' < "$work/out" | tail -n1)
   iterations=$(awk '{print $2}' <<< "$line")
   cpu=$(awk '{print $1 + $2}' "$work/cpu")
-  printf '%-8s %s | CPU %.2f ms a frame\n' "$name" "$line" "$(awk -v c="$cpu" -v n="${iterations:-0}" 'BEGIN { print n > 0 ? 1000 * c / n : 0 }')"
+  printf '%-8s %s | CPU %.2f ms a frame\n' "$name" "$line" "$(awk -v c="$cpu" -v n="${iterations:-0}" 'BEGIN { print (n > 0 ? 1000 * c / n : 0) }')"
 }
 
 echo "== frame loop in Xvfb, ${SECONDS_EACH} s each: Linux (SDL) against Windows (Wine)"
