@@ -5,7 +5,7 @@
 
 #include "app/fileops.h"
 #include "tests/leaderboard/fixture.h"
-#include "leaderboard/leaderboard.h"
+#include "leaderboard/topscores.h"
 
 namespace {
 
