@@ -2,25 +2,11 @@
 
 #include <windows.h>
 
+#include "app/system_error_windows.h"
+
 #include <algorithm>
 
 const char* const LINE_BREAK = "\r\n";
-
-namespace {
-
-std::string systemError(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
-        out.pop_back();
-    return out;
-}
-
-}  // namespace
 
 FileKind fileKind(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
@@ -59,32 +45,32 @@ bool replaceFile(const char* path, const char* tmp, const std::string& text, std
     // an administrator under Wine).
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        if (error) *error = "cannot replace it: " + systemError(ERROR_ACCESS_DENIED);
+        if (error) *error = "cannot replace it: " + systemErrorText(ERROR_ACCESS_DENIED);
         return false;
     }
     HANDLE h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        errore = std::string("cannot create ") + tmp + ": " + systemError(GetLastError());
+        errore = std::string("cannot create ") + tmp + ": " + systemErrorText(GetLastError());
     } else {
         std::size_t scritti = 0;
         while (scritti < bytes.size()) {
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - scritti, 1 << 20));
             if (!WriteFile(h, bytes.data() + scritti, chunk, &n, nullptr) || n == 0) {
-                errore = std::string("cannot write ") + tmp + ": " + systemError(GetLastError());
+                errore = std::string("cannot write ") + tmp + ": " + systemErrorText(GetLastError());
                 break;
             }
             scritti += n;
         }
         if (errore.empty() && !FlushFileBuffers(h)) {
-            errore = std::string("cannot flush ") + tmp + ": " + systemError(GetLastError());
+            errore = std::string("cannot flush ") + tmp + ": " + systemErrorText(GetLastError());
         }
         if (!CloseHandle(h) && errore.empty()) {
-            errore = std::string("cannot close ") + tmp + ": " + systemError(GetLastError());
+            errore = std::string("cannot close ") + tmp + ": " + systemErrorText(GetLastError());
         }
         // One step, and on disk before it returns; a read-only table refuses it.
         if (errore.empty() && !MoveFileExA(tmp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            errore = std::string("cannot replace it: ") + systemError(GetLastError());
+            errore = std::string("cannot replace it: ") + systemErrorText(GetLastError());
         }
     }
     if (!errore.empty()) {

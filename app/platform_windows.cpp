@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "app/system_error_windows.h"
+
 #include <cstdio>
 
 namespace {
@@ -29,13 +31,5 @@ void showError(const std::string& text) {
 }
 
 std::string windowSystemError() {
-    const DWORD code = GetLastError();
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) out.pop_back();
-    return out;
+    return systemErrorText(GetLastError());
 }
