@@ -68,8 +68,10 @@ bench: build
 	@./$(BUILD)/bench/loop_rate 12 play
 
 media: configure
-	cmake --build $(BUILD) -j$(JOBS) --target media_generator
+	cmake --build $(BUILD) -j$(JOBS) --target media_generator sound_generator
 	./$(BUILD)/media/media_generator media
+	mkdir -p media/sounds
+	./$(BUILD)/media/sound_generator media/sounds
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
