@@ -1,5 +1,6 @@
 #include "app/sound.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,15 +17,22 @@ SoundState sound;
 }  // namespace
 
 void startSound(const std::string& folder, bool muted) {
-    sound.mixer.muted = muted;
-    sound.mixer.clips.assign(SOUND_COUNT, Clip{});
+    Mixer& m = sound.mixer;
+    m.muted = muted;
+    m.clips.assign(SOUND_COUNT, Clip{});
+    for (Voice& v : m.voices) v.clip = -1;
+    m.head = m.tail.load();
+    m.framesMixed = 0;
     for (int i = 0; i < SOUND_COUNT; ++i) {
         const std::string path = folder + "/" + soundName(static_cast<Sound>(i)) + ".wav";
-        std::ifstream f(path, std::ios::binary);
+        // Only a regular file: reading a folder or a device would throw or hang.
+        std::error_code ec;
+        std::ifstream f;
+        if (std::filesystem::is_regular_file(path, ec)) f.open(path, std::ios::binary);
         std::string error = "cannot be read";
-        if (f) {
+        if (f.is_open()) {
             const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-            if (parseWav(bytes, sound.mixer.clips[static_cast<std::size_t>(i)], error)) continue;
+            if (parseWav(bytes, m.clips[static_cast<std::size_t>(i)], error)) continue;
         }
         std::cerr << "mugsley: sound " << path << " " << error << "; it will not play" << std::endl;
     }
