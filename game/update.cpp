@@ -154,7 +154,8 @@ void AttivazioneBoccale() {
         b.attivo = 1;
         b.v = MUG_SPEED;
         b.tNascita = adesso();
-        onPlayEvent(PlayEvent::served);
+        // After the last life a space still takes a mug, but nothing slides.
+        if (hero.lives > 0) onPlayEvent(PlayEvent::served);
         return;
     }
 }

@@ -109,6 +109,11 @@ TEST_F(PlayEventTest, ServingIsToldOnlyWhenAMugLeaves) {
     heard.clear();
     AttivazioneBoccale();  // every mug of the counter is already out
     EXPECT_EQ(heard, Events{});
+
+    fresh(1, 0);  // the game is over: a space takes a mug that never moves
+    AttivazioneBoccale();
+    EXPECT_EQ(activeMugs(), 1);
+    EXPECT_EQ(heard, Events{});
 }
 
 TEST_F(PlayEventTest, LevelCompleteIsToldAgainOnlyForTheNextLevel) {
