@@ -6,10 +6,13 @@ source "$(dirname "$0")/lib.sh" "$@"
 SCAN=$(realpath "$4")
 export SDL_AUDIODRIVER=disk
 
-scan() {  # raw output -> "name" lines
-  "$SCAN" "$1" "$MEDIA/sounds" > "$SCRATCH/scan.txt" || fail "unrecognised sound in the output: $(tail -n3 "$SCRATCH/scan.txt")"
-  cut -d' ' -f2 "$SCRATCH/scan.txt"
+scan() {  # raw output -> $SCRATCH/scan.txt, "seconds name" lines
+  "$SCAN" "$1" "$MEDIA/sounds" > "$SCRATCH/scan.txt" || {
+    [ -n "${SOUND_KEEP:-}" ] && cp "$1" "$SOUND_KEEP"
+    fail "unrecognised sound in the output: $(tr '\n' ' ' < "$SCRATCH/scan.txt")"
+  }
 }
+heard() { cut -d' ' -f2 "$SCRATCH/scan.txt" | tr '\n' ' '; }
 
 start_x
 cp -r "$MEDIA" "$SCRATCH/media"
@@ -36,7 +39,8 @@ key space
 sleep 0.5
 close_game
 
-heard=$(scan "$SCRATCH/first.raw" | tr '\n' ' ')
+scan "$SCRATCH/first.raw"
+heard=$(heard)
 log "heard: $heard"
 # The countdown, then play: every lost life is a smash or a customer at the
 # tap, the third one with the game over in the same block; then the record
@@ -65,7 +69,11 @@ key space
 sleep 2.5
 close_game
 [ "$(cat "$SCRATCH/settings.txt")" = "sound=on" ] || fail "M did not keep sound=on"
-heard=$(scan "$SCRATCH/second.raw" | tr '\n' ' ')
+scan "$SCRATCH/second.raw"
+heard=$(heard)
 log "heard after a muted start: $heard"
-[ "$heard" = "served smashed " ] || fail "the muted start was not silent until M, then a mug: $heard"
+# Customers come at random, so only the countdown's silence and the mug are sure.
+[[ "$heard" =~ ^((served|caught|left|smashed|reachedTap|levelComplete|gameOver)\ )*$ ]] \
+  || fail "the muted countdown was heard: $heard"
+[[ "$heard" == *served* ]] || fail "after M the mug served was not heard: $heard"
 log "ok: the sounds of a game, the mute kept across starts"

@@ -1,10 +1,9 @@
 // Names the sounds in what the game sent to SDL's disk audio driver:
 //   soundscan <raw output> <sounds folder>
 // prints one line per sound, "<seconds> <name>", in the order they start.
-// The mixer starts voices only at block boundaries and adds them untouched
-// below its limiter, so each block's new sounds are found exactly by taking
-// away those already found and matching the rest against one, two or three
-// of our clips.
+// The mixer starts voices only at block boundaries and limits their sum, so
+// each block's new sounds are found exactly: the output must be the limited
+// sum of the sounds already found and of one, two or three of our clips.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -40,9 +39,9 @@ int main(int argc, char** argv) {
         }
     }
     const std::string raw = bytesOf(argv[1]);
-    std::vector<int> rest(raw.size() / 2);
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        rest[i] = static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) |
+    std::vector<int> out(raw.size() / 2), known(raw.size() / 2, 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(static_cast<unsigned char>(raw[2 * i]) |
                                             static_cast<unsigned char>(raw[2 * i + 1]) << 8);
 
     // Every choice of up to three clips, repeats allowed.
@@ -55,21 +54,19 @@ int main(int argc, char** argv) {
         }
     }
     auto matches = [&](std::size_t p, const std::vector<int>& set) {
-        for (std::size_t i = 0; i < BLOCK && p + i < rest.size(); ++i) {
-            int sum = 0;
+        for (std::size_t i = 0; i < BLOCK && p + i < out.size(); ++i) {
+            int sum = known[p + i];
             for (int k : set) {
                 const auto& s = clips[static_cast<std::size_t>(k)].samples;
                 if (i < s.size()) sum += s[i];
             }
-            if (rest[p + i] != sum) return false;
+            if (out[p + i] != softLimit(sum)) return false;
         }
         return true;
     };
 
-    for (std::size_t p = 0; p < rest.size(); p += BLOCK) {
-        bool silent = true;
-        for (std::size_t i = p; i < p + BLOCK && i < rest.size(); ++i) silent = silent && rest[i] == 0;
-        if (silent) continue;
+    for (std::size_t p = 0; p < out.size(); p += BLOCK) {
+        if (matches(p, {})) continue;  // nothing new starts here
         const std::vector<int>* found = nullptr;
         for (const auto& set : sets)
             if (matches(p, set)) {
@@ -82,7 +79,7 @@ int main(int argc, char** argv) {
         }
         for (int k : *found) {
             const auto& s = clips[static_cast<std::size_t>(k)].samples;
-            for (std::size_t i = 0; i < s.size() && p + i < rest.size(); ++i) rest[p + i] -= s[i];
+            for (std::size_t i = 0; i < s.size() && p + i < known.size(); ++i) known[p + i] += s[i];
             std::printf("%.3f %s\n", static_cast<double>(p) / SOUND_RATE, soundName(static_cast<Sound>(k)));
         }
     }
