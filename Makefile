@@ -96,8 +96,10 @@ bench-windows: configure windows-configure
 	tools/bench-windows.sh $(BUILD)/bench/loop_rate $(WIN_BUILD)/bench/loop_rate.exe
 
 media: configure
-	cmake --build $(BUILD) -j$(JOBS) --target media_generator
+	cmake --build $(BUILD) -j$(JOBS) --target media_generator sound_generator
 	./$(BUILD)/media/media_generator media
+	mkdir -p media/sounds
+	./$(BUILD)/media/sound_generator media/sounds
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist

@@ -28,7 +28,10 @@ std::string usageText() {
            "  --fullscreen  start in full screen\n"
            "  --mute        start with the sound off\n"
            "  --help        show this help and stop\n"
-           "  --version     show the version and stop\n";
+           "  --version     show the version and stop\n"
+           "\n"
+           "Keys: space serves a mug, up and down change counter, M turns the sound\n"
+           "off or on (kept in settings.txt for the next start).\n";
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }
