@@ -1,6 +1,7 @@
 // The command line: a handful of flags, each a whole word.
 #include "app/options.h"
 
+#include <filesystem>
 #include <sstream>
 
 #ifndef MUGSLEY_VERSION
@@ -21,14 +22,28 @@ Options parseOptions(const char* cmdLine) {
     return o;
 }
 
-std::string usageText() {
+std::string usageText(const Places& where) {
+    const std::string log = where.state.empty() ? "not kept" : (where.state / "cout.txt").string();
+    const std::string table = where.data.empty() ? "not kept" : (where.data / "classifica.txt").string();
     return "Usage: mugsley [--fullscreen] [--mute]\n"
            "       mugsley --help | --version\n"
            "\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start with the sound off\n"
            "  --help        show this help and stop\n"
-           "  --version     show the version and stop\n";
+           "  --version     show the version and stop\n"
+           "\n"
+           "Keys:\n"
+           "  space         start; slide a beer; next bar; play again after the top scores\n"
+           "  up, down      change counter\n"
+           "  A to Z        type your name into the top scores\n"
+           "  Backspace     erase the last letter of your name\n"
+           "  Enter         save your name\n"
+           "\n"
+           "Files:\n"
+           "  pictures      " + std::filesystem::absolute(where.media).string() + "\n"
+           "  top scores    " + table + "\n"
+           "  log           " + log + "\n";
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }

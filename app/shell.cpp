@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/options.h"
+#include "app/places.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -157,11 +159,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
     const Options options = parseOptions(cmdLine);
     if (!options.unknown.empty()) {
-        std::cerr << "mugsley: unknown option '" << options.unknown << "'\n" << usageText();
+        std::cerr << "mugsley: unknown option '" << options.unknown << "'\n" << usageText(places());
         return 2;
     }
     if (options.help) {
-        std::cout << usageText();
+        std::cout << usageText(places());
         return 0;
     }
     if (options.version) {
@@ -169,7 +171,10 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 0;
     }
 
-    std::ofstream file("cout.txt");
+    // Clone: the working folder, as ever. Installed: the player's own folders.
+    enterPlaces(places(), std::cerr);
+    mediaFolder = places().media.wstring();
+    std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -1,6 +1,10 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #include "render/assets.h"
 
+std::wstring mediaFolder = L"media";
+
+std::wstring mediaFile(const wchar_t* name) { return mediaFolder + L"/" + name; }
+
 Bitmap* bitmap2 = nullptr;
 Bitmap* bitmap = nullptr;
 Bitmap* bitmapClients1 = nullptr;
@@ -40,22 +44,22 @@ void createFonts() {
 }
 
 void loadPictures() {
-    bitmap2 = Bitmap::FromFile(L"media/mugsleyLeft.png", FALSE);
-    bitmap = Bitmap::FromFile(L"media/mugsley.png", FALSE);
-    bitmapClients1 = Bitmap::FromFile(L"media/cliente1.png", FALSE);
-    bitmapClients2 = Bitmap::FromFile(L"media/cliente2.png", FALSE);
-    bitmapClients3 = Bitmap::FromFile(L"media/cliente3.png", FALSE);
-    bitmapClients4 = Bitmap::FromFile(L"media/cliente4.png", FALSE);
-    bitmapClients01 = Bitmap::FromFile(L"media/cliente01.png", FALSE);
-    bitmapClients02 = Bitmap::FromFile(L"media/cliente02.png", FALSE);
-    bitmapClients03 = Bitmap::FromFile(L"media/cliente03.png", FALSE);
-    bitmapClients04 = Bitmap::FromFile(L"media/cliente04.png", FALSE);
-    bitmapDrinks = Bitmap::FromFile(L"media/boccale.png", FALSE);
-    startFrame = Bitmap::FromFile(L"media/startFrame.jpg", FALSE);
-    startFrame1 = Bitmap::FromFile(L"media/startFrame1.jpg", FALSE);
-    startFrame2 = Bitmap::FromFile(L"media/startFrame2.jpg", FALSE);
-    startFrame3 = Bitmap::FromFile(L"media/startFrame3.jpg", FALSE);
-    passageLevel = Bitmap::FromFile(L"media/levelPassed.jpg", FALSE);
-    passageLevelSmile = Bitmap::FromFile(L"media/faccina2.png", FALSE);
-    topScore = Bitmap::FromFile(L"media/classifica.jpg", FALSE);
+    bitmap2 = Bitmap::FromFile(mediaFile(L"mugsleyLeft.png").c_str(), FALSE);
+    bitmap = Bitmap::FromFile(mediaFile(L"mugsley.png").c_str(), FALSE);
+    bitmapClients1 = Bitmap::FromFile(mediaFile(L"cliente1.png").c_str(), FALSE);
+    bitmapClients2 = Bitmap::FromFile(mediaFile(L"cliente2.png").c_str(), FALSE);
+    bitmapClients3 = Bitmap::FromFile(mediaFile(L"cliente3.png").c_str(), FALSE);
+    bitmapClients4 = Bitmap::FromFile(mediaFile(L"cliente4.png").c_str(), FALSE);
+    bitmapClients01 = Bitmap::FromFile(mediaFile(L"cliente01.png").c_str(), FALSE);
+    bitmapClients02 = Bitmap::FromFile(mediaFile(L"cliente02.png").c_str(), FALSE);
+    bitmapClients03 = Bitmap::FromFile(mediaFile(L"cliente03.png").c_str(), FALSE);
+    bitmapClients04 = Bitmap::FromFile(mediaFile(L"cliente04.png").c_str(), FALSE);
+    bitmapDrinks = Bitmap::FromFile(mediaFile(L"boccale.png").c_str(), FALSE);
+    startFrame = Bitmap::FromFile(mediaFile(L"startFrame.jpg").c_str(), FALSE);
+    startFrame1 = Bitmap::FromFile(mediaFile(L"startFrame1.jpg").c_str(), FALSE);
+    startFrame2 = Bitmap::FromFile(mediaFile(L"startFrame2.jpg").c_str(), FALSE);
+    startFrame3 = Bitmap::FromFile(mediaFile(L"startFrame3.jpg").c_str(), FALSE);
+    passageLevel = Bitmap::FromFile(mediaFile(L"levelPassed.jpg").c_str(), FALSE);
+    passageLevelSmile = Bitmap::FromFile(mediaFile(L"faccina2.png").c_str(), FALSE);
+    topScore = Bitmap::FromFile(mediaFile(L"classifica.jpg").c_str(), FALSE);
 }

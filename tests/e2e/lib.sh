@@ -7,6 +7,8 @@ GAME=$(realpath "$1")
 XWIN=$(realpath "$2")
 MEDIA=$(realpath "$3")
 SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
+GAME_DIR=$SCRATCH           # the folder the game is started from
+GAME_LOG=$SCRATCH/cout.txt  # where it logs; an installed game logs elsewhere
 XVFB_PID=
 GAME_PID=
 WID=
@@ -14,7 +16,7 @@ WID=
 log() { printf '%s\n' "$*"; }
 fail() {
   log "FAIL: $*"
-  [ -f "$SCRATCH/cout.txt" ] && { log "--- cout.txt"; cat "$SCRATCH/cout.txt"; }
+  [ -f "$GAME_LOG" ] && { log "--- cout.txt"; cat "$GAME_LOG"; }
   [ -f "$SCRATCH/stderr.txt" ] && { log "--- stderr"; cat "$SCRATCH/stderr.txt"; }
   exit 1
 }
@@ -42,7 +44,7 @@ start_x() {
 # Runs a command (the game, or the game wrapped in something) from the
 # scratch folder and waits for its window.
 launch_game() {
-  (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
+  (cd "$GAME_DIR" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
   for _ in $(seq 100); do
     WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
@@ -64,7 +66,7 @@ start_game() {
 # a life; keep serving until the leaderboard reads the top scores.
 serve_until_game_over() {
   for _ in $(seq 40); do
-    grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+    grep -qx "reading topscores" "$GAME_LOG" && break
     key space
     sleep 1.5
   done
@@ -105,7 +107,7 @@ wait_changed() {  # name_a new_name x y w h timeout_seconds what
 }
 wait_log() {  # text timeout_seconds
   for _ in $(seq $(($2 * 10))); do
-    grep -qx "$1" "$SCRATCH/cout.txt" 2>/dev/null && return 0
+    grep -qx "$1" "$GAME_LOG" 2>/dev/null && return 0
     sleep 0.1
   done
   fail "cout.txt never got the line '$1'"
