@@ -173,7 +173,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     // Clone: the working folder, as ever. Installed: the player's own folders.
     enterPlaces(places(), std::cerr);
-    mediaFolder = places().media.wstring();
+    mediaFolder = widePath(places().media.string());
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 

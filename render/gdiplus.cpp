@@ -564,3 +564,30 @@ std::wstring widen(const std::string& bytes) {
     for (char c : bytes) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
     return out;
 }
+
+std::wstring widePath(const std::string& path) {
+    std::wstring out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        std::uint32_t c = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
+        bool ok = more >= 0;
+        for (int k = 1; ok && k <= more; ++k) {
+            if (i + k >= path.size()) {
+                ok = false;
+                break;
+            }
+            const auto n = static_cast<unsigned char>(path[i + k]);
+            if ((n & 0xC0) != 0x80) ok = false;
+            else c = (c << 6) | (n & 0x3F);
+        }
+        if (ok && more > 0) {
+            static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+            if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ok = false;
+        }
+        out += ok ? static_cast<wchar_t>(c) : L'\uFFFD';
+        i += ok ? static_cast<std::size_t>(more) + 1 : 1;
+    }
+    return out;
+}

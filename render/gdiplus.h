@@ -145,3 +145,6 @@ private:
 
 // Byte strings shown as the characters of the same code (Latin-1).
 std::wstring widen(const std::string& bytes);
+// A file path as the system spells it (UTF-8) in the wide form the layer's
+// file functions take; a byte that is not UTF-8 becomes U+FFFD.
+std::wstring widePath(const std::string& path);
