@@ -1,9 +1,18 @@
-// The little the game asks of the operating system beyond the window layer:
-// where its executable lies and where the player's home is.
+// What the game asks of the system outside its window, whose form differs
+// between systems. What reaches the player: a program with no console on
+// Windows shows it in a message box, elsewhere it goes to the terminal. Where
+// the game lies and where the player's home is, for an installed game.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+// Help and version texts: to standard output, or wherever the player can read them.
+void showText(const std::string& text);
+// A problem that stops the game before it starts: standard error or a message box.
+void showError(const std::string& text);
+// Why the window system refused the last request, in words.
+std::string windowSystemError();
 
 // The running executable, or empty when the system cannot tell.
 std::filesystem::path executablePath();

@@ -43,23 +43,32 @@ void createFonts() {
     font4 = new Font(fontFamily3, 22, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
 }
 
+Bitmap* drawable(Bitmap* loaded) {
+    if (!loaded || loaded->GetLastStatus() != Gdiplus::Ok) return loaded;
+    Bitmap* copy = loaded->Clone(0, 0, static_cast<INT>(loaded->GetWidth()), static_cast<INT>(loaded->GetHeight()),
+                                 PixelFormat32bppPARGB);
+    if (!copy) return loaded;
+    delete loaded;
+    return copy;
+}
+
 void loadPictures() {
-    bitmap2 = Bitmap::FromFile(mediaFile(L"mugsleyLeft.png").c_str(), FALSE);
-    bitmap = Bitmap::FromFile(mediaFile(L"mugsley.png").c_str(), FALSE);
-    bitmapClients1 = Bitmap::FromFile(mediaFile(L"cliente1.png").c_str(), FALSE);
-    bitmapClients2 = Bitmap::FromFile(mediaFile(L"cliente2.png").c_str(), FALSE);
-    bitmapClients3 = Bitmap::FromFile(mediaFile(L"cliente3.png").c_str(), FALSE);
-    bitmapClients4 = Bitmap::FromFile(mediaFile(L"cliente4.png").c_str(), FALSE);
-    bitmapClients01 = Bitmap::FromFile(mediaFile(L"cliente01.png").c_str(), FALSE);
-    bitmapClients02 = Bitmap::FromFile(mediaFile(L"cliente02.png").c_str(), FALSE);
-    bitmapClients03 = Bitmap::FromFile(mediaFile(L"cliente03.png").c_str(), FALSE);
-    bitmapClients04 = Bitmap::FromFile(mediaFile(L"cliente04.png").c_str(), FALSE);
-    bitmapDrinks = Bitmap::FromFile(mediaFile(L"boccale.png").c_str(), FALSE);
-    startFrame = Bitmap::FromFile(mediaFile(L"startFrame.jpg").c_str(), FALSE);
-    startFrame1 = Bitmap::FromFile(mediaFile(L"startFrame1.jpg").c_str(), FALSE);
-    startFrame2 = Bitmap::FromFile(mediaFile(L"startFrame2.jpg").c_str(), FALSE);
-    startFrame3 = Bitmap::FromFile(mediaFile(L"startFrame3.jpg").c_str(), FALSE);
-    passageLevel = Bitmap::FromFile(mediaFile(L"levelPassed.jpg").c_str(), FALSE);
-    passageLevelSmile = Bitmap::FromFile(mediaFile(L"faccina2.png").c_str(), FALSE);
-    topScore = Bitmap::FromFile(mediaFile(L"classifica.jpg").c_str(), FALSE);
+    bitmap2 = drawable(Bitmap::FromFile(mediaFile(L"mugsleyLeft.png").c_str(), FALSE));
+    bitmap = drawable(Bitmap::FromFile(mediaFile(L"mugsley.png").c_str(), FALSE));
+    bitmapClients1 = drawable(Bitmap::FromFile(mediaFile(L"cliente1.png").c_str(), FALSE));
+    bitmapClients2 = drawable(Bitmap::FromFile(mediaFile(L"cliente2.png").c_str(), FALSE));
+    bitmapClients3 = drawable(Bitmap::FromFile(mediaFile(L"cliente3.png").c_str(), FALSE));
+    bitmapClients4 = drawable(Bitmap::FromFile(mediaFile(L"cliente4.png").c_str(), FALSE));
+    bitmapClients01 = drawable(Bitmap::FromFile(mediaFile(L"cliente01.png").c_str(), FALSE));
+    bitmapClients02 = drawable(Bitmap::FromFile(mediaFile(L"cliente02.png").c_str(), FALSE));
+    bitmapClients03 = drawable(Bitmap::FromFile(mediaFile(L"cliente03.png").c_str(), FALSE));
+    bitmapClients04 = drawable(Bitmap::FromFile(mediaFile(L"cliente04.png").c_str(), FALSE));
+    bitmapDrinks = drawable(Bitmap::FromFile(mediaFile(L"boccale.png").c_str(), FALSE));
+    startFrame = drawable(Bitmap::FromFile(mediaFile(L"startFrame.jpg").c_str(), FALSE));
+    startFrame1 = drawable(Bitmap::FromFile(mediaFile(L"startFrame1.jpg").c_str(), FALSE));
+    startFrame2 = drawable(Bitmap::FromFile(mediaFile(L"startFrame2.jpg").c_str(), FALSE));
+    startFrame3 = drawable(Bitmap::FromFile(mediaFile(L"startFrame3.jpg").c_str(), FALSE));
+    passageLevel = drawable(Bitmap::FromFile(mediaFile(L"levelPassed.jpg").c_str(), FALSE));
+    passageLevelSmile = drawable(Bitmap::FromFile(mediaFile(L"faccina2.png").c_str(), FALSE));
+    topScore = drawable(Bitmap::FromFile(mediaFile(L"classifica.jpg").c_str(), FALSE));
 }

@@ -28,7 +28,7 @@ Bitmap* levelBackground() {
     if (level < 1 || level > 6) return nullptr;
     if (sfondoLevel != level) {
         delete sfondo;
-        sfondo = new Bitmap(mediaFile(LEVEL_BACKGROUNDS[level - 1]).c_str(), FALSE);
+        sfondo = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[level - 1]).c_str(), FALSE));
         sfondoLevel = level;
     }
     return sfondo;
