@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup configure build run test test-plain test-asan test-windows windows windows-configure bench-windows fuzz-build fuzz soak bench media clean
+.PHONY: all setup configure build run test test-plain test-asan test-windows windows windows-configure bench-windows fuzz-build fuzz soak bench media clean install package install-check
 
 all: build
 
@@ -100,6 +100,23 @@ media: configure
 	./$(BUILD)/media/media_generator media
 	mkdir -p media/sounds
 	./$(BUILD)/media/sound_generator media/sounds
+
+# The game installed under PREFIX, or staged under DESTDIR for a package.
+PREFIX ?= /usr/local
+install: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# build/mugsley_<version>_amd64.deb, for apt install ./build/mugsley_*.deb
+package: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package for real with apt, plays a short game from the menu
+# entry's command, removes it, and checks the player's files remain.
+install-check: package
+	@cmake --build $(BUILD) -j$(JOBS) --target xwin
+	bash tests/package/install_check.sh $(BUILD)/mugsley_*_amd64.deb $(BUILD)/tests/e2e/xwin media
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist

@@ -39,3 +39,12 @@ std::string windowSystemError() {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) out.pop_back();
     return out;
 }
+
+// The game keeps all its files in its working folder, beside media\: it
+// reports no executable, so it never looks for an installed tree and never
+// asks for the player's folders below.
+std::filesystem::path executablePath() { return {}; }
+
+std::string homeFolder() { return {}; }
+
+bool canWrite(const std::filesystem::path&) { return true; }

@@ -3,16 +3,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/options.h"
+#include "app/places.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/sound.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "render/widen.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 
@@ -185,11 +188,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
     const Options options = parseOptions(cmdLine);
     if (!options.unknown.empty()) {
-        showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText());
+        showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText(places()));
         return 2;
     }
     if (options.help) {
-        showText(usageText());
+        showText(usageText(places()));
         return 0;
     }
     if (options.version) {
@@ -197,7 +200,10 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 0;
     }
 
-    std::ofstream file("cout.txt");
+    // Clone: the working folder, as ever. Installed: the player's own folders.
+    enterPlaces(places(), std::cerr);
+    mediaFolder = widePath(places().media.string());
+    std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));

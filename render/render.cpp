@@ -17,8 +17,7 @@ Notice notice;
 namespace {
 
 const wchar_t* const LEVEL_BACKGROUNDS[] = {
-    L"media/level1.jpg", L"media/level002.jpg", L"media/level3.jpg",
-    L"media/level4.jpg", L"media/level5.jpg",   L"media/level6.jpg",
+    L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
 };
 
 // The background of the level on screen, decoded once when the level changes
@@ -30,7 +29,7 @@ Bitmap* levelBackground() {
     if (level < 1 || level > 6) return nullptr;
     if (sfondoLevel != level) {
         delete sfondo;
-        sfondo = drawable(new Bitmap(LEVEL_BACKGROUNDS[level - 1], FALSE));
+        sfondo = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[level - 1]).c_str(), FALSE));
         sfondoLevel = level;
     }
     return sfondo;

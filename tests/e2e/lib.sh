@@ -7,6 +7,8 @@ GAME=$(realpath "$1")
 XWIN=$(realpath "$2")
 MEDIA=$(realpath "$3")
 SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
+GAME_DIR=$SCRATCH           # the folder the game is started from
+GAME_LOG=$SCRATCH/cout.txt  # where it logs; an installed game logs elsewhere
 XVFB_PID=
 GAME_PID=
 WID=
@@ -14,7 +16,7 @@ WID=
 log() { printf '%s\n' "$*"; }
 fail() {
   log "FAIL: $*"
-  [ -f "$SCRATCH/cout.txt" ] && { log "--- cout.txt"; cat "$SCRATCH/cout.txt"; }
+  [ -f "$GAME_LOG" ] && { log "--- cout.txt"; cat "$GAME_LOG"; }
   [ -f "$SCRATCH/stderr.txt" ] && { log "--- stderr"; cat "$SCRATCH/stderr.txt"; }
   exit 1
 }
@@ -42,7 +44,7 @@ start_x() {
 # Runs a command (the game, or the game wrapped in something) from the
 # scratch folder and waits for its window.
 launch_game() {
-  (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
+  (cd "$GAME_DIR" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
   for _ in $(seq $((${LAUNCH_SECONDS:-10} * 10))); do
     WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
@@ -104,7 +106,7 @@ wait_changed() {  # name_a new_name x y w h timeout_seconds what
   fail "$8: region $3,$4 ${5}x$6 did not change within $7 s"
 }
 # The game's log without line-break styles: CR LF from the Windows build.
-log_lines() { tr -d '\r' < "$SCRATCH/cout.txt" 2>/dev/null; }
+log_lines() { tr -d '\r' < "$GAME_LOG" 2>/dev/null; }
 wait_log() {  # text timeout_seconds
   for _ in $(seq $(($2 * 10))); do
     log_lines | grep -qx "$1" && return 0

@@ -238,6 +238,31 @@ TEST_F(Drawing, JpegIsDrawnScaledWithItsColours) {
     delete bmp;
 }
 
+// An installed game may be moved into a folder whose name is not ASCII.
+TEST_F(Drawing, PictureInAFolderNamedInUtf8Loads) {
+    fs::create_directories(dir / "Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xBA");
+    fs::path png = picture("Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xBA/red.png", 4, 4, [](int, int) -> Uint32 { return 0xFFFF0000; });
+    Bitmap bmp(widePath(png.string()).c_str());
+    EXPECT_EQ(bmp.GetLastStatus(), Ok);
+    EXPECT_EQ(bmp.GetWidth(), 4u);
+}
+
+TEST(WidePath, DecodesUtf8AndMarksWhatIsNot) {
+    const struct {
+        std::string utf8;
+        std::wstring wide;
+    } cases[] = {
+        {"/usr/share/games", L"/usr/share/games"},
+        {"Jos\xC3\xA9/\xE2\x82\xAC/\xF0\x9F\x8D\xBA", L"Jos\u00E9/\u20AC/\U0001F37A"},
+        {"a\xE9z", L"a\uFFFDz"},                       // Latin-1, not UTF-8
+        {"a\xC3", L"a\uFFFD"},                          // cut short at the end
+        {"\xE2\x82z", L"\uFFFD\uFFFDz"},                // cut short before a plain byte
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                  // an overlong '/'
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},        // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(widePath(c.utf8), c.wide) << c.utf8;
+}
+
 TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {
     // One-pixel stripes: any point sampling gives black or white, a filter gives grey.
     fs::path png = picture("stripes.png", 400, 300, [](int x, int) -> Uint32 { return x % 2 ? 0xFFFFFFFF : 0xFF000000; });
