@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "tests/leaderboard/game_over.h"
 
 const std::string PLACEHOLDER(NICK_LENGTH, '_');
 
@@ -76,15 +77,9 @@ inline bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A fresh game over over empty tables.
 inline void resetGameOver() {
-    classificaLetta = false;
-    record = false;
-    insertNick = false;
-    repeat = false;
-    spaceToStart = false;
-    scritturaClassificaAggiornata = false;
-    m = -1;
-    aggiunto = 0;
+    newGameOver();
     migliora = 0;
     peggiora = 0;
     for (int i = 0; i < TOP_ROWS; ++i) {
