@@ -91,6 +91,7 @@ soak: configure-asan
 
 bench: build
 	tools/bench.sh $(BUILD)
+	tools/present_bench.sh $(BUILD)
 	@echo "== frame loop (12 s each)"
 	@./$(BUILD)/bench/loop_rate 12 screen
 	@./$(BUILD)/bench/loop_rate 12 play
