@@ -18,11 +18,6 @@ constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 // longer than this saves as a line that reads back whole.
 constexpr std::size_t MAX_NAME_BYTES = MAX_LINE_BYTES - 12;
 
-// Pushes what was written to fd (a file or a folder) to the disk; false when
-// the device refuses. The game's own always flushes; a build that saves
-// thousands of tables a second in memory (the fuzzer) links one that does not.
-bool flushToDisk(int fd);
-
 // Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
 // punteggi2/n2. Logs "reading topscores".
 void caricaClassifica(const std::string& nick, int punteggio);

@@ -1,16 +1,10 @@
 // The top-score file: reading it, merging a finished game into it, writing it back.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/fileops.h"
 #include "game/game.h"
 #include "leaderboard/leaderboard.h"
 
@@ -90,8 +84,7 @@ int convertiPunteggio(const std::string& text, int riga) {
 void leggiFile() {
     // Only a plain file is read: a device or a pipe under the name could block
     // the game or never end (a link to /dev/zero is one endless line).
-    struct stat st;
-    if (::stat(CLASSIFICA_FILE, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (fileKind(CLASSIFICA_FILE) == FileKind::other) {
         segnala("not a regular file, read as an empty table");
         return;
     }
@@ -123,102 +116,16 @@ void leggiFile() {
     }
 }
 
-// Where a save goes. A table kept as a link (into a synced folder, say) is
-// saved through it, beside and over the file it leads to, so the link stays;
-// a link to anything but a plain file is replaced by a plain table.
-std::string doveSalvare() {
-    struct stat st;
-    if (::lstat(CLASSIFICA_FILE, &st) != 0 || !S_ISLNK(st.st_mode)) return CLASSIFICA_FILE;
-    if (::stat(CLASSIFICA_FILE, &st) != 0 || !S_ISREG(st.st_mode)) return CLASSIFICA_FILE;
-    char* vero = ::realpath(CLASSIFICA_FILE, nullptr);
-    if (!vero) return CLASSIFICA_FILE;
-    std::string target = vero;
-    std::free(vero);
-    return target;
-}
-
-// The whole text at the start of fd, flushed; a file rewritten in place is
-// cut to the text's length too.
-std::string scriviTutto(int fd, const std::string& testo, const std::string& nome, bool taglia) {
-    std::size_t scritti = 0;
-    while (scritti < testo.size()) {
-        const ssize_t r = ::pwrite(fd, testo.data() + scritti, testo.size() - scritti, static_cast<off_t>(scritti));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return "cannot write " + nome + ": " + (r < 0 ? std::strerror(errno) : "nothing written");
-        scritti += static_cast<std::size_t>(r);
-    }
-    if (taglia && ::ftruncate(fd, static_cast<off_t>(testo.size())) != 0) return "cannot write " + nome + ": " + std::strerror(errno);
-    if (!flushToDisk(fd)) return "cannot flush " + nome + ": " + std::strerror(errno);
-    return "";
-}
-
-// The folder refuses new files but the table may still be writable: then it
-// is rewritten where it stands. Its old bytes are put back if that fails.
-bool scriviSulPosto(const std::string& target, const std::string& testo, std::string& errore) {
-    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) return false;
-    std::string vecchio;
-    bool letto = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    for (char buf[4096]; letto;) {
-        const ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) letto = false;
-        if (r <= 0) break;
-        vecchio.append(buf, static_cast<std::size_t>(r));
-    }
-    if (!letto) {
-        ::close(fd);
-        return false;
-    }
-    segnala(errore + "; writing the table in place");
-    errore = scriviTutto(fd, testo, target, true);
-    if (!errore.empty()) scriviTutto(fd, vecchio, target, true);
-    if (::close(fd) != 0 && errore.empty()) errore = "cannot close " + target + ": " + std::strerror(errno);
-    return true;
-}
-
-// Writes the text to the temporary file, flushes it to disk and renames it over
-// the table, so the file on disk is at every moment one whole table. On any
-// failure the old file stays and the temporary one goes.
+// The file on disk is at every moment one whole table: on any failure the old
+// file stays.
 bool scriviIntero(const std::string& testo) {
-    const std::string target = doveSalvare();
-    const std::string tmp = target == CLASSIFICA_FILE ? CLASSIFICA_TMP : target + ".tmp";
     std::string errore;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const bool rifiutato = errno == EACCES || errno == EPERM;
-        errore = "cannot create " + tmp + ": " + std::strerror(errno);
-        if (rifiutato && scriviSulPosto(target, testo, errore)) {
-            if (errore.empty()) return true;
-            segnala(errore + "; the previous table is kept");
-            return false;
-        }
-    } else {
-        // A rewrite keeps the permissions the table had.
-        struct stat st;
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        errore = scriviTutto(fd, testo, tmp, false);
-        const int chiuso = ::close(fd);
-        if (errore.empty() && chiuso != 0) errore = "cannot close " + tmp + ": " + std::strerror(errno);
-        if (errore.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) {
-            errore = std::string("cannot replace it: ") + std::strerror(errno);
-        }
-        if (!errore.empty()) ::unlink(tmp.c_str());
+    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) {
+        if (!errore.empty()) segnala(errore);  // saved, but not the usual way
+        return true;
     }
-    if (!errore.empty()) {
-        segnala(errore + "; the previous table is kept");
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int cartella = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cartella >= 0) {
-        flushToDisk(cartella);
-        ::close(cartella);
-    }
-    return true;
+    segnala(errore + "; the previous table is kept");
+    return false;
 }
 
 }  // namespace

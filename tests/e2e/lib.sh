@@ -66,7 +66,9 @@ frame_presented() {
 launch_game() {
   (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
-  wait_until "no window titled 'Mugsley by Vellacourt'" find_window
+  local limit
+  limit=$(limit_of "${LAUNCH_SECONDS:-0}")
+  WAIT_LIMIT=$limit wait_until "no window titled 'Mugsley by Vellacourt'" find_window
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   wait_until "the window never showed a frame" frame_presented
 }
@@ -82,7 +84,7 @@ start_game() {
 # ignored during the countdown, so this may start right after the first one.
 serve_until_game_over() {
   local deadline=$((SECONDS + 4 * WAIT_LIMIT)) next=0
-  until grep -qx "reading topscores" "$SCRATCH/cout.txt" 2>/dev/null; do
+  until log_has "reading topscores"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "no game over after $((4 * WAIT_LIMIT)) s of serving"
     # A mug every 1.5 s of the game's own log-free time: paced, not waited on.
     if [ "$next" -le 0 ]; then
@@ -152,7 +154,9 @@ pixels_changed() {
 wait_pixels_changed() {  # name_a new_name x y w h min_pixels what
   wait_until "$8: fewer than $7 pixels of region $3,$4 ${5}x$6 changed" pixels_changed "$@"
 }
-log_has() { grep -qx "$1" "$SCRATCH/cout.txt" 2>/dev/null; }
+# The game's log without line-break styles: CR LF from the Windows build.
+log_lines() { tr -d '\r' < "$SCRATCH/cout.txt" 2>/dev/null; }
+log_has() { log_lines | grep -qx "$1"; }
 wait_log() {  # text timeout_seconds
   local limit
   limit=$(limit_of "$2")

@@ -349,7 +349,7 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
         const char* said;  // part of the line on standard error
     };
     const std::vector<Case> cases = {
-        {"the table is written where it stands", false, true, "writing the table in place"},
+        {"the table is written where it stands", false, true, "the table was written in place"},
         {"the device fills up during the write", true, false, "the previous table is kept"},
     };
     for (const Case& c : cases) {
