@@ -3,7 +3,8 @@ BUILD := build
 JOBS := $(shell nproc)
 
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
-        build-unit build-scenarios test-plain test-asan fuzz-build fuzz soak bench media clean
+        build-unit build-scenarios test-plain test-asan test-windows windows windows-configure bench-windows \
+        fuzz-build fuzz soak bench media clean
 
 all: build
 
@@ -28,8 +29,9 @@ run: configure
 # another kind of check adds its target to the list (TEST_STEPS += test-xyz).
 # The three trees are built in one go. The unit tests run once, in the
 # sanitized tree; the real game's scenarios in the plain tree, with the
-# binary a player runs; then the fuzzer for a short while.
-TEST_STEPS := test-build test-unit test-scenarios test-fuzz
+# binary a player runs; the Windows build under Wine; then the fuzzer for a
+# short while.
+TEST_STEPS := test-build test-unit test-scenarios test-windows test-fuzz
 
 test: setup
 	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; $(MAKE) --no-print-directory $$step; done
@@ -55,6 +57,25 @@ test-fuzz: fuzz-build
 # Not part of `make test`: the whole suite in one tree, plain or sanitized.
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The Windows program, cross-built with MinGW-w64 over the real Win32 and
+# GDI+, and its portable archive dist/mugsley-<version>-windows-x64.zip.
+WIN_BUILD := build-windows
+
+windows-configure: setup
+	@test -f $(WIN_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DMUGSLEY_XWIN=$(CURDIR)/$(BUILD)/tests/e2e/xwin >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip
+
+# Its tests under Wine in Xvfb (one throw-away Wine prefix per run); the
+# scenarios grab frames with the Linux build's xwin helper.
+test-windows: configure windows-configure
+	@cmake --build $(BUILD) -j$(JOBS) --target xwin
+	@cmake --build $(WIN_BUILD) -j$(JOBS)
+	@cmake --build $(WIN_BUILD) --target windows_zip
+	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
 # Sanitizer runs: the first report ends the process with a failure, and leaks
 # are reported except those inside system libraries listed in lsan.supp.
@@ -93,12 +114,20 @@ bench: build
 	tools/bench.sh $(BUILD)
 	tools/present_bench.sh $(BUILD)
 	@echo "== frame loop (12 s each)"
-	@./$(BUILD)/bench/loop_rate 12 screen
-	@./$(BUILD)/bench/loop_rate 12 play
+	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 screen
+	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 play
+	@$(MAKE) --no-print-directory bench-windows
+
+# The Windows build under Wine against the Linux build, both in one Xvfb:
+# iterations a second and CPU time per frame of the real frame loop.
+bench-windows: configure windows-configure
+	@cmake --build $(BUILD) -j$(JOBS) --target loop_rate
+	@cmake --build $(WIN_BUILD) -j$(JOBS) --target loop_rate
+	tools/bench-windows.sh $(BUILD)/bench/loop_rate $(WIN_BUILD)/bench/loop_rate.exe
 
 media: configure
 	cmake --build $(BUILD) -j$(JOBS) --target media_generator
 	./$(BUILD)/media/media_generator media
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist
