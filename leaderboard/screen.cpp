@@ -9,9 +9,11 @@
 
 namespace {
 
-// More characters than fit on the screen from either column; a longer name
-// from a hand-edited file is cut here so it never costs a huge text per frame.
-constexpr std::size_t SHOWN_NAME_BYTES = 160;
+// No character of the table's font is narrower than a pixel, so nothing past
+// the frame's width in bytes can show; a longer name from a hand-edited file
+// is cut here so it never costs a huge string per frame. The drawing layer
+// renders only what reaches the frame's edge.
+constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
 
 void scrivi(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {

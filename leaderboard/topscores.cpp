@@ -120,7 +120,10 @@ void leggiFile() {
 // file stays.
 bool scriviIntero(const std::string& testo) {
     std::string errore;
-    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) return true;
+    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) {
+        if (!errore.empty()) segnala(errore);  // saved, but not the usual way
+        return true;
+    }
     segnala(errore + "; the previous table is kept");
     return false;
 }

@@ -7,20 +7,12 @@ start_game
 
 shot waiting
 key space
-sleep 3.6
-
 serve_until_game_over
 [ -f "$SCRATCH/classifica.txt" ] && fail "the table was written before the name was confirmed"
-sleep 0.3
-shot leaderboard
-expect_changed waiting leaderboard 100 50 600 400 "the leaderboard covers the playfield"
+wait_changed waiting leaderboard 100 50 600 400 0 "the leaderboard covers the playfield"
 
-key b o b
-sleep 0.3
-key Return
-sleep 0.5
-
-[ -f "$SCRATCH/classifica.txt" ] || fail "Enter did not save classifica.txt"
+type_name b o b
+wait_until "Enter did not save classifica.txt with Bob on top" first_row_is Bob
 lines=$(wc -l < "$SCRATCH/classifica.txt")
 [ "$lines" -eq 20 ] || fail "classifica.txt has $lines lines, not 20"
 first=$(head -n1 "$SCRATCH/classifica.txt")
@@ -32,9 +24,7 @@ cmp -s <(printf '%s\n' "$expected") "$SCRATCH/classifica.txt" || fail "classific
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
-sleep 0.4
-shot again
-expect_same waiting again 100 50 600 400 "space brings back the start picture"
+wait_same waiting again 100 50 600 400 "space brings back the start picture"
 expect_same waiting again 0 0 400 90 "score 0, level 1 and three lives again"
 
 close_game

@@ -358,3 +358,25 @@ TEST_F(LeaderboardScreen, NamesWithHighBytesShowAsLatin1) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-edited name longer than any cut the screen makes is drawn as far as
+// the frame's edge: narrow apostrophes still show past the 160th byte.
+TEST_F(LeaderboardScreen, ALongNameIsDrawnUpToTheFramesEdge) {
+    // Nothing past WIDTH bytes can show only while no character is narrower than a pixel.
+    for (Uint32 c = 1; c < 256; ++c) {
+        int advance = 0;
+        ASSERT_EQ(TTF_GlyphMetrics32(font3->ttf(), c, nullptr, nullptr, nullptr, nullptr, &advance), 0) << c;
+        EXPECT_GE(advance, 1) << "character " << c;
+    }
+    const std::string name(1000, '\'');
+    std::vector<Row> rows = padded({{900, name}});
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
+    hero.nick = name;  // the player's row, so its name is red
+    const Frame f = frame(0);
+    const Box row = find(f, isRed, 0, 130, WIDTH, 155);
+    EXPECT_GE(row.right, WIDTH - 4) << "the name stops at " << row.right;
+}
+
+}  // namespace

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,44 @@ TEST(WidePath, DecodesUtf8AndMarksWhatIsNot) {
         {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},        // a surrogate
     };
     for (const auto& c : cases) EXPECT_EQ(widePath(c.utf8), c.wide) << c.utf8;
+}
+
+TEST_F(Drawing, JpegWithBytesAfterItsEndIsDrawnAndOneCutShortIsNot) {
+    const fs::path whole = picture("whole.jpg", 64, 48, [](int x, int) -> Uint32 { return x < 32 ? 0xFFF0E010 : 0xFF6010A0; });
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 300u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"100 bytes of padding after the end", bytes + std::string(100, '\0'), true},
+        {"a tool's trailer after the end", bytes + "TRAILER" + std::string(200, '\xFF') + "written by a camera", true},
+        {"cut in the middle of its data", bytes.substr(0, bytes.size() / 2), false},
+        {"cut just before its end marker", bytes.substr(0, bytes.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = dir / "case.jpg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(&c - cases + 1));
+        SDL_FillRect(surface, nullptr, 0);
+        Bitmap bmp(wide(path).c_str());
+        EXPECT_EQ(bmp.GetLastStatus() == Ok, c.drawn);
+        Graphics g(dc);
+        g.DrawImage(&bmp, 0, 0, 800, 550);
+        if (c.drawn) {
+            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0xF0, 0xE0, 0x10}, 12));
+            EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
+        } else {
+            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0, 0, 0}, 0)) << "a cut picture drew something";
+        }
+    }
 }
 
 TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {
