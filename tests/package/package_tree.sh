@@ -20,6 +20,9 @@ expected="-rwxr-xr-x root/root ./usr/games/mugsley
 for f in "$MEDIA"/*.png "$MEDIA"/*.jpg; do
   expected+=$'\n'"-rw-r--r-- root/root ./usr/share/games/mugsley/media/$(basename "$f")"
 done
+for f in "$MEDIA"/sounds/*.wav; do
+  expected+=$'\n'"-rw-r--r-- root/root ./usr/share/games/mugsley/media/sounds/$(basename "$f")"
+done
 for size in 16 24 32 48 64 128 256; do
   expected+=$'\n'"-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x$size/apps/mugsley.png"
 done
