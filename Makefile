@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup configure build run test test-plain test-asan fuzz-build fuzz soak bench media clean
+.PHONY: all setup configure build run test test-plain test-asan fuzz-build fuzz soak playthrough bench media clean
 
 all: build
 
@@ -53,13 +53,20 @@ fuzz-build: setup
 fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(FUZZ_SECONDS)
 
-# The sanitized game played in Xvfb by a scripted player for SOAK_MINUTES.
+# The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
+# who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).
 SOAK_MINUTES ?= 10
 
 soak: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin
-	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin media $(SOAK_MINUTES)
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin player
+	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin $(ASAN_BUILD)/tests/e2e/player media $(SOAK_MINUTES)
+
+# One whole game won by the scripted player, from the start screen past the
+# sixth bar into the endgame and on to the leaderboard (about half an hour).
+playthrough: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin player
+	tools/playthrough.sh $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin $(BUILD)/tests/e2e/player media
 
 bench: build
 	tools/bench.sh $(BUILD)

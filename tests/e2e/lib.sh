@@ -1,12 +1,14 @@
-# Shared by the end-to-end scenarios: an Xvfb server of our own, the real game
-# started from a scratch folder holding media/, keys through xdotool, frames
-# grabbed from the window.
-# Usage from a scenario: source lib.sh "$@"  (game binary, xwin helper, media folder)
+# Shared by the end-to-end scenarios, the soak, the playthrough and the
+# screenshots: an Xvfb server of our own, the real game started from a scratch
+# folder holding media/, keys through xdotool, frames grabbed from the window.
+# Usage: source lib.sh GAME [XWIN [MEDIA]]  (game binary, xwin helper, media folder)
+# SCRATCH_NAME names the scratch folder; a function on_cleanup, when defined,
+# runs before the folder is removed.
 set -u
 GAME=$(realpath "$1")
-XWIN=$(realpath "$2")
-MEDIA=$(realpath "$3")
-SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
+XWIN=${2:+$(realpath "$2")}
+MEDIA=$(realpath "${3:-$(dirname "${BASH_SOURCE[0]}")/../../media}")
+SCRATCH=$(mktemp -d "/tmp/mugsley-${SCRATCH_NAME:-e2e}.XXXXXX")
 XVFB_PID=
 GAME_PID=
 WID=
@@ -22,6 +24,7 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  declare -F on_cleanup >/dev/null && on_cleanup
   rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
@@ -45,7 +48,7 @@ launch_game() {
   (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
   for _ in $(seq 100); do
-    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
+    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1 || true)
     [ -n "$WID" ] && break
     sleep 0.1
   done
@@ -54,10 +57,11 @@ launch_game() {
   sleep 0.5
 }
 
-# Starts the game in the scratch folder, with a copy of media/.
+# Starts the game in the scratch folder, with a copy of media/; any
+# arguments go before the game (a wrapper, or env with settings).
 start_game() {
   cp -r "$MEDIA" "$SCRATCH/media"
-  launch_game "$GAME"
+  launch_game "$@" "$GAME"
 }
 
 # Every mug served on counter 0 flies off its far end in about 1.4 s and costs
@@ -69,6 +73,13 @@ serve_until_game_over() {
     sleep 1.5
   done
   wait_log "reading topscores" 5
+}
+
+# For long plays: a step of the game that comes late lets a mug pass through
+# a customer, so on a busy machine the game and its X server go first, when
+# we may raise them (as root).
+prefer_game() {
+  renice -n -10 -p "$GAME_PID" "$XVFB_PID" >/dev/null 2>&1 || true
 }
 
 key() { xdotool key --delay 40 "$@"; }
