@@ -19,7 +19,7 @@ on_cleanup() {
 }
 
 start_x
-start_game
+start_game setsid
 prefer_game
 log "playthrough: the player starts (game pid $GAME_PID)"
 "$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \

@@ -48,7 +48,7 @@ fail() {
 GAME_ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=${SOAK_QUARANTINE_MB:-0}:allocator_release_to_os_interval_ms=1000"
 
 start_x
-start_game env ASAN_OPTIONS="$GAME_ASAN_OPTIONS"
+start_game setsid env ASAN_OPTIONS="$GAME_ASAN_OPTIONS"
 prefer_game
 
 alive() { kill -0 "$GAME_PID" 2>/dev/null; }

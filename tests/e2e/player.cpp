@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> recent;
     auto remember = [&](const std::string& line) {
         recent.push_back(line);
-        if (recent.size() > 12) recent.erase(recent.begin());
+        if (recent.size() > 40) recent.erase(recent.begin());
     };
     Clock::time_point lastFrameChange = begin;
     double slowestFrame = 0;
@@ -278,8 +278,9 @@ int main(int argc, char** argv) {
                 line.precision(2);
                 line << seconds(begin, now) << " s: hero " << s.hero << " lives " << s.lives;
                 for (int c = 0; c < sight::COUNTERS; ++c) {
-                    line << " | " << c << ": mugs " << s.mugs[c];
+                    line << " | " << c << ":";
                     for (const auto& k : s.customers[c]) line << " " << k.x << "x" << k.beers;
+                    for (int x : s.mugs[c]) line << " m" << x;
                 }
                 remember(line.str());
             }
@@ -429,8 +430,8 @@ int main(int argc, char** argv) {
             const sight::Bar& bar = sight::barOf(log.level);
             int best = -1, bestDistance = 1 << 30, bestBeers = 0;
             for (int c = 0; c < sight::COUNTERS; ++c) {
-                if (s.mugs[c] > 0) burstUntil[c] = now;  // the burst is on its way: it is seen
-                if (s.mugs[c] > 0 || now < burstUntil[c] || s.customers[c].empty()) continue;
+                if (!s.mugs[c].empty()) burstUntil[c] = now;  // the burst is on its way: it is seen
+                if (!s.mugs[c].empty() || now < burstUntil[c] || s.customers[c].empty()) continue;
                 int beers = 0, nearest = 1 << 30;
                 for (const auto& k : s.customers[c]) {
                     beers += k.beers;

@@ -119,14 +119,12 @@ void findCustomers(const Frame& f, const Looks& k, int counter, const Counter& c
     }
 }
 
-int countMugs(const Frame& f, const Looks& k, int counter) {
-    int n = 0;
+void findMugs(const Frame& f, const Looks& k, int counter, std::vector<int>& out) {
     for (int x = -2; x + 4 < f.w; ++x) {
         if (!matches(f, k.mug, x, MUG_Y[counter], 30)) continue;
-        ++n;
+        out.push_back(x);
         x += MUG_W / 2;
     }
-    return n;
 }
 
 }  // namespace
@@ -204,7 +202,7 @@ Seen look(const Frame& f, const Looks& k, int level) {
     for (int c = 0; c < COUNTERS; ++c) {
         if (matches(f, k.hero[bar[c].posizione], bar[c].heroX, bar[c].heroY, 30)) s.hero = c;
         findCustomers(f, k, c, bar[c], s.customers[c]);
-        s.mugs[c] = countMugs(f, k, c);
+        findMugs(f, k, c, s.mugs[c]);
     }
     return s;
 }

@@ -66,7 +66,7 @@ struct Customer {
 struct Seen {
     Overlay overlay = Overlay::Play;
     std::array<std::vector<Customer>, COUNTERS> customers;
-    std::array<int, COUNTERS> mugs{};
+    std::array<std::vector<int>, COUNTERS> mugs;  // x of each mug seen in flight
     int hero = -1;  // counter the bartender is seen at, -1 when not seen
     int lives = 0;
     std::uint32_t fingerprint = 0;  // changes whenever the picture does

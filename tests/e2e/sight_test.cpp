@@ -104,7 +104,7 @@ TEST_F(Sight, EmptyBarsShowNobody) {
             for (int c = 0; c < 4; ++c) {
                 EXPECT_TRUE(s.customers[c].empty()) << "level " << l << " counter " << c << ": a customer at x "
                                                     << s.customers[c][0].x;
-                EXPECT_EQ(s.mugs[c], 0) << "level " << l << " counter " << c;
+                EXPECT_TRUE(s.mugs[c].empty()) << "level " << l << " counter " << c;
             }
         }
     }
@@ -128,7 +128,7 @@ TEST_F(Sight, CustomersAndTheirBeersOnEveryBar) {
             for (int c = 0; c < 4; ++c) {
                 ASSERT_EQ(s.customers[c].size(), 3u) << "level " << l << " counter " << c << " beers " << beers;
                 for (const sight::Customer& k : s.customers[c]) EXPECT_EQ(k.beers, beers) << "level " << l;
-                EXPECT_EQ(s.mugs[c], 0);
+                EXPECT_TRUE(s.mugs[c].empty());
             }
         }
     }
@@ -150,12 +150,12 @@ TEST_F(Sight, MugsInFlightAndCustomersOnTopOfEachOther) {
     ASSERT_EQ(s.customers[0].size(), 1u);
     EXPECT_EQ(s.customers[0][0].x, 600);
     EXPECT_EQ(s.customers[0][0].beers, 3);
-    EXPECT_EQ(s.mugs[0], 1);
-    EXPECT_GE(s.mugs[1], 1);
+    EXPECT_EQ(s.mugs[0], std::vector<int>{590});
+    EXPECT_FALSE(s.mugs[1].empty());
     EXPECT_TRUE(s.customers[1].empty());
     ASSERT_FALSE(s.customers[2].empty());
     EXPECT_EQ(s.customers[2].back().beers, 4) << "the customer on top is read";
-    EXPECT_EQ(s.mugs[3], 2);
+    EXPECT_EQ(s.mugs[3], (std::vector<int>{229, 760}));
 }
 
 TEST_F(Sight, FullScreenPicturesAndLives) {
