@@ -77,10 +77,13 @@ serve_until_game_over() {
 
 # For long plays: a step of the game that comes late lets a mug pass through
 # a customer, so on a busy machine the game and its X server go first when we
-# may raise them (as root). A game started under setsid has a scheduling
-# group of its own, which is raised too; the caller's group is left alone.
+# may raise them (as root): the game at the lowest real-time priority (it
+# sleeps out every frame, so it takes no more than it needs), its X server
+# raised. A game started under setsid has a scheduling group of its own, which
+# is raised too; the caller's group is left alone.
 prefer_game() {
   renice -n -10 -p "$GAME_PID" "$XVFB_PID" >/dev/null 2>&1 || true
+  chrt --rr -a -p 1 "$GAME_PID" >/dev/null 2>&1 || true
   local own game
   own=$(cut -d' ' -f1 /proc/$$/autogroup 2>/dev/null)
   game=$(cut -d' ' -f1 "/proc/$GAME_PID/autogroup" 2>/dev/null)
