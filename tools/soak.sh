@@ -6,7 +6,8 @@
 # the levels reached and the time spent in each, and memory. It fails on any
 # sanitizer report, a crash, an unclean exit, a game that stalls or loops on
 # a level, or resident memory growing by more than 1 MB over the second half
-# of the soak, once the bounded caches have warmed up.
+# of the soak, once the bounded caches have warmed up and every level reached
+# has been seen once.
 #   tools/soak.sh <game> <xwin helper> <player> <media folder> [minutes, default 10]
 # SOAK_RANDOM_PERCENT (15) is the share of random keys. With SOAK_LOG_DIR
 # set, the game's log, its standard error, the player's report and the memory
@@ -125,17 +126,23 @@ growth() {  # first second of the stretch, games over by then -> samples start_k
       printf "%d %d %d %d\n", n, b / 6, e / 6, hi
     }' "$SCRATCH/memory.txt" 2>/dev/null || echo 0 0 0 0
 }
+# The first visit to a level adds a couple of megabytes once (its bar's
+# pictures at their sizes, the decoder's buffers), so the second stretch
+# starts no earlier than half a minute after the last level first reached.
+last_new_level=$(awk '/^player: [0-9]+ s: level [0-9]+$/ { if (!($5 in seen)) { seen[$5] = 1; t = $2 } } END { print t + 0 }' "$SCRATCH/player.txt")
+from=$((elapsed / 2))
+[ $((last_new_level + 30)) -gt "$from" ] && from=$((last_new_level + 30))
 read -r n1 first_kb end1_kb highest_kb < <(growth 0 1)
-read -r n2 half_kb end2_kb _ < <(growth $((elapsed / 2)) 0)
+read -r n2 half_kb end2_kb _ < <(growth "$from" 0)
 growth_kb=
 if [ "${n1:-0}" -ge 12 ]; then
   say "resident memory after the first game ${first_kb} kB, at the end ${end1_kb} kB, highest ${highest_kb} kB: growth after the first game $((end1_kb - first_kb)) kB"
 fi
 if [ "${n2:-0}" -ge 12 ]; then
   growth_kb=$((end2_kb - half_kb))
-  say "resident memory at half time ${half_kb} kB, at the end ${end2_kb} kB: growth over the second half ${growth_kb} kB (limit ${GROWTH_LIMIT_KB} kB)"
+  say "resident memory at ${from} s ${half_kb} kB, at the end ${end2_kb} kB: growth since ${growth_kb} kB (limit ${GROWTH_LIMIT_KB} kB)"
 else
-  say "too short to measure growth (${n2:-0} samples of ${SAMPLE_SECONDS} s in the second half)"
+  say "too short to measure growth (${n2:-0} samples of ${SAMPLE_SECONDS} s after ${from} s, the later of half time and the last level first reached)"
 fi
 if [ -s "$SCRATCH/classifica.txt" ]; then
   rows=$(wc -l < "$SCRATCH/classifica.txt")
@@ -147,5 +154,5 @@ sanitizer_report && fail "sanitizer report"
 [ "$exit_status" -eq 0 ] || fail "the game exited with status $exit_status"
 [ "$played" -ge 1 ] || [ "$advances" -ge 1 ] || fail "not a single game finished and no level passed: the player did not play"
 [ -n "$growth_kb" ] && [ "$growth_kb" -gt "$GROWTH_LIMIT_KB" ] &&
-  fail "resident memory grew by ${growth_kb} kB over the second half of the soak"
+  fail "resident memory grew by ${growth_kb} kB from ${from} s to the end of the soak"
 say "ok"
