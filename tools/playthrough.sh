@@ -5,7 +5,8 @@
 # table checked. Fails if the game stalls, loops on a level, dies, or does not
 # close cleanly. Prints the levels reached and the time spent in each.
 #   tools/playthrough.sh <game> <xwin helper> <player> [media folder]
-# PLAYTHROUGH_MINUTES (90) bounds the whole game; with PLAYTHROUGH_LOG_DIR
+# PLAYTHROUGH_MINUTES (90) bounds the whole game; PLAYTHROUGH_ENDGAME (7) is
+# the level where the player stops winning (lower for a short try); with PLAYTHROUGH_LOG_DIR
 # set, the game's log and standard error and the player's report are kept.
 set -u
 SCRATCH_NAME=playthrough
@@ -23,7 +24,7 @@ start_game setsid
 prefer_game
 log "playthrough: the player starts (game pid $GAME_PID)"
 "$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \
-  --mode playthrough --minutes "${PLAYTHROUGH_MINUTES:-90}" --verbose "${PLAYER_VERBOSE:-1}" | tee "$SCRATCH/player.txt"
+  --mode playthrough --endgame "${PLAYTHROUGH_ENDGAME:-7}" --minutes "${PLAYTHROUGH_MINUTES:-90}" --verbose "${PLAYER_VERBOSE:-1}" | tee "$SCRATCH/player.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the playthrough failed (the player's report is above)"
 close_game
 log "playthrough: ok"

@@ -7,6 +7,8 @@
 //     --mode playthrough  one game from the start screen to level 7, a while
 //                         there, then let the customers through, type a name
 //                         on the leaderboard and check the saved file
+//     --endgame L         playthrough: the level played a while and then lost
+//                         (7, the first past the last bar; lower for a short try)
 //     --minutes N         stop after N minutes (0: no limit)
 //     --random P          P per cent of the keys are random presses
 //     --seed S            for the random presses
@@ -133,7 +135,14 @@ struct Options {
     int randomShare = 0;
     unsigned seed = 1;
     bool verbose = false;
+    int endgame = 7;
 };
+
+// The score a game has reached once it has passed a level.
+int targetOf(int level) {
+    const int targets[6] = {200, 500, 900, 1300, 1800, 10000};
+    return targets[std::clamp(level, 1, 6) - 1];
+}
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -189,6 +198,7 @@ int main(int argc, char** argv) {
         else if (k == "--seed") o.seed = unsigned(std::strtoul(v.c_str(), nullptr, 0));
         else if (k == "--name") o.name = v;
         else if (k == "--verbose") o.verbose = v == "1";
+        else if (k == "--endgame") o.endgame = std::max(2, std::atoi(v.c_str()));
         else return usage();
     }
     if (!o.window || !o.pid || o.dir.empty() || o.media.empty()) return usage();
@@ -219,9 +229,11 @@ int main(int argc, char** argv) {
     const Clock::time_point begin = Clock::now();
     Clock::time_point lastChange = begin, lastSpace = begin, levelSince = begin;
     std::uint32_t lastPrint = 0;
-    int believed = 0;
-    Clock::time_point trustUntil = begin;
-    std::array<Clock::time_point, sight::COUNTERS> burstUntil{};
+    // The last burst until the screen shows it served: the bartender at its
+    // counter with a mug there. Keys sent meanwhile would start from where
+    // he stood before it, and a late frame would have the burst sent twice.
+    int pending = -1;
+    Clock::time_point pendingSince = begin;
     int lastLives = -1;
     long ownKeys = 0, randomKeys = 0;
     int gamesSeen = 0;
@@ -324,7 +336,6 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i) burst.push_back(randomKey());
             screen.keys(burst);
             randomKeys += n;
-            trustUntil = now;  // the bartender may have moved: believe the screen again
         }
 
         switch (s.overlay) {
@@ -347,7 +358,7 @@ int main(int argc, char** argv) {
             break;
         case Overlay::LevelPassed:
             if (!playing) break;
-            if (log.level >= 7) {
+            if (log.level > 6) {
                 fail("level " + std::to_string(log.level) +
                      " shows the level-passed picture: past the last bar a level must never close");
                 break;
@@ -384,7 +395,9 @@ int main(int argc, char** argv) {
                         }
                     } else {
                         std::printf("player: classifica.txt: %d %s\n", score, first.c_str());
-                        if (score < 10000) fail("the saved score " + std::to_string(score) + " is below level 6's target");
+                        if (score < targetOf(o.endgame - 1))
+                            fail("the saved score " + std::to_string(score) + " is below the target of level " +
+                                 std::to_string(o.endgame - 1));
                         levels.report();
                         return result;
                     }
@@ -406,7 +419,7 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
             lastLives = s.lives;
-            if (playthrough && log.level >= 7) {
+            if (playthrough && log.level >= o.endgame) {
                 if (level7At == Clock::time_point{}) level7At = now;
                 bool any = false;
                 for (const auto& c : s.customers) any = any || !c.empty();
@@ -426,35 +439,27 @@ int main(int argc, char** argv) {
             // (a life just lost): keys now would act on the emptied counters.
             if (seconds(lastChange, now) > 0.1) break;
 
-            const int here = now < trustUntil || s.hero < 0 ? believed : s.hero;
-            const sight::Bar& bar = sight::barOf(log.level);
-            int best = -1, bestDistance = 1 << 30, bestBeers = 0;
-            for (int c = 0; c < sight::COUNTERS; ++c) {
-                if (!s.mugs[c].empty()) burstUntil[c] = now;  // the burst is on its way: it is seen
-                if (!s.mugs[c].empty() || now < burstUntil[c] || s.customers[c].empty()) continue;
-                int beers = 0, nearest = 1 << 30;
-                for (const auto& k : s.customers[c]) {
-                    beers += k.beers;
-                    nearest = std::min(nearest, sight::distanceToBartender(bar[c], k.x));
-                }
-                if (nearest < bestDistance) best = c, bestDistance = nearest, bestBeers = beers;
+            if (pending >= 0) {
+                const bool served = s.hero == pending && !s.mugs[pending].empty();
+                // Mugs that met a customer in the frame after the serve are never seen.
+                if (!served && seconds(pendingSince, now) < 1.5) break;
+                pending = -1;
             }
-            if (best < 0) break;
-            // Every mug of a burst meets a customer: never more than the
-            // beers wanted on the counter, and at most the four mugs there are.
-            std::vector<std::string> keys;
-            const int down = (best - here + 4) % 4, up = (here - best + 4) % 4;
-            for (int i = 0; i < std::min(down, up); ++i) keys.push_back(down <= up ? "Down" : "Up");
-            for (int i = 0; i < std::min(bestBeers, 4); ++i) keys.push_back("space");
+            if (s.hero < 0) break;
+            const int here = s.hero;
+            const sight::Bar& bar = sight::barOf(log.level);
+            const sight::Serve serve = sight::nextServe(s, bar, here);
+            if (serve.counter < 0) break;
+            const int best = serve.counter;
+            const std::vector<std::string>& keys = serve.keys;
             send(keys);
             if (o.verbose) {
                 std::string k;
                 for (const auto& key : keys) k += " " + key;
                 remember(std::to_string(seconds(begin, now)) + " s: from " + std::to_string(here) + ":" + k);
             }
-            believed = best;
-            trustUntil = now + std::chrono::milliseconds(300);
-            burstUntil[best] = now + std::chrono::milliseconds(400);
+            pending = best;
+            pendingSince = now;
             break;
         }
         }

@@ -207,4 +207,26 @@ Seen look(const Frame& f, const Looks& k, int level) {
     return s;
 }
 
+Serve nextServe(const Seen& s, const Bar& bar, int here) {
+    Serve out;
+    int bestDistance = 1 << 30, bestBeers = 0;
+    for (int c = 0; c < COUNTERS; ++c) {
+        if (!s.mugs[c].empty() || s.customers[c].empty()) continue;
+        int beers = 0, nearest = 1 << 30;
+        for (const Customer& k : s.customers[c]) {
+            beers += k.beers;
+            nearest = std::min(nearest, distanceToBartender(bar[c], k.x));
+        }
+        if (nearest < bestDistance) out.counter = c, bestDistance = nearest, bestBeers = beers;
+    }
+    if (out.counter < 0) return out;
+    // The arrows wrap round: the shorter way.
+    const int down = (out.counter - here + COUNTERS) % COUNTERS, up = (here - out.counter + COUNTERS) % COUNTERS;
+    for (int i = 0; i < std::min(down, up); ++i) out.keys.push_back(down <= up ? "Down" : "Up");
+    // Every mug of a burst meets a customer: never more than the beers
+    // wanted on the counter, and at most the four mugs a counter has.
+    for (int i = 0; i < std::min(bestBeers, 4); ++i) out.keys.push_back("space");
+    return out;
+}
+
 }  // namespace sight

@@ -74,4 +74,13 @@ struct Seen {
 
 Seen look(const Frame& f, const Looks& looks, int level);
 
+// The next burst: the counter whose nearest customer is nearest to the
+// bartender, among those with no mug in flight, and the keys that go there
+// and serve it.
+struct Serve {
+    int counter = -1;
+    std::vector<std::string> keys;
+};
+Serve nextServe(const Seen& s, const Bar& bar, int here);
+
 }  // namespace sight

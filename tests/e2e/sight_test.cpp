@@ -181,4 +181,44 @@ TEST_F(Sight, FullScreenPicturesAndLives) {
     }
 }
 
+// The serving decision, on readings made up by hand: a mug served at nobody
+// flies off and costs a life, so a burst never holds more mugs than the
+// beers wanted on its counter, and no counter with a mug in flight is served.
+TEST(NextServe, ServesTheMostUrgentCounterWithNoMoreMugsThanBeers) {
+    const sight::Bar& one = sight::barOf(1);   // all counters from the left, l 560..650
+    const sight::Bar& six = sight::barOf(6);   // all from the right
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        const sight::Bar* bar;
+        std::array<std::vector<sight::Customer>, 4> customers;
+        std::array<std::vector<int>, 4> mugs;
+        int here;
+        int counter;
+        V keys;
+    };
+    const Case cases[] = {
+        {"nobody", &one, {}, {}, 2, -1, {}},
+        {"one customer here", &one, {{{}, {}, {{300, 2}}, {}}}, {}, 2, 2, {"space", "space"}},
+        {"beers of a counter add up, capped at four mugs", &one, {{{{100, 3}, {200, 4}}, {}, {}, {}}}, {}, 0, 0,
+         V(4, "space")},
+        {"the nearest to the bartender first (left-to-right counters)", &one,
+         {{{{500, 1}}, {}, {}, {{200, 1}}}}, {}, 3, 0, {"Down", "space"}},
+        {"the nearest to the bartender first (right-to-left counters)", &six,
+         {{{{700, 1}}, {{400, 2}}, {}, {}}}, {}, 0, 1, {"Down", "space", "space"}},
+        {"the shorter way round", &one, {{{}, {}, {}, {{100, 1}}}}, {}, 0, 3, {"Up", "space"}},
+        {"a mug in flight keeps its counter waiting", &one, {{{{500, 1}}, {{100, 1}}, {}, {}}}, {{{480}, {}, {}, {}}},
+         0, 1, {"Down", "space"}},
+        {"only mugs in flight everywhere", &one, {{{{500, 1}}, {}, {}, {}}}, {{{480}, {}, {}, {}}}, 0, -1, {}},
+    };
+    for (const Case& k : cases) {
+        sight::Seen s;
+        s.customers = k.customers;
+        s.mugs = k.mugs;
+        const sight::Serve serve = sight::nextServe(s, *k.bar, k.here);
+        EXPECT_EQ(serve.counter, k.counter) << k.what;
+        EXPECT_EQ(serve.keys, k.keys) << k.what;
+    }
+}
+
 }  // namespace
