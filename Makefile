@@ -5,7 +5,7 @@ JOBS := $(shell nproc)
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
         build-unit build-scenarios test-plain test-asan test-windows windows windows-configure bench-windows \
         fuzz-build fuzz soak bench media clean \
-        install package install-check
+        install package install-check playthrough
 
 all: build
 
@@ -104,12 +104,19 @@ fuzz-build: setup
 fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(FUZZ_SECONDS)
 
-# The sanitized game played in Xvfb by a scripted player for SOAK_MINUTES.
+# The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
+# who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).
 SOAK_MINUTES ?= 10
 
 soak: configure-asan
-	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin
-	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin media $(SOAK_MINUTES)
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin player
+	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin $(ASAN_BUILD)/tests/e2e/player media $(SOAK_MINUTES)
+
+# One whole game won by the scripted player, from the start screen past the
+# sixth bar into the endgame and on to the leaderboard (about half an hour).
+playthrough: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin player
+	tools/playthrough.sh $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin $(BUILD)/tests/e2e/player media
 
 bench: build
 	tools/bench.sh $(BUILD)

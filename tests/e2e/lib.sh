@@ -1,12 +1,14 @@
-# Shared by the end-to-end scenarios: an Xvfb server of our own, the real game
-# started from a scratch folder holding media/, keys through xdotool, frames
-# grabbed from the window.
-# Usage from a scenario: source lib.sh "$@"  (game binary, xwin helper, media folder)
+# Shared by the end-to-end scenarios, the soak, the playthrough and the
+# screenshots: an Xvfb server of our own, the real game started from a scratch
+# folder holding media/, keys through xdotool, frames grabbed from the window.
+# Usage: source lib.sh GAME [XWIN [MEDIA]]  (game binary, xwin helper, media folder)
+# SCRATCH_NAME names the scratch folder; a function on_cleanup, when defined,
+# runs before the folder is removed.
 set -u
 GAME=$(realpath "$1")
-XWIN=$(realpath "$2")
-MEDIA=$(realpath "$3")
-SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
+XWIN=${2:+$(realpath "$2")}
+MEDIA=$(realpath "${3:-$(dirname "${BASH_SOURCE[0]}")/../../media}")
+SCRATCH=$(mktemp -d "/tmp/mugsley-${SCRATCH_NAME:-e2e}.XXXXXX")
 GAME_DIR=$SCRATCH           # the folder the game is started from
 GAME_LOG=$SCRATCH/cout.txt  # where it logs; an installed game logs elsewhere
 XVFB_PID=
@@ -24,6 +26,7 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  declare -F on_cleanup >/dev/null && on_cleanup
   rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
@@ -75,10 +78,11 @@ launch_game() {
   wait_until "the window never showed a frame" frame_presented
 }
 
-# Starts the game in the scratch folder, with a copy of media/.
+# Starts the game in the scratch folder, with a copy of media/; any
+# arguments go before the game (a wrapper, or env with settings).
 start_game() {
   cp -r "$MEDIA" "$SCRATCH/media"
-  launch_game "$GAME"
+  launch_game "$@" "$GAME"
 }
 
 # Every mug served on counter 0 flies off its far end in about 1.4 s and costs
@@ -107,6 +111,23 @@ start_playing() {
   # Above their digit the countdown pictures differ from each other by a few
   # levels at most, from the playfield by far more.
   wait_until "the playfield never showed after the countdown" region_changed countdown playing 100 50 600 140 30
+}
+
+# For long plays: a step of the game that comes late lets a mug pass through
+# a customer, so on a busy machine the game and its X server go first when we
+# may raise them (as root): the game at the lowest real-time priority (it
+# sleeps out every frame, so it takes no more than it needs), its X server
+# raised. A game started under setsid has a scheduling group of its own, which
+# is raised too; the caller's group is left alone.
+prefer_game() {
+  renice -n -10 -p "$GAME_PID" "$XVFB_PID" >/dev/null 2>&1 || true
+  chrt --rr -a -p 1 "$GAME_PID" >/dev/null 2>&1 || true
+  local own game
+  own=$(cut -d' ' -f1 /proc/$$/autogroup 2>/dev/null)
+  game=$(cut -d' ' -f1 "/proc/$GAME_PID/autogroup" 2>/dev/null)
+  if [ -n "$game" ] && [ "$game" != "$own" ]; then
+    echo -10 > "/proc/$GAME_PID/autogroup" 2>/dev/null || true
+  fi
 }
 
 key() { xdotool key --delay 40 "$@"; }
