@@ -88,7 +88,9 @@ void keyDown(WPARAM param) {
         if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
         break;
     case VK_RETURN:
-        if (insertNick) confirmNick();
+        // Once the name is saved the screen says "press enter to restart".
+        if (repeat && spaceToStart) RicominciaGioco();
+        else if (insertNick) confirmNick();
         break;
     case VK_BACK:
         if (insertNick) eraseLetter();
