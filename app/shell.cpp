@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/options.h"
+#include "app/testseam.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -213,6 +214,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     initializeGraphics();
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    applyTestSeam();
 
     frameLoop(&msg);
 
