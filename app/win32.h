@@ -1,13 +1,20 @@
-// A small window and message layer over SDL2, shaped like the few Win32 calls
-// the game makes: one window with a class and a procedure, a message queue fed
-// by SDL events, device contexts over pixel surfaces, and Sleep.
-// Our own declarations; only what the game uses.
+// The window and message layer: the few Win32 calls the game makes. On
+// Windows they are the system's own; elsewhere they are ours, over SDL2: one
+// window with a class and a procedure, a message queue fed by SDL events,
+// device contexts over pixel surfaces, and Sleep.
 #pragma once
 
-#include <cstdint>
+#ifdef _WIN32
 
-struct SDL_Surface;
-struct SDL_Window;
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#else
+
+#include <cstdint>
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -106,6 +113,9 @@ constexpr WPARAM VK_F1 = 0x70;
 
 // Styles and other constants the game passes.
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr int TRANSPARENT = 1;
@@ -153,9 +163,12 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
 void Sleep(DWORD ms);
 
-// For the drawing layer: the pixel surface a device context draws into
-// (32-bit, red in bits 16-23: ARGB8888, or the window's RGB888), or nullptr
-// when nothing is selected into it or the window is gone.
-SDL_Surface* dcSurface(HDC dc);
-// The SDL window behind a live window handle (tests resize it), else nullptr.
-SDL_Window* sdlWindow(HWND hwnd);
+// Timer resolution for Sleep: a no-op here, where sleeps are already fine-grained.
+constexpr UINT TIMERR_NOERROR = 0;
+UINT timeBeginPeriod(UINT periodMs);
+UINT timeEndPeriod(UINT periodMs);
+
+// The outer rectangle of a window whose client area is *rect, for a style.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+#endif

@@ -34,7 +34,7 @@ Bitmap* levelBackground() {
     const int shown = std::min(level, LAST_BACKGROUND);
     if (sfondoLevel != shown) {
         delete sfondo;
-        sfondo = new Bitmap(LEVEL_BACKGROUNDS[shown - 1], FALSE);
+        sfondo = drawable(new Bitmap(LEVEL_BACKGROUNDS[shown - 1], FALSE));
         sfondoLevel = shown;
     }
     return sfondo;
