@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "app/testseam.h"
 #include "game/game.h"
+#include "leaderboard/leaderboard.h"
 #include "render/render.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
@@ -88,8 +89,9 @@ void keyDown(WPARAM param) {
         if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
         break;
     case VK_RETURN:
-        // Once the name is saved the screen says "press enter to restart".
-        if (repeat && spaceToStart) RicominciaGioco();
+        // Once the name is saved the screen says "press enter to restart";
+        // a save the disk refused is tried again first.
+        if (repeat && spaceToStart && lastSave.written) RicominciaGioco();
         else if (insertNick) confirmNick();
         break;
     case VK_BACK:

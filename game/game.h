@@ -64,7 +64,7 @@ extern bool nuovoLivello;
 
 // Where the current level began, kept across lost lives. A level closes only
 // when its target is reached during it: past the last layout the target stays
-// where the score already is, and those levels play on until the last life.
+// the last one, already behind the score, so those levels play on to the end.
 struct LevelStart {
     int points;  // the score when the level began
 };

@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/leaderboard.h"
 #include "tests/game/fixture.h"
 
 namespace {
@@ -34,6 +35,7 @@ void saved() {
     naming();
     hero.nick = "Bob         ";
     repeat = spaceToStart = true;
+    lastSave.written = true;
 }
 void notInTable() {
     playing();
@@ -139,6 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(repeat || insertNick || spaceToStart);
                     EXPECT_EQ(hero.nick, "____________");
                 }},
+        KeyCase{"EnterAfterARefusedSaveTriesItAgain", [] { saved(); lastSave.written = false; }, ENTER,
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_TRUE(scritturaClassificaAggiornata);
+                    EXPECT_EQ(hero.nick, "Bob         ");
+                }},
+        KeyCase{"SpaceAfterARefusedSaveStillRestarts", [] { saved(); lastSave.written = false; }, SPACE,
+                [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); }},
         KeyCase{"SpaceWhenSavedRestarts", saved, SPACE,
                 [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); EXPECT_FALSE(scritturaClassificaAggiornata); }},
         KeyCase{"SecondEnterBeforeTheSaveIsShownNeitherRestartsNorTypes", naming, "BOB" + ENTER + ENTER + "X",
