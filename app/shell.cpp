@@ -13,7 +13,9 @@
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/sound.h"
+#include "app/testseam.h"
 #include "game/game.h"
+#include "leaderboard/leaderboard.h"
 #include "render/render.h"
 #include "render/widen.h"
 
@@ -114,7 +116,10 @@ void keyDown(WPARAM param) {
         if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
         break;
     case VK_RETURN:
-        if (insertNick) confirmNick();
+        // Once the name is saved the screen says "press enter to restart";
+        // a save the disk refused is tried again first.
+        if (repeat && spaceToStart && lastSave.written) RicominciaGioco();
+        else if (insertNick) confirmNick();
         break;
     case VK_BACK:
         if (insertNick && eraseLetter()) playSound(Sound::key);
@@ -252,6 +257,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     startSound(SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    applyTestSeam();
 
     // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
     timeBeginPeriod(1);

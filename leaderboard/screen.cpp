@@ -23,6 +23,10 @@ void scrivi(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float
 }  // namespace
 
 void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
+    // Only the first frame finds the finished game's row, by the placeholder it
+    // was merged under; from then on the player's row is row m alone, so a name
+    // typed that some other row already holds leaves that row alone.
+    const bool firstFrame = !classificaLetta;
     if (!classificaLetta) caricaClassifica(nick, punteggio);
     classificaLetta = true;
 
@@ -38,7 +42,7 @@ void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
         const std::string punti = std::to_string(punteggi2[i]);
         const float x = i < 10 ? 160.0f : 450.0f;
         const float y = 130.0f + 25.0f * static_cast<float>(i % 10);
-        if (n2[i] == nick || i == m) {
+        if ((firstFrame && n2[i] == nick) || i == m) {
             record = true;
             const Gdiplus::SolidBrush& colore = repeat ? white : red;
             scrivi(gf, riga, font3, x, y, colore);

@@ -130,6 +130,8 @@ bool scriviIntero(const std::string& testo) {
 
 }  // namespace
 
+LastSave lastSave{false};
+
 void caricaClassifica(const std::string& nick, int punteggio) {
     std::cout << "reading topscores" << std::endl;
     migliora = 0;
@@ -182,6 +184,6 @@ void salvaClassifica(const std::string& nick) {
         testo += n2[p];
         testo += '\n';
     }
-    scriviIntero(testo);
+    lastSave.written = scriviIntero(testo);
     scritturaClassificaAggiornata = false;
 }
