@@ -2,7 +2,10 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup configure build run test test-plain test-asan test-windows windows windows-configure bench-windows fuzz-build fuzz soak bench media clean
+.PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
+        build-unit build-scenarios test-plain test-asan test-windows windows windows-configure bench-windows \
+        fuzz-build fuzz soak bench media clean \
+        install package install-check playthrough
 
 all: build
 
@@ -12,21 +15,47 @@ setup:
 configure: setup
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# How many compilers a build starts; empty when a parallel make shares its own.
+CMAKE_JOBS ?= -j$(JOBS)
+
 build: configure
-	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake --build $(BUILD) $(CMAKE_JOBS)
 
 # Only the game itself: a player need not wait for the tests to compile.
 run: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target mugsley
+	@cmake --build $(BUILD) $(CMAKE_JOBS) --target mugsley
 	./$(BUILD)/mugsley
 
-# The plain suite first, so an ordinary failure shows fast; then the fuzzer for
-# a short while and the whole suite again under AddressSanitizer and UBSan.
-test: test-plain
-	@$(MAKE) --no-print-directory test-windows
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
-	@$(MAKE) --no-print-directory test-asan
+# `make test` runs the steps of TEST_STEPS in order, each a target of its own;
+# another kind of check adds its target to the list (TEST_STEPS += test-xyz).
+# The three trees are built in one go. The unit tests run once, in the
+# sanitized tree; the real game's scenarios in the plain tree, with the
+# binary a player runs; the Windows build under Wine; then the fuzzer for a
+# short while.
+TEST_STEPS := test-build test-unit test-scenarios test-windows test-fuzz
 
+test: setup
+	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; $(MAKE) --no-print-directory $$step; done
+
+test-build: setup
+	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit fuzz-build
+
+build-scenarios: configure
+	+@cmake --build $(BUILD) $(CMAKE_JOBS) --target scenarios
+
+build-unit: configure-asan
+	+@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS) --target unit_tests
+
+test-unit: build-unit
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest -L unit --output-on-failure -j$(JOBS)
+
+test-scenarios: build-scenarios
+	cd $(BUILD) && ctest -L scenario --output-on-failure
+
+test-fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(TEST_FUZZ_SECONDS)
+
+# Not part of `make test`: the whole suite in one tree, plain or sanitized.
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
@@ -56,9 +85,11 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_af
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
-test-asan: setup
+configure-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+test-asan: configure-asan
+	@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
 
 # libFuzzer over the top-score file, built with clang apart from the game.
@@ -68,21 +99,28 @@ TEST_FUZZ_SECONDS ?= 20
 
 fuzz-build: setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
 
 fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(FUZZ_SECONDS)
 
-# The sanitized game played in Xvfb by a scripted player for SOAK_MINUTES.
+# The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
+# who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).
 SOAK_MINUTES ?= 10
 
-soak: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin
-	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin media $(SOAK_MINUTES)
+soak: configure-asan
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin player
+	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin $(ASAN_BUILD)/tests/e2e/player media $(SOAK_MINUTES)
+
+# One whole game won by the scripted player, from the start screen past the
+# sixth bar into the endgame and on to the leaderboard (about half an hour).
+playthrough: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin player
+	tools/playthrough.sh $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin $(BUILD)/tests/e2e/player media
 
 bench: build
 	tools/bench.sh $(BUILD)
+	tools/present_bench.sh $(BUILD)
 	@echo "== frame loop (12 s each)"
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 screen
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 play
@@ -100,6 +138,23 @@ media: configure
 	./$(BUILD)/media/media_generator media
 	mkdir -p media/sounds
 	./$(BUILD)/media/sound_generator media/sounds
+
+# The game installed under PREFIX, or staged under DESTDIR for a package.
+PREFIX ?= /usr/local
+install: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# build/mugsley_<version>_amd64.deb, for apt install ./build/mugsley_*.deb
+package: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package for real with apt, plays a short game from the menu
+# entry's command, removes it, and checks the player's files remain.
+install-check: package
+	@cmake --build $(BUILD) -j$(JOBS) --target xwin
+	bash tests/package/install_check.sh $(BUILD)/mugsley_*_amd64.deb $(BUILD)/tests/e2e/xwin media
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist

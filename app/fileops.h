@@ -27,8 +27,18 @@ bool fileIdentity(const char* path, FileIdentity* id);
 // Writes text to tmp in the system's text mode (each "\n" a line break of the
 // system), flushes it to disk and puts it in place of path in one step, so
 // path holds at every moment either the old or the new whole text. On failure
-// path is untouched, tmp is gone and *error says what went wrong.
+// path is untouched, tmp is gone and *error says what went wrong. A path that
+// is a link is saved through it, the temporary file beside the file it leads
+// to. Where the folder refuses new files but the file is writable, the file
+// is rewritten in place instead (its old text put back if that fails); *error
+// then says so, on success too.
 bool replaceFile(const char* path, const char* tmp, const std::string& text, std::string* error);
+
+// Pushes what was written to a POSIX file descriptor (a file or a folder) to
+// the disk; false when the device refuses. The game's always flushes; the
+// fuzzer, saving thousands of tables a second into memory, links one that
+// does not.
+bool flushToDisk(int fd);
 
 // The line break of text files on this system.
 extern const char* const LINE_BREAK;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 const char* const LINE_BREAK = "\n";
@@ -23,46 +24,103 @@ bool fileIdentity(const char* path, FileIdentity* id) {
     return true;
 }
 
-bool replaceFile(const char* path, const char* tmp, const std::string& text, std::string* error) {
+namespace {
+
+// Where a save goes. A file kept as a link (into a synced folder, say) is
+// saved through it, beside and over the file it leads to, so the link stays;
+// a link to anything but a plain file is replaced by a plain file.
+std::string linkTarget(const char* path) {
+    struct stat st;
+    if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return path;
+    char* real = ::realpath(path, nullptr);
+    if (!real) return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+// The whole text at the start of fd, flushed; a file rewritten in place is
+// cut to the text's length too. Empty, or what went wrong.
+std::string writeAll(int fd, const std::string& text, const std::string& name, bool cut) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t r = ::pwrite(fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return "cannot write " + name + ": " + (r < 0 ? std::strerror(errno) : "nothing written");
+        written += static_cast<std::size_t>(r);
+    }
+    if (cut && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
+        return "cannot write " + name + ": " + std::strerror(errno);
+    if (!flushToDisk(fd)) return "cannot flush " + name + ": " + std::strerror(errno);
+    return "";
+}
+
+// The folder refuses new files but the file may still be writable: then it is
+// rewritten where it stands, and its old bytes put back if that fails. False
+// when it cannot even be opened and read.
+bool writeInPlace(const std::string& target, const std::string& text, std::string* errore) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    std::string old;
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (char buf[4096]; read;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) read = false;
+        if (r <= 0) break;
+        old.append(buf, static_cast<std::size_t>(r));
+    }
+    if (!read) {
+        ::close(fd);
+        return false;
+    }
+    *errore = writeAll(fd, text, target, true);
+    if (!errore->empty()) writeAll(fd, old, target, true);
+    if (::close(fd) != 0 && errore->empty()) *errore = "cannot close " + target + ": " + std::strerror(errno);
+    return true;
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const char* tmpName, const std::string& text, std::string* error) {
+    const std::string target = linkTarget(path);
+    const std::string tmp = target == path ? tmpName : target + ".tmp";
     std::string errore;
-    int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        errore = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
+        const bool refused = errno == EACCES || errno == EPERM;
+        errore = "cannot create " + tmp + ": " + std::strerror(errno);
+        std::string inPlace;
+        if (refused && writeInPlace(target, text, &inPlace)) {
+            if (error) *error = inPlace.empty() ? errore + "; the table was written in place" : errore + "; " + inPlace;
+            return inPlace.empty();
+        }
     } else {
         // A rewrite keeps the permissions the file had.
         struct stat st;
-        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        std::size_t scritti = 0;
-        while (scritti < text.size()) {
-            const ssize_t r = ::write(fd, text.data() + scritti, text.size() - scritti);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                errore = std::string("cannot write ") + tmp + ": " + (r < 0 ? std::strerror(errno) : "nothing written");
-                break;
-            }
-            scritti += static_cast<std::size_t>(r);
-        }
-        if (errore.empty() && ::fsync(fd) != 0) {
-            errore = std::string("cannot flush ") + tmp + ": " + std::strerror(errno);
-        }
+        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+        errore = writeAll(fd, text, tmp, false);
         const int chiuso = ::close(fd);
-        if (errore.empty() && chiuso != 0) {
-            errore = std::string("cannot close ") + tmp + ": " + std::strerror(errno);
-        }
-        if (errore.empty() && ::rename(tmp, path) != 0) {
+        if (errore.empty() && chiuso != 0) errore = "cannot close " + tmp + ": " + std::strerror(errno);
+        if (errore.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) {
             errore = std::string("cannot replace it: ") + std::strerror(errno);
         }
+        if (!errore.empty()) ::unlink(tmp.c_str());
     }
     if (!errore.empty()) {
-        ::unlink(tmp);
         if (error) *error = errore;
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const int cartella = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int cartella = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (cartella >= 0) {
-        ::fsync(cartella);
+        flushToDisk(cartella);
         ::close(cartella);
     }
+    if (error) error->clear();
     return true;
 }

@@ -1,6 +1,7 @@
 // The command line: a handful of flags, each a whole word.
 #include "app/options.h"
 
+#include <filesystem>
 #include <sstream>
 
 #ifndef MUGSLEY_VERSION
@@ -21,7 +22,10 @@ Options parseOptions(const char* cmdLine) {
     return o;
 }
 
-std::string usageText() {
+std::string usageText(const Places& where) {
+    const std::string log = where.state.empty() ? "not kept" : (where.state / "cout.txt").string();
+    const std::string table = where.data.empty() ? "not kept" : (where.data / "classifica.txt").string();
+    const std::string settings = where.data.empty() ? "not kept" : (where.data / "settings.txt").string();
     return "Usage: mugsley [--fullscreen] [--mute]\n"
            "       mugsley --help | --version\n"
            "\n"
@@ -30,8 +34,19 @@ std::string usageText() {
            "  --help        show this help and stop\n"
            "  --version     show the version and stop\n"
            "\n"
-           "Keys: space serves a mug, up and down change counter, M turns the sound\n"
-           "off or on (kept in settings.txt for the next start).\n";
+           "Keys:\n"
+           "  space         start; slide a beer; next bar; play again after the top scores\n"
+           "  up, down      change counter\n"
+           "  M             sound off or on (kept in settings.txt for the next start)\n"
+           "  A to Z        type your name into the top scores\n"
+           "  Backspace     erase the last letter of your name\n"
+           "  Enter         save your name\n"
+           "\n"
+           "Files:\n"
+           "  pictures      " + std::filesystem::absolute(where.media).string() + "\n"
+           "  top scores    " + table + "\n"
+           "  settings      " + settings + "\n"
+           "  log           " + log + "\n";
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/places.h"
+
 struct Options {
     bool help = false;        // --help: usage, keys and where the files are
     bool version = false;     // --version
@@ -17,6 +19,6 @@ struct Options {
 Options parseOptions(const char* cmdLine);
 
 // The text --help prints: what the options do, the keys, where the files are.
-std::string usageText();
+std::string usageText(const Places& where);
 // The text --version prints: the game's name and version.
 std::string versionText();

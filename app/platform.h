@@ -1,8 +1,10 @@
-// What reaches the player outside the game's window, whose form differs
-// between systems: a program with no console on Windows shows it in a message
-// box, elsewhere it goes to the terminal.
+// What the game asks of the system outside its window, whose form differs
+// between systems. What reaches the player: a program with no console on
+// Windows shows it in a message box, elsewhere it goes to the terminal. Where
+// the game lies and where the player's home is, for an installed game.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // Help and version texts: to standard output, or wherever the player can read them.
@@ -11,3 +13,10 @@ void showText(const std::string& text);
 void showError(const std::string& text);
 // Why the window system refused the last request, in words.
 std::string windowSystemError();
+
+// The running executable, or empty when the system cannot tell.
+std::filesystem::path executablePath();
+// HOME, else the account's home folder; empty when there is none.
+std::string homeFolder();
+// Whether this process may create files in `folder`.
+bool canWrite(const std::filesystem::path& folder);

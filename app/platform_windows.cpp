@@ -33,3 +33,12 @@ void showError(const std::string& text) {
 std::string windowSystemError() {
     return systemErrorText(GetLastError());
 }
+
+// The game keeps all its files in its working folder, beside media\: it
+// reports no executable, so it never looks for an installed tree and never
+// asks for the player's folders below.
+std::filesystem::path executablePath() { return {}; }
+
+std::string homeFolder() { return {}; }
+
+bool canWrite(const std::filesystem::path&) { return true; }

@@ -3,16 +3,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/options.h"
+#include "app/places.h"
 #include "app/platform.h"
 #include "app/settings.h"
 #include "app/sound.h"
+#include "app/testseam.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/render.h"
+#include "render/widen.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 
@@ -111,7 +116,10 @@ void keyDown(WPARAM param) {
         if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
         break;
     case VK_RETURN:
-        if (insertNick) confirmNick();
+        // Once the name is saved the screen says "press enter to restart";
+        // a save the disk refused is tried again first.
+        if (repeat && spaceToStart && lastSave.written) RicominciaGioco();
+        else if (insertNick) confirmNick();
         break;
     case VK_BACK:
         if (insertNick && eraseLetter()) playSound(Sound::key);
@@ -207,11 +215,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
     const Options options = parseOptions(cmdLine);
     if (!options.unknown.empty()) {
-        showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText());
+        showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText(places()));
         return 2;
     }
     if (options.help) {
-        showText(usageText());
+        showText(usageText(places()));
         return 0;
     }
     if (options.version) {
@@ -219,7 +227,10 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 0;
     }
 
-    std::ofstream file("cout.txt");
+    // Clone: the working folder, as ever. Installed: the player's own folders.
+    enterPlaces(places(), std::cerr);
+    mediaFolder = widePath(places().media.string());
+    std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -250,6 +261,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     startSound(SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    applyTestSeam();
 
     // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
     timeBeginPeriod(1);

@@ -31,6 +31,7 @@ struct Win32Window {
     HBRUSH background = nullptr;
     bool destroyed = false;
     bool wholeSurfaceStale = true;  // erased since the last update: show all of it
+    SDL_Surface* presented = nullptr;  // the surface last shown whole; another one is shown whole
 };
 
 struct Win32DC {
@@ -153,6 +154,11 @@ bool pending(HWND hwnd, UINT message) {
 WPARAM virtualKey(const SDL_Keysym& key) {
     SDL_Keycode k = key.sym;
     if (k >= SDLK_a && k <= SDLK_z) return 0x41 + (k - SDLK_a);
+    // A letter key whose layout puts no Latin character on it (Cyrillic,
+    // Greek) gets the letter of its place, as Windows gives it.
+    const bool character = (k & SDLK_SCANCODE_MASK) == 0;
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z && (!character || k > 0x7F))
+        return 0x41 + (key.scancode - SDL_SCANCODE_A);
     if (k >= SDLK_0 && k <= SDLK_9) return 0x30 + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
     if (k >= SDLK_F13 && k <= SDLK_F24) return VK_F1 + 12 + (k - SDLK_F13);
@@ -515,8 +521,39 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (right > left && bottom > top) {
         int w = right - left, h = bottom - top;
         int sx = srcX + (left - x), sy = srcY + (top - y);
-        if (sameRgbLayout(to->format) && sameRgbLayout(from->format) && !SDL_MUSTLOCK(to) && !SDL_MUSTLOCK(from) &&
-            to != from) {
+        const bool plainCopy =
+            sameRgbLayout(to->format) && sameRgbLayout(from->format) && !SDL_MUSTLOCK(to) && !SDL_MUSTLOCK(from) && to != from;
+        if (plainCopy && dest->window && !dest->window->wholeSurfaceStale && dest->window->presented == to) {
+            // The window surface holds what was last shown: copy and show only
+            // the tiles that differ from it. A static frame costs one compare.
+            constexpr int TILE_W = 64, TILE_H = 16;
+            std::vector<SDL_Rect> changed;
+            for (int ty = 0; ty < h; ty += TILE_H) {
+                const int th = std::min(TILE_H, h - ty);
+                SDL_Rect* run = nullptr;  // changed tiles next to each other make one rectangle
+                for (int tx = 0; tx < w; tx += TILE_W) {
+                    const std::size_t tw = static_cast<std::size_t>(std::min(TILE_W, w - tx)) * 4;
+                    auto* dst = static_cast<Uint8*>(to->pixels) + (top + ty) * to->pitch + (left + tx) * 4;
+                    auto* src = static_cast<const Uint8*>(from->pixels) + (sy + ty) * from->pitch + (sx + tx) * 4;
+                    int row = 0;
+                    while (row < th && std::memcmp(dst + row * to->pitch, src + row * from->pitch, tw) == 0) ++row;
+                    if (row == th) {
+                        run = nullptr;
+                        continue;
+                    }
+                    for (; row < th; ++row) std::memcpy(dst + row * to->pitch, src + row * from->pitch, tw);
+                    if (run) {
+                        run->w += static_cast<int>(tw / 4);
+                    } else {
+                        changed.push_back(SDL_Rect{left + tx, top + ty, static_cast<int>(tw / 4), th});
+                        run = &changed.back();
+                    }
+                }
+            }
+            if (!changed.empty()) SDL_UpdateWindowSurfaceRects(dest->window->sdl, changed.data(), static_cast<int>(changed.size()));
+            return TRUE;
+        }
+        if (plainCopy) {
             for (int row = 0; row < h; ++row)
                 std::memcpy(static_cast<Uint8*>(to->pixels) + (top + row) * to->pitch + left * 4,
                             static_cast<const Uint8*>(from->pixels) + (sy + row) * from->pitch + sx * 4,
@@ -531,9 +568,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         }
         if (dest->window) {
             HWND hwnd = dest->window;
-            if (hwnd->wholeSurfaceStale) {
+            if (hwnd->wholeSurfaceStale || hwnd->presented != to) {
                 SDL_UpdateWindowSurface(hwnd->sdl);
                 hwnd->wholeSurfaceStale = false;
+                hwnd->presented = to;
             } else {
                 SDL_Rect changed{left, top, w, h};
                 SDL_UpdateWindowSurfaceRects(hwnd->sdl, &changed, 1);
@@ -567,6 +605,8 @@ void Sleep(DWORD ms) {
 
 SDL_Surface* dcSurface(HDC dc) {
     SDL_Surface* s = anySurface(dc);
+    // Drawn on directly: the next copy to the window shows all of it.
+    if (s && dc->window) dc->window->wholeSurfaceStale = true;
     return s && sameRgbLayout(s->format) ? s : nullptr;
 }
 

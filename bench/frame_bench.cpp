@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "app/win32_sdl.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/render.h"
 
 namespace {
@@ -103,6 +104,28 @@ void BM_RenderHeaviestPlayDecodingBackground(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
+
+// The leaderboard over the playfield, its twenty names of the given length,
+// as a hand-edited file can make them: the frame must cost what shows.
+void BM_RenderLeaderboard(benchmark::State& state) {
+    setUpOnce();
+    newGame(0);
+    hero.lives = 0;
+    hero.nick = std::string(NICK_LENGTH, '_');
+    classificaLetta = true;
+    record = insertNick = repeat = spaceToStart = scritturaClassificaAggiornata = false;
+    m = -1;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi2[i] = 1000 - i;
+        n2[i] = std::string(static_cast<std::size_t>(state.range(0)), static_cast<char>('a' + i));
+    }
+    for (auto _ : state) {
+        ++cont;
+        render();
+    }
+    hero.lives = 3;
+}
+BENCHMARK(BM_RenderLeaderboard)->Arg(NICK_LENGTH)->Arg(MAX_NAME_BYTES);
 
 }  // namespace
 

@@ -45,6 +45,7 @@ int nClienti = 1000;
 int puntiLivello = 0;
 bool chiusura = false;
 bool nuovoLivello = false;
+LevelStart levelStart{0};
 
 hero_model hero{0, "", 0, 0};
 table tavoli[NUM_TABLES] = {};

@@ -62,6 +62,14 @@ extern int puntiLivello;
 extern bool chiusura;
 extern bool nuovoLivello;
 
+// Where the current level began, kept across lost lives. A level closes only
+// when its target is reached during it: past the last layout the target stays
+// the last one, already behind the score, so those levels play on to the end.
+struct LevelStart {
+    int points;  // the score when the level began
+};
+extern LevelStart levelStart;
+
 // Counters and bartender.
 extern hero_model hero;
 extern table tavoli[NUM_TABLES];

@@ -18,8 +18,9 @@ void logLine() {
 
 void LivelloSuccessivo() {
     nuovoLivello = true;
-    // At least, not equal: one step can serve out two customers and jump the target.
-    if (hero.points >= puntiLivello) chiusura = true;
+    // At least, not equal: one step can serve out two customers and jump the
+    // target. But only a target still ahead when the level began closes it.
+    if (hero.points >= puntiLivello && levelStart.points < puntiLivello) chiusura = true;
     if (!chiusura) {
         nuovoLivello = false;
         return;
@@ -36,6 +37,7 @@ void AvanzaLivello() {
     logLine();
     // Cleared here so a second space in the same frame cannot advance again.
     nuovoLivello = false;
+    levelStart.points = hero.points;
     init();
 }
 
@@ -58,5 +60,6 @@ void RicominciaGioco() {
     // and the level-passed picture must not show over the start screen.
     scritturaClassificaAggiornata = false;
     nuovoLivello = false;
+    levelStart.points = 0;
     init();
 }

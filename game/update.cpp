@@ -128,7 +128,9 @@ void CollisioneClienteBoccale() {
             for (int h = 0; h < NUM_CLIENTS; ++h) {
                 clients& c = t.clienti[h];
                 if (c.attivo != 1) continue;
-                if (b.posx < c.posx - HIT_REACH || b.posx > c.posx + HIT_REACH) continue;
+                // Wide enough that positions saturated at the int limits cannot overflow.
+                const long long mugX = b.posx, customerX = c.posx;
+                if (mugX < customerX - HIT_REACH || mugX > customerX + HIT_REACH) continue;
                 onPlayEvent(PlayEvent::caught);
                 if (c.birreRichieste == 1) {
                     hero.points += 10;

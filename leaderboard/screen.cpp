@@ -10,9 +10,11 @@
 
 namespace {
 
-// More characters than fit on the screen from either column; a longer name
-// from a hand-edited file is cut here so it never costs a huge text per frame.
-constexpr std::size_t SHOWN_NAME_BYTES = 160;
+// No character of the table's font is narrower than a pixel, so nothing past
+// the frame's width in bytes can show; a longer name from a hand-edited file
+// is cut here so it never costs a huge string per frame. The drawing layer
+// renders only what reaches the frame's edge.
+constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
 
 void scrivi(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {
@@ -22,6 +24,10 @@ void scrivi(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float
 }  // namespace
 
 void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
+    // Only the first frame finds the finished game's row, by the placeholder it
+    // was merged under; from then on the player's row is row m alone, so a name
+    // typed that some other row already holds leaves that row alone.
+    const bool firstFrame = !classificaLetta;
     if (!classificaLetta) caricaClassifica(nick, punteggio);
     classificaLetta = true;
 
@@ -37,7 +43,7 @@ void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
         const std::string punti = std::to_string(punteggi2[i]);
         const float x = i < 10 ? 160.0f : 450.0f;
         const float y = 130.0f + 25.0f * static_cast<float>(i % 10);
-        if (n2[i] == nick || i == m) {
+        if ((firstFrame && n2[i] == nick) || i == m) {
             record = true;
             const Gdiplus::SolidBrush& colore = repeat ? white : red;
             scrivi(gf, riga, font3, x, y, colore);

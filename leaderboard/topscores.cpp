@@ -120,12 +120,17 @@ void leggiFile() {
 // file stays.
 bool scriviIntero(const std::string& testo) {
     std::string errore;
-    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) return true;
+    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) {
+        if (!errore.empty()) segnala(errore);  // saved, but not the usual way
+        return true;
+    }
     segnala(errore + "; the previous table is kept");
     return false;
 }
 
 }  // namespace
+
+LastSave lastSave{false};
 
 void caricaClassifica(const std::string& nick, int punteggio) {
     std::cout << "reading topscores" << std::endl;
@@ -179,6 +184,6 @@ void salvaClassifica(const std::string& nick) {
         testo += n2[p];
         testo += '\n';
     }
-    scriviIntero(testo);
+    lastSave.written = scriviIntero(testo);
     scritturaClassificaAggiornata = false;
 }

@@ -19,6 +19,13 @@ constexpr std::size_t MAX_NAME_BYTES = MAX_LINE_BYTES - 12;
 // Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
 // punteggi2/n2. Logs "reading topscores".
 void caricaClassifica(const std::string& nick, int punteggio);
+// Whether the last save reached the disk. Enter on the saved table restarts
+// only then; after a refused save it tries the save again instead.
+struct LastSave {
+    bool written;
+};
+extern LastSave lastSave;
+
 // Names row m with nick and writes punteggi2/n2 to "classifica.txt" whole,
 // through a temporary file renamed over it; clears the request.
 void salvaClassifica(const std::string& nick);

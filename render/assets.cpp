@@ -1,6 +1,10 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #include "render/assets.h"
 
+std::wstring mediaFolder = L"media";
+
+std::wstring mediaFile(const wchar_t* name) { return mediaFolder + L"/" + name; }
+
 Bitmap* bitmap2 = nullptr;
 Bitmap* bitmap = nullptr;
 Bitmap* bitmapClients1 = nullptr;
@@ -49,22 +53,22 @@ Bitmap* drawable(Bitmap* loaded) {
 }
 
 void loadPictures() {
-    bitmap2 = drawable(Bitmap::FromFile(L"media/mugsleyLeft.png", FALSE));
-    bitmap = drawable(Bitmap::FromFile(L"media/mugsley.png", FALSE));
-    bitmapClients1 = drawable(Bitmap::FromFile(L"media/cliente1.png", FALSE));
-    bitmapClients2 = drawable(Bitmap::FromFile(L"media/cliente2.png", FALSE));
-    bitmapClients3 = drawable(Bitmap::FromFile(L"media/cliente3.png", FALSE));
-    bitmapClients4 = drawable(Bitmap::FromFile(L"media/cliente4.png", FALSE));
-    bitmapClients01 = drawable(Bitmap::FromFile(L"media/cliente01.png", FALSE));
-    bitmapClients02 = drawable(Bitmap::FromFile(L"media/cliente02.png", FALSE));
-    bitmapClients03 = drawable(Bitmap::FromFile(L"media/cliente03.png", FALSE));
-    bitmapClients04 = drawable(Bitmap::FromFile(L"media/cliente04.png", FALSE));
-    bitmapDrinks = drawable(Bitmap::FromFile(L"media/boccale.png", FALSE));
-    startFrame = drawable(Bitmap::FromFile(L"media/startFrame.jpg", FALSE));
-    startFrame1 = drawable(Bitmap::FromFile(L"media/startFrame1.jpg", FALSE));
-    startFrame2 = drawable(Bitmap::FromFile(L"media/startFrame2.jpg", FALSE));
-    startFrame3 = drawable(Bitmap::FromFile(L"media/startFrame3.jpg", FALSE));
-    passageLevel = drawable(Bitmap::FromFile(L"media/levelPassed.jpg", FALSE));
-    passageLevelSmile = drawable(Bitmap::FromFile(L"media/faccina2.png", FALSE));
-    topScore = drawable(Bitmap::FromFile(L"media/classifica.jpg", FALSE));
+    bitmap2 = drawable(Bitmap::FromFile(mediaFile(L"mugsleyLeft.png").c_str(), FALSE));
+    bitmap = drawable(Bitmap::FromFile(mediaFile(L"mugsley.png").c_str(), FALSE));
+    bitmapClients1 = drawable(Bitmap::FromFile(mediaFile(L"cliente1.png").c_str(), FALSE));
+    bitmapClients2 = drawable(Bitmap::FromFile(mediaFile(L"cliente2.png").c_str(), FALSE));
+    bitmapClients3 = drawable(Bitmap::FromFile(mediaFile(L"cliente3.png").c_str(), FALSE));
+    bitmapClients4 = drawable(Bitmap::FromFile(mediaFile(L"cliente4.png").c_str(), FALSE));
+    bitmapClients01 = drawable(Bitmap::FromFile(mediaFile(L"cliente01.png").c_str(), FALSE));
+    bitmapClients02 = drawable(Bitmap::FromFile(mediaFile(L"cliente02.png").c_str(), FALSE));
+    bitmapClients03 = drawable(Bitmap::FromFile(mediaFile(L"cliente03.png").c_str(), FALSE));
+    bitmapClients04 = drawable(Bitmap::FromFile(mediaFile(L"cliente04.png").c_str(), FALSE));
+    bitmapDrinks = drawable(Bitmap::FromFile(mediaFile(L"boccale.png").c_str(), FALSE));
+    startFrame = drawable(Bitmap::FromFile(mediaFile(L"startFrame.jpg").c_str(), FALSE));
+    startFrame1 = drawable(Bitmap::FromFile(mediaFile(L"startFrame1.jpg").c_str(), FALSE));
+    startFrame2 = drawable(Bitmap::FromFile(mediaFile(L"startFrame2.jpg").c_str(), FALSE));
+    startFrame3 = drawable(Bitmap::FromFile(mediaFile(L"startFrame3.jpg").c_str(), FALSE));
+    passageLevel = drawable(Bitmap::FromFile(mediaFile(L"levelPassed.jpg").c_str(), FALSE));
+    passageLevelSmile = drawable(Bitmap::FromFile(mediaFile(L"faccina2.png").c_str(), FALSE));
+    topScore = drawable(Bitmap::FromFile(mediaFile(L"classifica.jpg").c_str(), FALSE));
 }

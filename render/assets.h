@@ -1,11 +1,19 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #pragma once
 
+#include <string>
+
 #include "render/gdiplus.h"
 
 using Gdiplus::Bitmap;
 using Gdiplus::Font;
 using Gdiplus::FontFamily;
+
+// The folder the pictures are read from: "media" in the working folder, or the
+// installed one; set at start-up, before loadPictures.
+extern std::wstring mediaFolder;
+// The path of one picture in it.
+std::wstring mediaFile(const wchar_t* name);
 
 extern Bitmap* bitmap2;  // bartender facing left
 extern Bitmap* bitmap;   // bartender facing right

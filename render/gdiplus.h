@@ -15,6 +15,7 @@
 #else
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -100,8 +101,9 @@ public:
     Status GetLastStatus() const;
     TTF_Font* ttf() const { return face; }
     // The rendered text (premultiplied ARGB), cached by string and colour;
-    // nullptr for an empty text or a font that did not open.
-    SDL_Surface* rendered(const std::wstring& text, std::uint32_t argb) const;
+    // nullptr for an empty text or a font that did not open. Only the part
+    // that reaches into `room` pixels from its start is rendered.
+    SDL_Surface* rendered(const std::wstring& text, std::uint32_t argb, int room = INT_MAX) const;
     // How many rendered texts the font keeps at most.
     static constexpr std::size_t cacheLimit = 64;
     std::size_t cachedTexts() const { return cache.size(); }

@@ -14,9 +14,12 @@
 #include <emmintrin.h>
 #endif
 #include <fontconfig/fontconfig.h>
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -303,21 +306,39 @@ Decodes& decodes() {
 }
 
 // A JPEG cut short still decodes: libjpeg fills the missing part with grey and
-// calls it a warning. A whole one ends with the end-of-image marker, which the
-// compressed data never holds, so it is looked for among the last bytes.
+// only warns that the data ended early. Reading the compressed data through
+// and listening for that warning tells a cut file from a whole one, whatever
+// a tool put after its end.
 bool cutShortJpeg(const std::string& path) {
+    struct Listener {
+        jpeg_error_mgr err;
+        std::jmp_buf fail;
+        bool endedEarly;
+    };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    unsigned char head[2] = {}, tail[64] = {};
+    unsigned char head[2] = {};
+    const bool jpeg = std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8;
     bool cut = false;
-    if (std::fread(head, 1, 2, f) == 2 && head[0] == 0xFF && head[1] == 0xD8) {
-        std::fseek(f, 0, SEEK_END);
-        const long size = std::ftell(f);
-        const long n = std::min<long>(size, sizeof tail);
-        std::fseek(f, size - n, SEEK_SET);
-        const std::size_t got = std::fread(tail, 1, static_cast<std::size_t>(n), f);
-        cut = true;
-        for (std::size_t i = 0; i + 1 < got; ++i) cut &= !(tail[i] == 0xFF && tail[i + 1] == 0xD9);
+    if (jpeg) {
+        std::rewind(f);
+        Listener listener{};
+        jpeg_decompress_struct info{};
+        info.err = jpeg_std_error(&listener.err);
+        listener.err.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Listener*>(c->err)->fail, 1); };
+        listener.err.output_message = [](j_common_ptr) {};
+        listener.err.emit_message = [](j_common_ptr c, int level) {
+            if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<Listener*>(c->err)->endedEarly = true;
+        };
+        jpeg_create_decompress(&info);
+        // Other damage is left for the real decoder to refuse.
+        if (setjmp(listener.fail) == 0) {
+            jpeg_stdio_src(&info, f);
+            jpeg_read_header(&info, TRUE);
+            jpeg_read_coefficients(&info);
+        }
+        cut = listener.endedEarly;
+        jpeg_destroy_decompress(&info);
     }
     std::fclose(f);
     return cut;
@@ -449,8 +470,17 @@ Font::~Font() {
 
 Status Font::GetLastStatus() const { return status; }
 
-SDL_Surface* Font::rendered(const std::wstring& text, std::uint32_t argb) const {
-    if (!face || generation != Gdiplus::generation || text.empty() || (argb >> 24) == 0) return nullptr;
+SDL_Surface* Font::rendered(const std::wstring& whole, std::uint32_t argb, int room) const {
+    if (!face || generation != Gdiplus::generation || whole.empty() || (argb >> 24) == 0 || room <= 0) return nullptr;
+    // Only the characters that reach into the room are rendered, so a very
+    // long line costs what shows of it; one more covers kerning and overhang.
+    std::size_t shown = 0;
+    for (int pen = 0; shown < whole.size() && pen < room; ++shown) {
+        int advance = 0;
+        if (TTF_GlyphMetrics32(face, static_cast<Uint32>(whole[shown]), nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+            pen += std::max(advance, 0);
+    }
+    const std::wstring text = shown + 1 < whole.size() ? whole.substr(0, shown + 1) : whole;
     auto key = std::make_pair(text, argb);
     auto it = cache.find(key);
     if (it != cache.end()) {
@@ -561,8 +591,9 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
-    if (SDL_Surface* s = font->rendered(line, brush->color.argb))
-        compose(to, s, static_cast<int>(std::lround(origin.X)), static_cast<int>(std::lround(origin.Y)), false);
+    const int x = static_cast<int>(std::lround(origin.X));
+    if (SDL_Surface* s = font->rendered(line, brush->color.argb, to->w - x))
+        compose(to, s, x, static_cast<int>(std::lround(origin.Y)), false);
     return Ok;
 }
 

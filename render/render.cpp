@@ -1,5 +1,6 @@
 #include "render/render.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/game.h"
@@ -17,21 +18,24 @@ Notice notice;
 namespace {
 
 const wchar_t* const LEVEL_BACKGROUNDS[] = {
-    L"media/level1.jpg", L"media/level002.jpg", L"media/level3.jpg",
-    L"media/level4.jpg", L"media/level5.jpg",   L"media/level6.jpg",
+    L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
 };
 
-// The background of the level on screen, decoded once when the level changes
-// rather than read from disk in every frame.
+constexpr int LAST_BACKGROUND = 6;
+
+// The background of the level on screen, decoded once when it changes rather
+// than read from disk in every frame. Past the last layout the game plays on
+// its counters, so it shows its picture too.
 Bitmap* sfondo = nullptr;
 int sfondoLevel = 0;
 
 Bitmap* levelBackground() {
-    if (level < 1 || level > 6) return nullptr;
-    if (sfondoLevel != level) {
+    if (level < 1) return nullptr;
+    const int shown = std::min(level, LAST_BACKGROUND);
+    if (sfondoLevel != shown) {
         delete sfondo;
-        sfondo = drawable(new Bitmap(LEVEL_BACKGROUNDS[level - 1], FALSE));
-        sfondoLevel = level;
+        sfondo = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str(), FALSE));
+        sfondoLevel = shown;
     }
     return sfondo;
 }

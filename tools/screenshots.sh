@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Retakes the three screenshots in docs/: the start screen, a level in play,
 # and the leaderboard after a record. The game runs in an Xvfb server of its
-# own, from a scratch folder holding a copy of media/ and a made-up top-score
-# table, and is played with xdotool.
+# own (started as the end-to-end tests start it, tests/e2e/lib.sh), from a
+# scratch folder holding a copy of media/ and a made-up top-score table, and
+# is played with xdotool.
 #   tools/screenshots.sh [game binary]     (default: build/mugsley)
 set -euo pipefail
 
@@ -14,16 +15,8 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
 done
 
-SCRATCH=$(mktemp -d /tmp/mugsley-shots.XXXXXX)
-XVFB_PID=
-GAME_PID=
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
+SCRATCH_NAME=shots
+source "$ROOT/tests/e2e/lib.sh" "$GAME" "" "$ROOT/media"
 
 # A table with a few regulars and room at the bottom, so any finished game
 # makes it in and the screen asks for a name.
@@ -43,27 +36,9 @@ cat > "$SCRATCH/classifica.txt" <<'EOF'
 140 Percival
 80 Dot
 EOF
-cp -r "$ROOT/media" "$SCRATCH/media"
-
-exec 7> "$SCRATCH/display"
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-exec 7>&-
-for _ in $(seq 100); do [ -s "$SCRATCH/display" ] && break; sleep 0.1; done
-[ -s "$SCRATCH/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$SCRATCH/display")"
-
-(cd "$SCRATCH" && exec "$GAME" 2> "$SCRATCH/stderr.txt") &
-GAME_PID=$!
-WID=
-for _ in $(seq 100); do
-  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1 || true)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || { echo "screenshots: the game window did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-sleep 1
+start_x
+start_game
+sleep 0.5
 
 key() { xdotool key --window "$WID" --delay 40 "$@"; }
 shot() {  # the 800x550 frame of the window

@@ -2,17 +2,19 @@
 # Installs the Debian packages the build, the tests and the artwork need.
 # Quick and silent when everything is already there.
 # The artwork generator's cairo and libjpeg are among them: the tests check
-# that the pictures of media/ are what their sources draw.
+# that the pictures of media/ are what their sources draw. The package tools
+# build the .deb (its library dependencies come from dpkg-dev) and check it.
 set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick libxtst-dev
   clang libclang-rt-14-dev
   libcairo2-dev libjpeg62-turbo-dev
   g++-mingw-w64-x86-64-posix wine wine64 time
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

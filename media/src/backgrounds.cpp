@@ -264,8 +264,8 @@ void paintTopStrip(cairo_t* cr, const Theme& th, Dice& d) {
             break;
         case Place::Garden:
             for (int i = 0; i < 4; ++i) cloud(cr, 370 + 115 * i + d.uniform(-15, 15), 26 + d.uniform(0, 28), 0.85, 0.85);
-            // bunting along the top
-            for (int x = 360; x < FIELD_W; x += 22) {
+            // bunting along the top, ending short of the frame-time readout
+            for (int x = 360; x < 700; x += 22) {
                 const Rgb flags[4] = {hex(0xe86a5a), hex(0xf2c94c), hex(0x6ab0e0), hex(0x8ac86a)};
                 cairo_move_to(cr, x, 4 + 3 * std::sin(x * 0.05));
                 cairo_line_to(cr, x + 16, 4 + 3 * std::sin((x + 16) * 0.05));

@@ -38,6 +38,7 @@ const Picture PICTURES[] = {
     {"startFrame3.jpg", 600, 400, 0xC0C0C0}, {"levelPassed.jpg", 500, 332, 0xF000F0},
     {"faccina2.png", 150, 199, 0x00F0F0},  {"classifica.jpg", 600, 400, 0x000000},
     {"level1.jpg", 800, 550, 0x603000},    {"level002.jpg", 800, 550, 0x006030},
+    {"level6.jpg", 800, 550, 0x305878},
 };
 
 std::uint32_t colourOf(const char* file) {
@@ -221,14 +222,26 @@ TEST_F(Frame, LeaderboardDrawnOverTheLevelPassedPanel) {
     EXPECT_TRUE(near(pixel(50, 300), colourOf("level1.jpg")));
 }
 
-TEST_F(Frame, LevelWithoutBackgroundShowsTheFillColour) {
-    level = 7;
-    init();
-    render();
-    EXPECT_TRUE(near(pixel(400, 300), 0x289797, 0));
-    level = 3;  // its picture is missing from this media folder
-    render();
-    EXPECT_TRUE(near(pixel(400, 300), 0x289797, 0));
+// Levels past the sixth play on its counters and show its picture; a level
+// whose picture is missing shows the fill colour.
+TEST_F(Frame, BackgroundOfEachLevel) {
+    const struct {
+        int level;
+        std::uint32_t rgb;
+    } cases[] = {
+        {1, colourOf("level1.jpg")}, {2, colourOf("level002.jpg")}, {6, colourOf("level6.jpg")},
+        {7, colourOf("level6.jpg")}, {12, colourOf("level6.jpg")},
+        {3, 0x289797},  // its picture is missing from this media folder
+        {6, colourOf("level6.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        level = c.level;
+        init();
+        render();
+        EXPECT_TRUE(near(pixel(400, 300), c.rgb));
+        EXPECT_TRUE(near(pixel(20, 530), c.rgb));
+    }
 }
 
 TEST_F(Frame, StatusLineIconsAndTexts) {

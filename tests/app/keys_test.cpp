@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "tests/game/fixture.h"
 
 namespace {
@@ -27,6 +28,14 @@ void naming() {
     hero.lives = 0;
     classificaLetta = record = insertNick = true;
     m = 2;
+}
+// The name confirmed and saved: the frame after Enter highlighted the row again
+// and offered the restart.
+void saved() {
+    naming();
+    hero.nick = "Bob         ";
+    repeat = spaceToStart = true;
+    lastSave.written = true;
 }
 void notInTable() {
     playing();
@@ -122,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         KeyCase{"EnterWithNothingTypedGivesTwelveBlanks", naming, ENTER,
                 [] { EXPECT_EQ(hero.nick, std::string(12, ' ')); }},
+        KeyCase{"EnterWhenSavedRestartsWithoutSavingAgain", saved, ENTER,
+                [] {
+                    EXPECT_EQ(start, 4);
+                    EXPECT_EQ(hero.lives, 3);
+                    EXPECT_EQ(level, 1);
+                    EXPECT_EQ(m, -1);
+                    EXPECT_FALSE(scritturaClassificaAggiornata);
+                    EXPECT_FALSE(repeat || insertNick || spaceToStart);
+                    EXPECT_EQ(hero.nick, "____________");
+                }},
+        KeyCase{"EnterAfterARefusedSaveTriesItAgain", [] { saved(); lastSave.written = false; }, ENTER,
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_TRUE(scritturaClassificaAggiornata);
+                    EXPECT_EQ(hero.nick, "Bob         ");
+                }},
+        KeyCase{"SpaceAfterARefusedSaveStillRestarts", [] { saved(); lastSave.written = false; }, SPACE,
+                [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); }},
+        KeyCase{"SpaceWhenSavedRestarts", saved, SPACE,
+                [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); EXPECT_FALSE(scritturaClassificaAggiornata); }},
+        KeyCase{"SecondEnterBeforeTheSaveIsShownNeitherRestartsNorTypes", naming, "BOB" + ENTER + ENTER + "X",
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_EQ(hero.nick, "Bob         ");
+                    EXPECT_TRUE(scritturaClassificaAggiornata);
+                }},
+        KeyCase{"EnterWhenSavedThenLettersTypeNothing", saved, ENTER + "AB" + ENTER,
+                [] {
+                    EXPECT_EQ(start, 4);
+                    EXPECT_EQ(hero.nick, "____________");
+                    EXPECT_FALSE(scritturaClassificaAggiornata || repeat);
+                }},
         KeyCase{"NameKeysIgnoredWithoutNameEntry", notInTable, "AB" + BACK + ENTER,
                 [] {
                     EXPECT_EQ(hero.nick, "____________");

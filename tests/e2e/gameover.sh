@@ -1,26 +1,18 @@
 # A whole game as a player meets it: serve mugs that fly off the counter until
 # the last life is gone, name the new record on the leaderboard, check the
-# saved table byte for byte, and start again.
+# saved table byte for byte, and start again with Enter as the screen says.
 source "$(dirname "$0")/lib.sh" "$@"
 start_x
 start_game
 
 shot waiting
 key space
-sleep 3.6
-
 serve_until_game_over
 [ -f "$SCRATCH/classifica.txt" ] && fail "the table was written before the name was confirmed"
-sleep 0.3
-shot leaderboard
-expect_changed waiting leaderboard 100 50 600 400 "the leaderboard covers the playfield"
+wait_changed waiting leaderboard 100 50 600 400 0 "the leaderboard covers the playfield"
 
-key b o b
-sleep 0.3
-key Return
-sleep 0.5
-
-[ -f "$SCRATCH/classifica.txt" ] || fail "Enter did not save classifica.txt"
+type_name b o b
+wait_until "Enter did not save classifica.txt with Bob on top" first_row_is Bob
 lines=$(wc -l < "$SCRATCH/classifica.txt")
 [ "$lines" -eq 20 ] || fail "classifica.txt has $lines lines, not 20"
 first=$(head -n1 "$SCRATCH/classifica.txt")
@@ -31,11 +23,14 @@ expected=$(printf '%s Bob         \n' "$score"; for _ in $(seq 19); do printf '0
 cmp -s <(printf '%s\n' "$expected") "$SCRATCH/classifica.txt" || fail "classifica.txt does not end each line with one line break"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
-key space
-sleep 0.4
-shot again
-expect_same waiting again 100 50 600 400 "space brings back the start picture"
+# "press enter to restart": Enter starts again and writes nothing more.
+saved_inode=$(stat -c %i "$SCRATCH/classifica.txt")
+key Return
+wait_log "difficolta: 1 clienti: 1000" 10
+wait_same waiting again 100 50 600 400 "Enter brings back the start picture"
 expect_same waiting again 0 0 400 90 "score 0, level 1 and three lives again"
+[ "$(stat -c %i "$SCRATCH/classifica.txt")" = "$saved_inode" ] || fail "Enter saved the table again instead of restarting"
+[ "$(cat "$SCRATCH/classifica.txt")" = "$expected" ] || fail "classifica.txt changed on the restart"
 
 close_game
 expected_log=$'LOG FILE FOR SUDSER GAME\nreading topscores\ndifficolta: 1 clienti: 1000'

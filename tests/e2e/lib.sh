@@ -1,12 +1,16 @@
-# Shared by the end-to-end scenarios: an Xvfb server of our own, the real game
-# started from a scratch folder holding media/, keys through xdotool, frames
-# grabbed from the window.
-# Usage from a scenario: source lib.sh "$@"  (game binary, xwin helper, media folder)
+# Shared by the end-to-end scenarios, the soak, the playthrough and the
+# screenshots: an Xvfb server of our own, the real game started from a scratch
+# folder holding media/, keys through xdotool, frames grabbed from the window.
+# Usage: source lib.sh GAME [XWIN [MEDIA]]  (game binary, xwin helper, media folder)
+# SCRATCH_NAME names the scratch folder; a function on_cleanup, when defined,
+# runs before the folder is removed.
 set -u
 GAME=$(realpath "$1")
-XWIN=$(realpath "$2")
-MEDIA=$(realpath "$3")
-SCRATCH=$(mktemp -d /tmp/mugsley-e2e.XXXXXX)
+XWIN=${2:+$(realpath "$2")}
+MEDIA=$(realpath "${3:-$(dirname "${BASH_SOURCE[0]}")/../../media}")
+SCRATCH=$(mktemp -d "/tmp/mugsley-${SCRATCH_NAME:-e2e}.XXXXXX")
+GAME_DIR=$SCRATCH           # the folder the game is started from
+GAME_LOG=$SCRATCH/cout.txt  # where it logs; an installed game logs elsewhere
 XVFB_PID=
 GAME_PID=
 WID=
@@ -14,7 +18,7 @@ WID=
 log() { printf '%s\n' "$*"; }
 fail() {
   log "FAIL: $*"
-  [ -f "$SCRATCH/cout.txt" ] && { log "--- cout.txt"; cat "$SCRATCH/cout.txt"; }
+  [ -f "$GAME_LOG" ] && { log "--- cout.txt"; cat "$GAME_LOG"; }
   [ -f "$SCRATCH/stderr.txt" ] && { log "--- stderr"; cat "$SCRATCH/stderr.txt"; }
   exit 1
 }
@@ -22,53 +26,108 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  declare -F on_cleanup >/dev/null && on_cleanup
   rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
+
+# Every wait is for the condition a step needs, never for a fixed time, and
+# gives up only after a generous limit: a loaded machine is slow, not wrong.
+WAIT_LIMIT=${MUGSLEY_WAIT_LIMIT:-90}
+# The limit for one wait: the scenario's own figure, when larger, or WAIT_LIMIT.
+limit_of() { local l=${1:-0}; [ "${l%.*}" -gt "$WAIT_LIMIT" ] 2>/dev/null && echo "${l%.*}" || echo "$WAIT_LIMIT"; }
+# wait_until what command...: runs the command until it succeeds.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $WAIT_LIMIT s)"
+    sleep 0.1
+  done
+}
 
 start_x() {
   exec 7> "$SCRATCH/display"
   Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   exec 7>&-
-  for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$SCRATCH/display" ] || fail "Xvfb did not start"
+  wait_until "Xvfb did not start" test -s "$SCRATCH/display"
   export DISPLAY=":$(head -n1 "$SCRATCH/display")"
 }
 
-# Runs a command (the game, or the game wrapped in something) from the
-# scratch folder and waits for its window.
-launch_game() {
-  (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
-  GAME_PID=$!
-  for _ in $(seq $((${LAUNCH_SECONDS:-10} * 10))); do
-    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
-    [ -n "$WID" ] && break
-    sleep 0.1
-  done
-  [ -n "$WID" ] || fail "no window titled 'Mugsley by Vellacourt'"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-  sleep 0.5
+find_window() {
+  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
+  [ -n "$WID" ]
+}
+# The window shows a first frame: something other than black.
+frame_presented() {
+  "$XWIN" grab "$WID" "$SCRATCH/first.ppm" 2>/dev/null &&
+    [ "$("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)" != "0 0 0" ]
 }
 
-# Starts the game in the scratch folder, with a copy of media/.
+# Runs a command (the game, or the game wrapped in something) from the
+# scratch folder and waits for its window and its first frame.
+launch_game() {
+  (cd "$GAME_DIR" && exec "$@" 2> "$SCRATCH/stderr.txt") &
+  GAME_PID=$!
+  local limit
+  limit=$(limit_of "${LAUNCH_SECONDS:-0}")
+  WAIT_LIMIT=$limit wait_until "no window titled 'Mugsley by Vellacourt'" find_window
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  wait_until "the window never showed a frame" frame_presented
+}
+
+# Starts the game in the scratch folder, with a copy of media/; any
+# arguments go before the game (a wrapper, or env with settings).
 start_game() {
   cp -r "$MEDIA" "$SCRATCH/media"
-  launch_game "$GAME"
+  launch_game "$@" "$GAME"
 }
 
 # Every mug served on counter 0 flies off its far end in about 1.4 s and costs
-# a life; keep serving until the leaderboard reads the top scores.
+# a life; keep serving until the leaderboard reads the top scores. Space is
+# ignored during the countdown, so this may start right after the first one.
 serve_until_game_over() {
-  for _ in $(seq 40); do
-    log_lines | grep -qx "reading topscores" && break
-    key space
-    sleep 1.5
+  local deadline=$((SECONDS + 4 * WAIT_LIMIT)) next=0
+  until log_has "reading topscores"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no game over after $((4 * WAIT_LIMIT)) s of serving"
+    # A mug every 1.5 s of the game's own log-free time: paced, not waited on.
+    if [ "$next" -le 0 ]; then
+      key space
+      next=15
+    fi
+    sleep 0.1
+    next=$((next - 1))
   done
-  wait_log "reading topscores" 5
+}
+
+# Presses space to start and waits through the countdown until the playfield
+# shows; the shots countdown and playing hold its first picture and the field.
+start_playing() {
+  shot before-space
+  key space
+  wait_changed before-space countdown 100 50 600 400 0 "space shows the countdown"
+  # Above their digit the countdown pictures differ from each other by a few
+  # levels at most, from the playfield by far more.
+  wait_until "the playfield never showed after the countdown" region_changed countdown playing 100 50 600 140 30
+}
+
+# For long plays: a step of the game that comes late lets a mug pass through
+# a customer, so on a busy machine the game and its X server go first when we
+# may raise them (as root): the game at the lowest real-time priority (it
+# sleeps out every frame, so it takes no more than it needs), its X server
+# raised. A game started under setsid has a scheduling group of its own, which
+# is raised too; the caller's group is left alone.
+prefer_game() {
+  renice -n -10 -p "$GAME_PID" "$XVFB_PID" >/dev/null 2>&1 || true
+  chrt --rr -a -p 1 "$GAME_PID" >/dev/null 2>&1 || true
+  local own game
+  own=$(cut -d' ' -f1 /proc/$$/autogroup 2>/dev/null)
+  game=$(cut -d' ' -f1 "/proc/$GAME_PID/autogroup" 2>/dev/null)
+  if [ -n "$game" ] && [ "$game" != "$own" ]; then
+    echo -10 > "/proc/$GAME_PID/autogroup" 2>/dev/null || true
+  fi
 }
 
 key() { xdotool key --delay 40 "$@"; }
@@ -93,34 +152,55 @@ expect_same() {
 }
 # Grabs frames until a region differs from an earlier shot, for changes whose
 # moment depends on the game's own timing.
-wait_changed() {  # name_a new_name x y w h timeout_seconds what
+region_changed() {  # name_a new_name x y w h [least difference]
+  shot "$2"
   local d
-  for _ in $(seq $(($7 * 5))); do
-    shot "$2"
-    d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")
-    [ "${d:-0}" -ge 8 ] && return 0
-    sleep 0.2
-  done
-  fail "$8: region $3,$4 ${5}x$6 did not change within $7 s"
+  d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6")
+  [ "${d:-0}" -ge "${7:-8}" ]
+}
+wait_changed() {  # name_a new_name x y w h timeout_seconds what
+  local limit
+  limit=$(limit_of "$7")
+  local WAIT_LIMIT=$limit
+  wait_until "$8: region $3,$4 ${5}x$6 did not change" region_changed "$1" "$2" "$3" "$4" "$5" "$6"
+}
+region_same() { shot "$2"; local d; d=$(diff_region "$1" "$2" "$3" "$4" "$5" "$6"); [ "${d:-99}" -le 2 ]; }
+wait_same() {  # name_a new_name x y w h what
+  wait_until "$7: region $3,$4 ${5}x$6 never became the same" region_same "$1" "$2" "$3" "$4" "$5" "$6"
+}
+pixels_changed() {
+  shot "$2"
+  local n
+  n=$("$XWIN" changed "$SCRATCH/$1.ppm" "$SCRATCH/$2.ppm" "$3" "$4" "$5" "$6")
+  [ "${n:-0}" -ge "$7" ]
+}
+wait_pixels_changed() {  # name_a new_name x y w h min_pixels what
+  wait_until "$8: fewer than $7 pixels of region $3,$4 ${5}x$6 changed" pixels_changed "$@"
 }
 # The game's log without line-break styles: CR LF from the Windows build.
-log_lines() { tr -d '\r' < "$SCRATCH/cout.txt" 2>/dev/null; }
+log_lines() { tr -d '\r' < "$GAME_LOG" 2>/dev/null; }
+log_has() { log_lines | grep -qx "$1"; }
 wait_log() {  # text timeout_seconds
-  for _ in $(seq $(($2 * 10))); do
-    log_lines | grep -qx "$1" && return 0
-    sleep 0.1
-  done
-  fail "cout.txt never got the line '$1'"
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
+  wait_until "cout.txt never got the line '$1'" log_has "$1"
 }
+# The number of lines of standard error matching a pattern reaches a count.
+stderr_count_is() { [ "$(grep -c -- "$1" "$SCRATCH/stderr.txt" 2>/dev/null)" -ge "$2" ]; }
+wait_stderr() {  # pattern count what
+  wait_until "$3" stderr_count_is "$1" "$2"
+}
+# The first row of classifica.txt is a saved record of the given name.
+first_row_is() { [[ "$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)" =~ ^[0-9]+\ $1\ *$ ]]; }
+# Types a name on the leaderboard and confirms it.
+type_name() { key "$@" Return; }
 
 # Closes the window as a window manager would and expects a clean exit 0.
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
 close_game() {
   "$XWIN" close "$WID"
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running 10 s after its window was closed"
+  wait_until "the game is still running after its window was closed" game_gone
   wait "$GAME_PID"
   local status=$?
   GAME_PID=

@@ -18,6 +18,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/tmp"
 cp "$HERE"/corpus/* "$work/corpus/"
 
+# A small quarantine and no fill of new blocks: a use after free within one
+# input is still caught, and each input costs a fraction of the page faults.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=8:max_malloc_fill_size=0}
 TMPDIR=$work/tmp "$FUZZER" -max_total_time="$SECONDS_TO_RUN" -timeout=25 -print_final_stats=1 \
   -artifact_prefix="$ARTIFACTS/" "$work/corpus" > "$work/log.txt" 2>&1
 status=$?

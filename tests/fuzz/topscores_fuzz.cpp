@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "leaderboard/topscores.h"
+#include "tests/leaderboard/game_over.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ std::string typedNick(FuzzedDataProvider& fdp) {
     std::string nick;
     for (int i = 0; i < NICK_LENGTH; ++i) nick += KEYS[fdp.ConsumeIntegralInRange<std::size_t>(0, sizeof KEYS - 2)];
     return nick;
-}
-
-// The game-over flags of a fresh game, as the restart leaves them.
-void newGameOver() {
-    classificaLetta = false;
-    record = false;
-    insertNick = false;
-    repeat = false;
-    spaceToStart = false;
-    scritturaClassificaAggiornata = false;
-    m = -1;
-    aggiunto = 0;
 }
 
 std::string tableText() {

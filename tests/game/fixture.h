@@ -36,6 +36,7 @@ inline void resetGame() {
     puntiLivello = 0;
     chiusura = false;
     nuovoLivello = false;
+    levelStart = LevelStart{0};
     hero = hero_model{0, "", 0, 0};
     for (table& t : tavoli) t = table{};
     nBoccali = 4;

@@ -105,6 +105,66 @@ TEST_F(ProgressTest, LifeLostBelowTheTargetReopensTheLevel) {
     EXPECT_FALSE(nuovoLivello);
 }
 
+// A level closes only when its target is reached during it. Each case gets to
+// its level through the real advances, with the score it had when the level
+// began, then finds the score it has now at the end of a step.
+struct ReachedCase {
+    const char* what;
+    int level;
+    int began;  // score at the advance into the level
+    int now;
+    bool closes;
+};
+
+TEST_F(ProgressTest, OnlyATargetReachedDuringTheLevelClosesIt) {
+    const ReachedCase cases[] = {
+        {"level 1, target reached", 1, 0, 200, true},
+        {"level 1, jumped by two customers in one step", 1, 0, 210, true},
+        {"level 1, still below", 1, 0, 190, false},
+        {"level 2, already passed when it began", 2, 520, 530, false},
+        {"level 3, reached from below", 3, 510, 900, true},
+        {"level 6, target reached", 6, 1810, 10000, true},
+        {"level 6, jumped", 6, 1810, 10010, true},
+        {"level 7, the sixth target already passed", 7, 10000, 10000, false},
+        {"level 7, well past it", 7, 10020, 12340, false},
+        {"level 12", 12, 10400, 10600, false},
+    };
+    for (const ReachedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGame();
+        playLevel(1);
+        hero.points = c.began;
+        for (int l = 1; l < c.level; ++l) AvanzaLivello();
+        ASSERT_EQ(level, c.level);
+        hero.points = c.now;
+        LivelloSuccessivo();
+        EXPECT_EQ(chiusura, c.closes);
+        EXPECT_EQ(nuovoLivello, c.closes);  // counters empty: closed is passed
+    }
+}
+
+// Past the last layout play goes on: customers keep arriving, and a lost life
+// does not pass the level either.
+TEST_F(ProgressTest, LevelsPastTheLastLayoutPlayOnUntilTheLastLife) {
+    playLevel(6);
+    hero.points = 10000;
+    chiusura = nuovoLivello = true;
+    AvanzaLivello();
+    ASSERT_EQ(level, 7);
+    nClienti = 1;  // an arrival on every counter in every step
+    aggiorna(T0);
+    EXPECT_FALSE(chiusura);
+    EXPECT_FALSE(nuovoLivello);
+    EXPECT_EQ(activeCustomers(), NUM_TABLES);
+
+    customer(0, 5, 100, 10s);  // walked to the bartender's end: a life goes
+    aggiorna(T0 + 10ms);
+    EXPECT_EQ(hero.lives, 2);
+    EXPECT_EQ(level, 7);
+    EXPECT_FALSE(chiusura);
+    EXPECT_FALSE(nuovoLivello);
+}
+
 // ---- advancing --------------------------------------------------------------
 
 struct Step {
@@ -184,6 +244,7 @@ TEST_F(ProgressTest, RestartBringsBackANewGame) {
     nClienti = 600;
     chiusura = true;
     nuovoLivello = true;  // the last life went in the step that passed the level
+    levelStart.points = 1300;
     spaceToStart = true;
     m = 7;
     classificaLetta = record = insertNick = repeat = true;
@@ -216,6 +277,7 @@ TEST_F(ProgressTest, RestartBringsBackANewGame) {
     EXPECT_EQ(hero.pos, 0);
     EXPECT_EQ(activeCustomers() + activeMugs(), 0);
     EXPECT_EQ(puntiLivello, 200);
+    EXPECT_EQ(levelStart.points, 0);
     EXPECT_EQ(tavoli[0].posizione, 0);
     EXPECT_EQ(tavoli[0].l, 560);
     // The merge resets these itself, and the table is refilled at the next game over.

@@ -195,6 +195,30 @@ TEST_F(UpdateTest, MugMeetsCustomerWithinFifteenPixelsEitherSide) {
     }
 }
 
+// A customer who arrives long after the frame's time stamp sits at an int
+// limit; the reach around him must not overflow (the sanitized build traps it).
+TEST_F(UpdateTest, ReachAroundPositionsAtTheIntLimits) {
+    struct Case {
+        int customerX, mugX;
+        bool hit;
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX - 15, true}, {INT_MAX, INT_MAX - 16, false}, {INT_MAX, 300, false},
+        {INT_MIN, INT_MIN + 15, true}, {INT_MIN, INT_MIN + 16, false}, {INT_MIN, 300, false},
+        {300, INT_MAX, false},         {300, INT_MIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("customer at " + std::to_string(c.customerX) + ", mug at " + std::to_string(c.mugX));
+        resetGame();
+        playLevel(1);
+        customer(0, 0, 100, 1s).posx = c.customerX;
+        mug(0, 0, 1s).posx = c.mugX;
+        CollisioneClienteBoccale();
+        EXPECT_EQ(tavoli[0].clienti[0].attivo, c.hit ? 0 : 1);
+        EXPECT_EQ(hero.points, c.hit ? 10 : 0);
+    }
+}
+
 TEST_F(UpdateTest, LowerSlotDrinksWhenTwoCustomersAreInReach) {
     playLevel(1);
     customer(1, 6, 100, 1s).posx = 300;  // nearer, but a higher slot

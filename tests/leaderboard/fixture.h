@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "tests/leaderboard/game_over.h"
 
 const std::string PLACEHOLDER(NICK_LENGTH, '_');
 
@@ -75,15 +76,9 @@ inline bool exists(const std::string& path) {
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
+// A fresh game over over empty tables.
 inline void resetGameOver() {
-    classificaLetta = false;
-    record = false;
-    insertNick = false;
-    repeat = false;
-    spaceToStart = false;
-    scritturaClassificaAggiornata = false;
-    m = -1;
-    aggiunto = 0;
+    newGameOver();
     migliora = 0;
     peggiora = 0;
     for (int i = 0; i < TOP_ROWS; ++i) {

@@ -333,19 +333,80 @@ TEST_F(LeaderboardScreen, OldRowNamedLikeThePlaceholderIsTakenOver) {
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(rows)) << "the name changes, the score stays";
 }
 
-TEST_F(LeaderboardScreen, ConfirmedNameMatchingAnUpperRowTakesItOver) {
-    const std::string bob = "Bob" + std::string(NICK_LENGTH - 3, ' ');
-    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, bob}, {300, "Ann"}})));
-    frame(400);
-    ASSERT_EQ(m, 1);
-    hero.nick = "Bob" + std::string(NICK_LENGTH - 3, '_');
-    frame(400);
-    pressEnter();
-    const Frame f = frame(400);
-    EXPECT_EQ(m, 0);
-    EXPECT_EQ(find(f, isRed).count, 0);
-    EXPECT_EQ(readBytes(CLASSIFICA_FILE),
-              fileText(padded({{500, bob}, {400, "Bob" + std::string(NICK_LENGTH - 3, '_')}, {300, "Ann"}})));
+// A name typed that another row already holds, wholly or in part, never
+// takes that row over: only the player's row is highlighted and named, and
+// every other row keeps its name and score, on screen and in the file.
+struct ReusedNameCase {
+    const char* what;
+    std::vector<Row> old;
+    int score;
+    int rank;                // the player's row, counted from 0
+    std::string typed;       // the letters, as the window procedure shows them
+    bool enterWithLastKey;   // Enter handled in the same frame as the last letter
+};
+
+std::string blanks(int k) { return std::string(k, ' '); }
+std::string named(const std::string& s) { return s + blanks(NICK_LENGTH - static_cast<int>(s.size())); }
+
+// Red pixels of the row at `row` and of everything else.
+std::pair<int, int> redIn(const Frame& f, int row) {
+    const int x = row < 10 ? 160 : 450, y = 130 + 25 * (row % 10);
+    const int inRow = find(f, isRed, x, y, x + 290, y + 25).count;
+    return {inRow, find(f, isRed).count - inRow};
+}
+
+// Room at rank 14 for 300 points, and "Ann" at ranks 3 and 17.
+std::vector<Row> annTwice() {
+    std::vector<Row> rows = tableWithRoomAt(14);
+    rows[2].name = rows[16].name = named("Ann");
+    return rows;
+}
+
+TEST_F(LeaderboardScreen, AReusedNameNamesOnlyThePlayersRow) {
+    const ReusedNameCase cases[] = {
+        {"the same name above", {{500, named("Bob")}, {300, "Ann"}}, 400, 1, "Bob", false},
+        {"the same name above, Enter with the last letter", {{500, named("Bot")}, {300, "Ann"}}, 400, 1, "Bot", true},
+        {"the same name below", {{500, "Ann"}, {300, named("Bob")}, {100, "Cid"}}, 400, 1, "Bob", false},
+        {"a half-typed name left by an older game, above",
+         {{500, "Bo" + std::string(10, '_')}, {300, "Ann"}}, 400, 1, "Bob", false},
+        {"a half-typed name left by an older game, below",
+         {{500, "Ann"}, {300, "Bo" + std::string(10, '_')}}, 400, 1, "Bob", false},
+        {"a prefix of an existing name", {{500, named("Bobby")}, {300, named("Bo")}}, 400, 1, "Bob", false},
+        {"an existing name is a prefix of it", {{500, named("Bo")}, {300, named("Bobby")}}, 400, 1, "Bob", false},
+        {"nothing typed, a row of twelve blanks above", {{500, blanks(NICK_LENGTH)}, {300, "Ann"}}, 400, 1, "", false},
+        {"nothing typed, a row of twelve blanks below", {{500, "Ann"}, {300, blanks(NICK_LENGTH)}}, 400, 1, "", false},
+        {"in the right column, the same name above and below", annTwice(), 300, 13, "Ann", false},
+    };
+    for (const ReusedNameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(CLASSIFICA_FILE);
+        resetGameOver();
+        hero.nick = PLACEHOLDER;
+        const std::vector<Row> old = padded(c.old);
+        writeBytes(CLASSIFICA_FILE, fileText(old));
+        std::vector<Row> expected = old;
+        expected.insert(expected.begin() + c.rank, Row{c.score, named(c.typed)});
+        expected.pop_back();
+
+        frame(c.score);
+        ASSERT_EQ(m, c.rank);
+        for (std::size_t k = 1; k <= c.typed.size(); ++k) {
+            hero.nick = c.typed.substr(0, k) + std::string(NICK_LENGTH - k, '_');
+            if (k == c.typed.size() && c.enterWithLastKey) break;
+            frame(c.score);
+            const Frame f = frame(c.score);
+            EXPECT_EQ(m, c.rank) << "after " << k << " letters";
+            const auto [inRow, elsewhere] = redIn(f, c.rank);
+            EXPECT_GT(inRow, 30) << "after " << k << " letters";
+            EXPECT_EQ(elsewhere, 0) << "after " << k << " letters";
+        }
+        pressEnter();
+        frame(c.score);
+        frame(c.score);
+        EXPECT_EQ(m, c.rank);
+        EXPECT_EQ(newTable(), expected);
+        EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(expected));
+    }
 }
 
 TEST_F(LeaderboardScreen, NamesWithHighBytesShowAsLatin1) {
@@ -356,6 +417,28 @@ TEST_F(LeaderboardScreen, NamesWithHighBytesShowAsLatin1) {
     EXPECT_TRUE(sameRegion(f, expected, 100, 130, 310, 155));
     EXPECT_GT(find(f, isWhite, 160, 155, 800, 180).count, 100) << "a huge name still draws";
     EXPECT_EQ(n2[1].size(), 50000u) << "and is kept whole";
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-edited name longer than any cut the screen makes is drawn as far as
+// the frame's edge: narrow apostrophes still show past the 160th byte.
+TEST_F(LeaderboardScreen, ALongNameIsDrawnUpToTheFramesEdge) {
+    // Nothing past WIDTH bytes can show only while no character is narrower than a pixel.
+    for (Uint32 c = 1; c < 256; ++c) {
+        int advance = 0;
+        ASSERT_EQ(TTF_GlyphMetrics32(font3->ttf(), c, nullptr, nullptr, nullptr, nullptr, &advance), 0) << c;
+        EXPECT_GE(advance, 1) << "character " << c;
+    }
+    const std::string name(1000, '\'');
+    std::vector<Row> rows = padded({{900, name}});
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
+    hero.nick = name;  // the player's row, so its name is red
+    const Frame f = frame(0);
+    const Box row = find(f, isRed, 0, 130, WIDTH, 155);
+    EXPECT_GE(row.right, WIDTH - 4) << "the name stops at " << row.right;
 }
 
 }  // namespace

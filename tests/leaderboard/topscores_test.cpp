@@ -1,4 +1,5 @@
 // The top-score file, the merge of a finished game and the save, without a window.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +13,20 @@
 
 #include "fixture.h"
 #include "leaderboard/topscores.h"
+
+// Every fsync of this process, by the path it was called on: the test binary's
+// own fsync stands in front of the C library's and passes the call on.
+std::vector<std::string> flushedPaths;
+
+extern "C" int fsync(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t len = ::readlink(link, path, sizeof path);
+    flushedPaths.push_back(len > 0 ? std::string(path, static_cast<std::size_t>(len)) : "?");
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -395,6 +410,70 @@ TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
     }
     EXPECT_GT(seenA, 0);
     EXPECT_GT(seenB, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopScoreSave, FlushesTheNewTableAndItsFolderBeforeTheyCount) {
+    writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    setNewTable(NEW_ROWS);
+    flushedPaths.clear();
+    captured([] { salvaClassifica(PLACEHOLDER); });
+    const std::string here = std::filesystem::canonical(".").string();
+    // The temporary file is flushed under its own name, before the rename.
+    EXPECT_EQ(flushedPaths, (std::vector<std::string>{here + "/" + CLASSIFICA_TMP, here})) << "what was flushed";
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
+}
+
+TEST_F(TopScoreSave, ALinkedTableIsSavedThroughItsLink) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* real;  // the file the link leads to
+    };
+    const std::vector<Case> cases = {
+        {"a link into another folder",
+         [] {
+             std::filesystem::create_directory("synced");
+             writeBytes("synced/table.txt", fileText(OLD_ROWS));
+             std::filesystem::create_symlink("synced/table.txt", CLASSIFICA_FILE);
+         },
+         "synced/table.txt"},
+        {"a link through a linked folder",
+         [] {
+             std::filesystem::create_directory("real");
+             std::filesystem::create_directory_symlink("real", "linked");
+             writeBytes("real/classifica.txt", fileText(OLD_ROWS));
+             std::filesystem::create_symlink("linked/classifica.txt", CLASSIFICA_FILE);
+         },
+         "real/classifica.txt"},
+        {"a link to a link, by an absolute path",
+         [] {
+             std::filesystem::create_directory("synced");
+             writeBytes("synced/table.txt", fileText(OLD_ROWS));
+             std::filesystem::create_symlink(std::filesystem::absolute("synced/table.txt"), "middle");
+             std::filesystem::create_symlink("middle", CLASSIFICA_FILE);
+         },
+         "synced/table.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* p : {CLASSIFICA_FILE, "synced", "real", "linked", "middle"}) std::filesystem::remove_all(p);
+        c.make();
+        setNewTable(NEW_ROWS);
+        scritturaClassificaAggiornata = true;
+        auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
+        EXPECT_EQ(err, "");
+        EXPECT_TRUE(std::filesystem::is_symlink(CLASSIFICA_FILE)) << "the link was replaced";
+        EXPECT_EQ(readBytes(c.real), fileText(NEW_ROWS));
+        for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+            EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path() << " was left behind";
+        // And the next game over reads the table it saved.
+        load(0);
+        EXPECT_EQ(oldTable(), NEW_ROWS);
+    }
 }
 
 }  // namespace

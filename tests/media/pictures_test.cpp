@@ -3,10 +3,12 @@
 // the places where the game writes text kept readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "pictures.h"
@@ -123,16 +125,63 @@ TEST_F(MediaTest, CustomerPicturesAreAllDifferent) {
         }
 }
 
-// Blue 24 px status texts at the top left and the small frame-time text at
-// the top right are drawn straight onto every background.
-TEST_F(MediaTest, StatusLineAreaStaysLightOnEveryLevel) {
+// How far a rectangle strays from a calm backdrop: the largest distance of a
+// pixel from the rectangle's median colour, and the largest step between two
+// neighbouring pixels. A soft gradient or a faint texture keeps both small; a
+// flag, a sign, a bird or a ridge line does not.
+struct Calm {
+    int spread = 0, step = 0;
+};
+
+Calm calmOf(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::vector<int> ch[3];
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba c = p.at(x, y);
+            ch[0].push_back(c.r), ch[1].push_back(c.g), ch[2].push_back(c.b);
+        }
+    int med[3];
+    for (int i = 0; i < 3; ++i) {
+        std::nth_element(ch[i].begin(), ch[i].begin() + ch[i].size() / 2, ch[i].end());
+        med[i] = ch[i][ch[i].size() / 2];
+    }
+    const Rgba median{med[0], med[1], med[2], 255};
+    Calm k;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            k.spread = std::max(k.spread, distance(p.at(x, y), median));
+            if (x + 1 < x1) k.step = std::max(k.step, distance(p.at(x, y), p.at(x + 1, y)));
+            if (y + 1 < y1) k.step = std::max(k.step, distance(p.at(x, y), p.at(x, y + 1)));
+        }
+    return k;
+}
+
+// The status texts are drawn straight onto every background, in blue: the
+// 24 px level, lives and score texts with the life icons at the top left and
+// the small frame-time text at the top right. Under each text's box the
+// picture stays light and calm, whatever the level.
+TEST_F(MediaTest, StatusLineAreasStayLightAndCalmOnEveryLevel) {
     const Rgba blue{0, 0, 255, 255};
+    const struct {
+        const char* what;
+        int x0, y0, x1, y1;
+    } boxes[] = {
+        {"level", 10, 20, 130, 48},
+        {"lives and their icons", 130, 10, 330, 48},
+        {"score", 10, 50, 230, 78},
+        {"frame time", 730, 5, 800, 21},
+    };
     for (int lev = 1; lev <= 6; ++lev) {
         SCOPED_TRACE(LEVEL_FILES[lev]);
         const Picture p(mediaPath(LEVEL_FILES[lev]));
         ASSERT_EQ(p.w, WIDTH);
         EXPECT_GT(readableShare(p, 0, 0, 360, 80, blue, 4.5), 0.99);  // level, lives, score
         EXPECT_GT(readableShare(p, 725, 0, 800, 22, blue, 4.5), 0.99);  // frame time
+        for (const auto& b : boxes) {
+            const Calm k = calmOf(p, b.x0, b.y0, b.x1, b.y1);
+            EXPECT_LE(k.spread, 40) << b.what;
+            EXPECT_LE(k.step, 32) << b.what;
+        }
     }
 }
 

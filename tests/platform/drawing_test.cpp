@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +238,69 @@ TEST_F(Drawing, JpegIsDrawnScaledWithItsColours) {
     EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
     EXPECT_TRUE(near(rgbAt(surface, 799, 549), {0x60, 0x10, 0xA0}, 12));
     delete bmp;
+}
+
+// An installed game may be moved into a folder whose name is not ASCII.
+TEST_F(Drawing, PictureInAFolderNamedInUtf8Loads) {
+    fs::create_directories(dir / "Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xBA");
+    fs::path png = picture("Jos\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\xBA/red.png", 4, 4, [](int, int) -> Uint32 { return 0xFFFF0000; });
+    Bitmap bmp(widePath(png.string()).c_str());
+    EXPECT_EQ(bmp.GetLastStatus(), Ok);
+    EXPECT_EQ(bmp.GetWidth(), 4u);
+}
+
+TEST(WidePath, DecodesUtf8AndMarksWhatIsNot) {
+    const struct {
+        std::string utf8;
+        std::wstring wide;
+    } cases[] = {
+        {"/usr/share/games", L"/usr/share/games"},
+        {"Jos\xC3\xA9/\xE2\x82\xAC/\xF0\x9F\x8D\xBA", L"Jos\u00E9/\u20AC/\U0001F37A"},
+        {"a\xE9z", L"a\uFFFDz"},                       // Latin-1, not UTF-8
+        {"a\xC3", L"a\uFFFD"},                          // cut short at the end
+        {"\xE2\x82z", L"\uFFFD\uFFFDz"},                // cut short before a plain byte
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                  // an overlong '/'
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},        // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(widePath(c.utf8), c.wide) << c.utf8;
+}
+
+TEST_F(Drawing, JpegWithBytesAfterItsEndIsDrawnAndOneCutShortIsNot) {
+    const fs::path whole = picture("whole.jpg", 64, 48, [](int x, int) -> Uint32 { return x < 32 ? 0xFFF0E010 : 0xFF6010A0; });
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 300u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"100 bytes of padding after the end", bytes + std::string(100, '\0'), true},
+        {"a tool's trailer after the end", bytes + "TRAILER" + std::string(200, '\xFF') + "written by a camera", true},
+        {"cut in the middle of its data", bytes.substr(0, bytes.size() / 2), false},
+        {"cut just before its end marker", bytes.substr(0, bytes.size() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = dir / "case.jpg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(&c - cases + 1));
+        SDL_FillRect(surface, nullptr, 0);
+        Bitmap bmp(wide(path).c_str());
+        EXPECT_EQ(bmp.GetLastStatus() == Ok, c.drawn);
+        Graphics g(dc);
+        g.DrawImage(&bmp, 0, 0, 800, 550);
+        if (c.drawn) {
+            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0xF0, 0xE0, 0x10}, 12));
+            EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
+        } else {
+            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0, 0, 0}, 0)) << "a cut picture drew something";
+        }
+    }
 }
 
 TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {

@@ -4,14 +4,63 @@
 #include "app/win32_sdl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <unistd.h>
 #include <ostream>
 #include <string>
 #include <vector>
+
+// What the window system was handed, kept as a screen would show it: every
+// present copies its rectangles of the window surface here. The test binary's
+// own SDL_UpdateWindowSurface* stand in front of SDL's and pass the call on.
+struct Screen {
+    int w = 0, h = 0;
+    std::vector<Uint32> px;
+    long long pixelsSent = 0;
+} screen;
+
+void take(SDL_Window* window, const SDL_Rect* rects, int count) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s) return;
+    if (s->w != screen.w || s->h != screen.h) {
+        screen.w = s->w;
+        screen.h = s->h;
+        screen.px.assign(static_cast<std::size_t>(s->w) * s->h, 0xDEADBEEF);  // a new window shows garbage
+    }
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect whole{0, 0, s->w, s->h};
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&rects[i], &whole, &r)) continue;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                screen.px[static_cast<std::size_t>(y) * s->w + x] =
+                    static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+        screen.pixelsSent += static_cast<long long>(r.w) * r.h;
+    }
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    take(window, rects, count);
+    using Real = int (*)(SDL_Window*, const SDL_Rect*, int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+    return real(window, rects, count);
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Rect all{0, 0, w, h};
+    take(window, &all, 1);
+    using Real = int (*)(SDL_Window*);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    return real(window);
+}
 
 namespace {
 
@@ -152,7 +201,8 @@ TEST_P(KeyTable, KeyDownCarriesTheWindowsCode) {
     EXPECT_EQ(seen[0].wParam, k.vk);
     ASSERT_EQ(calls.size(), 1u);  // dispatched to the procedure, synchronously
     EXPECT_EQ(calls[0].wParam, k.vk);
-    bool isLetterKey = k.sym >= SDLK_a && k.sym <= SDLK_z;
+    const bool nonLatinLetter = k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z && k.sym > 0x7F;
+    bool isLetterKey = (k.sym >= SDLK_a && k.sym <= SDLK_z) || nonLatinLetter;
     if (!isLetterKey) {
         EXPECT_FALSE(seen[0].wParam >= 0x41 && seen[0].wParam <= 0x5A);
     }
@@ -183,6 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Minus", SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
         // An Italian o-grave on the semicolon key: punctuation, never a letter.
         KeyCase{"ItalianOGrave", 0xF2, SDL_SCANCODE_SEMICOLON, 0xBA},
+        // Letter keys of non-Latin layouts: the letter of the key's place.
+        KeyCase{"CyrillicEf", 0x0444, SDL_SCANCODE_A, 0x41}, KeyCase{"CyrillicYa", 0x044F, SDL_SCANCODE_Z, 0x5A},
+        KeyCase{"GreekSigma", 0x03C3, SDL_SCANCODE_S, 0x53},
+        // AZERTY's comma sits where a US keyboard has M: not a letter, so never M.
+        KeyCase{"AzertyComma", SDLK_COMMA, SDL_SCANCODE_M, 0},
         KeyCase{"Unknown", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
@@ -273,6 +328,63 @@ TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
     EXPECT_EQ(rgb(299, 199), (std::vector<int>{40, 151, 151}));
 
     DeleteObject(teal);
+    DeleteDC(memory);
+    DeleteObject(frame);
+}
+
+// Only changed parts of a frame are handed to the window system, yet the
+// screen always shows exactly the frame, through exposes and resizes.
+TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
+    HDC windowDC = GetDC(hwnd);
+    HDC memory = CreateCompatibleDC(windowDC);
+    HBITMAP frame = CreateCompatibleBitmap(windowDC, 800, 550);
+    SelectObject(memory, frame);
+    SDL_Surface* back = dcSurface(memory);
+    ASSERT_NE(back, nullptr);
+    std::mt19937 rng(10);
+    auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto paint = [&](int x, int y, int w, int h) {
+        const SDL_Rect r{x, y, w, h};
+        SDL_FillRect(back, &r, static_cast<Uint32>(rng()) & 0xFFFFFF);
+    };
+    auto showsTheFrame = [&]() -> ::testing::AssertionResult {
+        SDL_Surface* s = SDL_GetWindowSurface(sdlWindow(hwnd));
+        for (int y = 0; y < std::min(550, s->h); ++y)
+            for (int x = 0; x < std::min(800, s->w); ++x) {
+                const Uint32 want = static_cast<const Uint32*>(back->pixels)[y * (back->pitch / 4) + x] & 0xFFFFFF;
+                if (screen.px[static_cast<std::size_t>(y) * screen.w + x] != want)
+                    return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    paint(0, 0, 800, 550);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int what = any(20);
+        if (what == 0) {
+            pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+            drain();
+        } else if (what == 1) {
+            SDL_SetWindowSize(sdlWindow(hwnd), 600 + any(300), 400 + any(250));
+            drain();
+        }
+        // A few sprites move, a single pixel changes, or the whole frame does.
+        const int kind = any(10);
+        if (kind == 0) paint(0, 0, 800, 550);
+        if (kind == 1) paint(any(800), any(550), 1, 1);
+        for (int i = 0; kind > 1 && i < kind - 2; ++i) paint(any(820) - 20, any(570) - 20, 1 + any(90), 1 + any(90));
+        const long long before = screen.pixelsSent;
+        ASSERT_TRUE(BitBlt(windowDC, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
+        ASSERT_TRUE(showsTheFrame());
+        if (what > 1 && kind == 1) {
+            EXPECT_LE(screen.pixelsSent - before, 64 * 16) << "one pixel sends one tile";
+        }
+    }
+    // A frame that did not change sends nothing at all.
+    const long long before = screen.pixelsSent;
+    ASSERT_TRUE(BitBlt(windowDC, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(screen.pixelsSent, before);
+    EXPECT_TRUE(showsTheFrame());
     DeleteDC(memory);
     DeleteObject(frame);
 }

@@ -40,21 +40,18 @@ over_background waiting 10 20 100 25 "the level is written"
 over_background waiting 626 100 30 97 "the bartender stands at counter 0"
 
 key space
-sleep 0.4
-shot three
-expect_changed waiting three 100 50 600 400 "the countdown pictures show"
-sleep 3.2
+wait_changed waiting three 100 50 600 400 0 "the countdown pictures show"
+wait_until "the playfield shows after the countdown" region_changed three playing 100 50 600 140 30
 
 key Down
-sleep 0.3
-shot moved
-like_background moved 626 110 30 80 "the bartender left counter 0"
+left_counter_0() { shot moved; local d; d=$(diff_region background moved 626 110 30 80); [ "${d:-99}" -le 6 ]; }
+wait_until "the bartender never left counter 0" left_counter_0
 over_background moved 660 212 30 97 "the bartender reached counter 1"
 
 # Mugs nobody can see still fly off and cost lives.
 serve_until_game_over
-sleep 0.3
-shot leaderboard
+message_shown() { shot leaderboard; local d; d=$(diff_region background leaderboard 130 400 530 25); [ "${d:-0}" -ge 8 ]; }
+wait_until "the leaderboard message never showed" message_shown
 # Thin text on a busy background: the ranks of a column move the mean a little,
 # the message line more.
 over_background leaderboard 160 130 30 250 "the ranks 1 to 10 are written" 5
@@ -62,15 +59,13 @@ over_background leaderboard 450 130 40 250 "the ranks 11 to 20 are written" 5
 over_background leaderboard 130 400 530 25 "the message asks for a name"
 like_background leaderboard 105 55 50 40 "the panel that is a text file draws nothing"
 
-key b o b
-sleep 0.3
-key Return
-sleep 0.5
+type_name b o b
+wait_until "the record was not saved" first_row_is Bob
 first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
 [[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
 [ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
 
 key space
-sleep 0.4
+wait_log "difficolta: 1 clienti: 1000" 5
 close_game
 log "ok: the damaged pictures drew nothing, the rest of the game played and saved"

@@ -25,18 +25,14 @@ not_fill waiting 10 20 100 25 "the level is written"
 not_fill waiting 10 50 100 25 "the score is written"
 
 key space
-sleep 3.6
 key Down Up
 serve_until_game_over
-sleep 0.3
-shot leaderboard
+drawn() { shot "$1"; [ "$("$XWIN" mean "$SCRATCH/$1.ppm" "$2" "$3" "$4" "$5")" != "$FILL" ]; }
+wait_until "the leaderboard message never showed" drawn leaderboard 130 400 530 25
 not_fill leaderboard 160 130 30 250 "the ranks 1 to 10 are written"
-not_fill leaderboard 130 400 530 25 "the message asks for a name"
 
-key b o b
-sleep 0.3
-key Return
-sleep 0.5
+type_name b o b
+wait_until "the record was not saved" first_row_is Bob
 first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
 [[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
 [ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +27,7 @@
 
 #include "game/game.h"
 #include "leaderboard/topscores.h"
+#include "tests/leaderboard/game_over.h"
 
 namespace {
 
@@ -74,17 +76,6 @@ std::string nameFor(int score) {
     std::string name = "Game";
     for (int i = 0, v = score; i < NICK_LENGTH - 4; ++i, v /= 26) name += static_cast<char>('a' + v % 26);
     return name;
-}
-
-void newGameOver() {
-    classificaLetta = false;
-    record = false;
-    insertNick = false;
-    repeat = false;
-    spaceToStart = false;
-    scritturaClassificaAggiornata = false;
-    m = -1;
-    aggiunto = 0;
 }
 
 // One whole game over as the leaderboard runs it: merge the finished game,
@@ -176,13 +167,18 @@ using KilledGameOvers = InScratchFolder;
 TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
     // A player process plays game over after game over, each one beating the
     // table, and reports every save that returned. It is killed at random
-    // moments, 200 times; each time the file must hold the table of the last
-    // reported save or of the one after it, never a part, never an older one.
+    // moments, at least 200 times and until enough saves happened and some
+    // kill landed inside one; each time the file must hold the table of the
+    // last reported save or of the one after it, never a part, never an older
+    // one. A busy machine gets more rounds and later kills, not a failure.
     Table table = emptyTable();
     std::mt19937 rng(77);
     int rounds = 0, reported = 0, unreported = 0, leftovers = 0;
+    int latestKillUs = 12000;
+    constexpr int ENOUGH_SAVES = 50, MAX_ROUNDS = 5000;
     bool everSaved = false;
-    for (; rounds < 200; ++rounds) {
+    for (; rounds < MAX_ROUNDS && (rounds < 200 || reported + unreported < ENOUGH_SAVES || leftovers == 0); ++rounds) {
+        if (rounds % 50 == 49 && reported + unreported < rounds / 4) latestKillUs = std::min(2 * latestKillUs, 500000);
         const int firstScore = table[0].score + 10;
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -198,7 +194,7 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
             }
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, latestKillUs)(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -232,7 +228,7 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
     std::cout << rounds << " kills, " << reported << " saves reported, " << unreported
               << " done but unreported, " << leftovers << " kills that left a temporary file\n";
     EXPECT_GT(leftovers, 0) << "no kill landed inside a save: the test proves nothing";
-    EXPECT_GE(reported + unreported, rounds / 4) << "the player process rarely got to save";
+    EXPECT_GE(reported + unreported, ENOUGH_SAVES) << "the player process rarely got to save";
 
     // A temporary file left by a kill never stands in the way of the next save.
     const int score = table[0].score + 10;
@@ -335,6 +331,67 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
         EXPECT_EQ(result.report, "");
         // Outside the child the fault is gone and the old table is still there.
         EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(oldRows));
+    }
+}
+
+// A folder that refuses new files around a table that may still be written:
+// the record is written in place, and the old table survives a write that
+// fails part way. Root is refused like anyone else by giving up root.
+TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+    const Table oldRows = withTopRow(withTopRow(emptyTable(), {300, "Ann         "}), {700, "Bob         "});
+    // Long names: more than the small device below can hold.
+    Table newRows;
+    for (int i = 0; i < TOP_ROWS; ++i) newRows.push_back({900 - 10 * i, std::string(600, 'a' + i)});
+    struct Case {
+        const char* what;
+        bool fullDevice;   // a tmpfs too small for the new table
+        bool saved;        // the new table is on disk afterwards
+        const char* said;  // part of the line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"the table is written where it stands", false, true, "the table was written in place"},
+        {"the device fills up during the write", true, false, "the previous table is kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, fileText(oldRows));
+        const ChildResult result = inChild([&]() -> std::string {
+            if (c.fullDevice) {
+                if (std::string why = privateMounts(); !why.empty()) return "SKIP " + why;
+                if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k,mode=755") != 0)
+                    return std::string("SKIP tmpfs: ") + std::strerror(errno);
+                std::filesystem::current_path(dir);
+                writeBytes(CLASSIFICA_FILE, fileText(oldRows));
+            }
+            if (::getuid() == 0) {
+                // The folder stays root's; the table becomes nobody's, and so do we.
+                if (::chmod(".", 0755) != 0 || ::chown(CLASSIFICA_FILE, 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+                    ::setuid(65534) != 0)
+                    return std::string("SKIP cannot give up root: ") + std::strerror(errno);
+            } else if (::chmod(".", 0555) != 0) {
+                return std::string("SKIP chmod: ") + std::strerror(errno);
+            }
+            std::string failures;
+            for (int i = 0; i < TOP_ROWS; ++i) {
+                punteggi2[i] = newRows[i].score;
+                n2[i] = newRows[i].name;
+            }
+            m = -1;
+            scritturaClassificaAggiornata = true;
+            const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
+            if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
+                failures += c.saved ? "the record was not saved\n" : "the old table did not survive\n";
+            if (exists(CLASSIFICA_TMP)) failures += "a temporary file appeared\n";
+            if (err.find("cannot create classifica.txt.tmp: Permission denied") == std::string::npos ||
+                err.find(c.said) == std::string::npos)
+                failures += "the message does not say what happened: " + err;
+            return failures;
+        });
+        ::chmod(dir.c_str(), 0700);
+        ASSERT_TRUE(result.finished) << "the child crashed or hung";
+        if (result.report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << result.report.substr(5);
+        EXPECT_EQ(result.report, "");
     }
 }
 

@@ -15,25 +15,19 @@ ln -s /dev/full "$SCRATCH/classifica.txt.tmp"
 start_x
 start_game
 key space
-sleep 3.6
 serve_until_game_over
-sleep 0.3
 
-key z o e
-sleep 0.3
-key Return
-sleep 0.5
+type_name z o e
+wait_stderr "^classifica.txt: cannot write classifica.txt.tmp: No space left on device; the previous table is kept$" 1 \
+  "no clear message about the failed save"
 cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the failed save changed the previous table"
-grep -q "^classifica.txt: cannot write classifica.txt.tmp: No space left on device; the previous table is kept$" \
-  "$SCRATCH/stderr.txt" || fail "no clear message about the failed save"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped after the failed save"
 
 # The device is gone from under the temporary name: Enter again saves.
 [ ! -e "$SCRATCH/classifica.txt.tmp" ] || rm -f "$SCRATCH/classifica.txt.tmp"
 key Return
-sleep 0.5
-sixth=$(sed -n 6p "$SCRATCH/classifica.txt")
-[[ "$sixth" =~ ^[0-9]+\ Zoe\ {9}$ ]] || fail "Enter again did not save the record as row 6: '$sixth'"
+sixth_is_zoe() { [[ "$(sed -n 6p "$SCRATCH/classifica.txt")" =~ ^[0-9]+\ Zoe\ {9}$ ]]; }
+wait_until "Enter again did not save the record as row 6" sixth_is_zoe
 [ "$(head -n5 "$SCRATCH/classifica.txt")" = "$(head -n5 "$SCRATCH/expected-old.txt")" ] || fail "rows 1 to 5 changed"
 [ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
 

@@ -33,19 +33,15 @@ start_x
 launch_game unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
   sh "$SCRATCH" "$GAME"
 
+message="^classifica.txt: cannot create classifica.txt.tmp: Read-only file system; the previous table is kept$"
 key space
-sleep 3.6
 serve_until_game_over
-sleep 0.3
-key z o e
-sleep 0.3
+type_name z o e
+wait_stderr "$message" 1 "no clear message for the first refused save"
 key Return
-sleep 0.5
-key Return
-sleep 0.5
+wait_stderr "$message" 2 "no clear message for the second refused save"
 cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the refused save changed the previous table"
-[ "$(grep -c "^classifica.txt: cannot create classifica.txt.tmp: Read-only file system; the previous table is kept$" \
-     "$SCRATCH/stderr.txt")" -eq 2 ] || fail "not one clear message for each of the two refused saves"
+[ "$(grep -c "$message" "$SCRATCH/stderr.txt")" -eq 2 ] || fail "not one clear message for each of the two refused saves"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
 key space

@@ -8,7 +8,7 @@ start_x
 (cd "$SCRATCH" && unzip -q "$ZIP") || fail "cannot unpack $ZIP"
 folder=$(find "$SCRATCH" -mindepth 1 -maxdepth 1 -type d)
 [ "$(wc -l <<< "$folder")" -eq 1 ] || fail "the archive does not hold exactly one folder"
-for f in mugsley.exe readme.txt media/level1.jpg media/boccale.png; do
+for f in mugsley.exe readme.txt media/level1.jpg media/boccale.png media/sounds/served.wav; do
   [ -f "$folder/$f" ] || fail "the archive has no $f"
 done
 [ -e "$folder/media/src" ] && fail "the archive carries the artwork sources"

@@ -1,0 +1,142 @@
+// Where the game keeps its files: the working folder of a clone, or the
+// player's own folders when it runs from an installed tree.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/places.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with an installed tree (prefix/games/mugsley beside
+// prefix/share/games/mugsley/media), a bare build of the game, a clone holding
+// media/, and an unrelated empty folder.
+class PlacesTest : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("mugsley-places-" + std::to_string(::getpid()));
+    fs::path prefix = root / "opt/moved/usr";
+    fs::path installedGame = prefix / "games/mugsley";
+    fs::path bareGame = root / "build/mugsley";
+    fs::path clone = root / "clone";
+    fs::path elsewhere = root / "elsewhere";
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(prefix / "games");
+        fs::create_directories(prefix / "share/games/mugsley/media");
+        fs::create_directories(root / "build");
+        fs::create_directories(clone / "media");
+        fs::create_directories(elsewhere);
+        std::ofstream(installedGame) << "";
+        std::ofstream(bareGame) << "";
+    }
+    void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(PlacesTest, ChoosesFoldersFromWhereTheGameStartsAndItsEnvironment) {
+    struct Case {
+        const char* what;
+        Surroundings s;
+        bool perUser;
+        fs::path media, data, state;
+    };
+    const fs::path home = "/home/ann";
+    const fs::path installedMedia = prefix / "share/games/mugsley/media";
+    const Case cases[] = {
+        {"a clone keeps to its folder, even when run by an installed game",
+         {clone, installedGame, home, "", ""}, false, "media", clone, clone},
+        {"installed, started elsewhere: the XDG defaults under HOME",
+         {elsewhere, installedGame, home, "", ""}, true, installedMedia, home / ".local/share/mugsley",
+         home / ".local/state/mugsley"},
+        {"the XDG variables when they are absolute",
+         {elsewhere, installedGame, home, "/xdg/data", "/xdg/state"}, true, installedMedia, "/xdg/data/mugsley",
+         "/xdg/state/mugsley"},
+        {"relative XDG variables are ignored",
+         {elsewhere, installedGame, home, "data", "./state"}, true, installedMedia, home / ".local/share/mugsley",
+         home / ".local/state/mugsley"},
+        {"no home and no XDG: nowhere to keep the player's files",
+         {elsewhere, installedGame, "", "", ""}, true, installedMedia, "", ""},
+        {"a relative HOME counts as none", {elsewhere, installedGame, "home", "", "/xdg/state"}, true,
+         installedMedia, "", "/xdg/state/mugsley"},
+        {"a build with no installed pictures beside it keeps to the working folder",
+         {elsewhere, bareGame, home, "", ""}, false, "media", elsewhere, elsewhere},
+        {"an executable the system cannot name keeps to the working folder",
+         {elsewhere, "", home, "", ""}, false, "media", elsewhere, elsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Places p = findPlaces(c.s);
+        EXPECT_EQ(p.perUser, c.perUser);
+        EXPECT_EQ(p.media, c.media);
+        EXPECT_EQ(p.data, c.data);
+        EXPECT_EQ(p.state, c.state);
+    }
+}
+
+// enterPlaces changes the working folder: each case puts it back.
+class EnterPlacesTest : public PlacesTest {
+protected:
+    fs::path before = fs::current_path();
+    void TearDown() override {
+        fs::current_path(before);
+        PlacesTest::TearDown();
+    }
+    Places installed(const fs::path& data, const fs::path& state) {
+        Places p;
+        p.perUser = true;
+        p.media = prefix / "share/games/mugsley/media";
+        p.data = data;
+        p.state = state;
+        return p;
+    }
+};
+
+TEST_F(EnterPlacesTest, CreatesThePlayersFoldersAndWorksInTheDataFolder) {
+    const Places p = installed(root / "home/.local/share/mugsley", root / "home/.local/state/mugsley");
+    std::ostringstream err;
+    enterPlaces(p, err);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(fs::is_directory(p.state));
+    EXPECT_EQ(fs::current_path(), p.data);
+
+    // A second start finds the table where the first left it.
+    std::ofstream("classifica.txt") << "120 Ann\n";
+    fs::current_path(elsewhere);
+    enterPlaces(p, err);
+    EXPECT_EQ(err.str(), "");
+    std::ifstream table("classifica.txt");
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line, "120 Ann");
+}
+
+TEST_F(EnterPlacesTest, AFolderThatCannotBeMadeIsOneLineAndNothingLandsInTheStartFolder) {
+    std::ofstream(root / "file") << "in the way";
+    const Places p = installed(root / "file/share/mugsley", root / "file/state/mugsley");
+    fs::current_path(elsewhere);
+    std::ostringstream err;
+    enterPlaces(p, err);
+    const std::string text = err.str();
+    EXPECT_NE(text.find("mugsley: cannot create " + p.state.string() + " ("), std::string::npos) << text;
+    EXPECT_NE(text.find("mugsley: cannot create " + p.data.string() + " ("), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(fs::current_path(), elsewhere) << "a save would land in the folder the game was started from";
+}
+
+TEST_F(EnterPlacesTest, NoHomeSaysSoOnce) {
+    fs::current_path(elsewhere);
+    std::ostringstream err;
+    enterPlaces(installed("", "/tmp"), err);
+    EXPECT_EQ(err.str(), "mugsley: no home folder (HOME is not set); top scores will not be kept\n");
+    EXPECT_NE(fs::current_path(), elsewhere);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The scripted player's eyes on frames drawn by the game's own renderer with
+// the real pictures of media/: what it reads must be what the game holds,
+// above all no customer where there is none (a mug served at nobody flies off
+// and costs a life) and no clear counter where a mug is in flight.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/shell.h"
+#include "app/win32_sdl.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "tests/e2e/sight.h"
+#include "tests/game/fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Sight : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home = fs::current_path();
+        dir = fs::temp_directory_path() / ("mugsley-sight-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::copy(fs::path(MUGSLEY_SOURCE_DIR) / "media", dir / "media", fs::copy_options::recursive);
+        fs::current_path(dir);
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        createFonts();
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WindowProcessMessages;
+        wc.lpszClassName = "Mugsley";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        loadPictures();
+        initializeGraphics();
+        std::string why;
+        ASSERT_TRUE(sight::learn("media", looks, why)) << why;
+    }
+    static void TearDownTestSuite() {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+    void SetUp() override {
+        ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
+        ASSERT_TRUE(looks.loaded);
+        gametest::resetGame();
+        saved = std::cout.rdbuf(log.rdbuf());
+        hero.lives = 3;
+        setLevel(1);
+        start = 0;
+    }
+    void TearDown() override { std::cout.rdbuf(saved); }
+
+    static void setLevel(int l) {
+        level = l;
+        init();
+    }
+    static void customer(int counter, int slot, int posx, int beers) {
+        clients& c = tavoli[counter].clienti[slot];
+        c.attivo = 1, c.posx = posx, c.birreRichieste = beers;
+    }
+    static void mug(int counter, int slot, int posx) {
+        drink& d = tavoli[counter].boccali[slot];
+        d.attivo = 1, d.posx = posx;
+    }
+    // The frame the game shows, as the player grabs it.
+    static sight::Seen seen() {
+        render();
+        SDL_Surface* s = dcSurface(backbufferDC);
+        sight::Frame f;
+        f.w = sight::FRAME_W, f.h = sight::FRAME_H;
+        f.px.resize(std::size_t(f.w) * f.h);
+        for (int y = 0; y < f.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < f.w; ++x) f.px[std::size_t(y) * f.w + x] = row[x] & 0xFFFFFF;
+        }
+        return sight::look(f, looks, level);
+    }
+
+    static inline fs::path home, dir;
+    static inline ULONG_PTR token = 0;
+    static inline sight::Looks looks;
+    std::ostringstream log;
+    std::streambuf* saved = nullptr;
+};
+
+// Every bar with nobody on it, the bartender at each counter: no customer and
+// no mug may be read into the pictures of the bars, and the bartender is found.
+TEST_F(Sight, EmptyBarsShowNobody) {
+    for (int l = 1; l <= 7; ++l) {
+        setLevel(l);
+        for (int pos = 0; pos < 4; ++pos) {
+            hero.pos = pos;
+            const sight::Seen s = seen();
+            EXPECT_EQ(s.overlay, sight::Overlay::Play) << "level " << l;
+            EXPECT_EQ(s.hero, pos) << "level " << l;
+            EXPECT_EQ(s.lives, 3) << "level " << l;
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_TRUE(s.customers[c].empty()) << "level " << l << " counter " << c << ": a customer at x "
+                                                    << s.customers[c][0].x;
+                EXPECT_TRUE(s.mugs[c].empty()) << "level " << l << " counter " << c;
+            }
+        }
+    }
+}
+
+// Customers anywhere along each bar's counters, facing either way, with each
+// number of beers: found at their x with the beers their badge shows.
+TEST_F(Sight, CustomersAndTheirBeersOnEveryBar) {
+    for (int l = 1; l <= 6; ++l) {
+        const sight::Bar& bar = sight::barOf(l);
+        for (int beers = 1; beers <= 4; ++beers) {
+            setLevel(l);
+            for (int c = 0; c < 4; ++c) {
+                // Near the entrance, half-way and one step from the bartender.
+                const int from = bar[c].posizione == 0 ? 0 : 800 - 43;
+                const int to = bar[c].posizione == 0 ? bar[c].l : 800 - bar[c].l;
+                const int xs[3] = {from + (to - from) / 20, (from + to) / 2, to - (to > from ? 2 : -2)};
+                for (int i = 0; i < 3; ++i) customer(c, i, xs[i], beers);
+            }
+            const sight::Seen s = seen();
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(s.customers[c].size(), 3u) << "level " << l << " counter " << c << " beers " << beers;
+                for (const sight::Customer& k : s.customers[c]) EXPECT_EQ(k.beers, beers) << "level " << l;
+                EXPECT_TRUE(s.mugs[c].empty());
+            }
+        }
+    }
+}
+
+// What lies over customers: mugs in flight (alone, two in one place, over a
+// customer), a customer walking over another's back.
+TEST_F(Sight, MugsInFlightAndCustomersOnTopOfEachOther) {
+    setLevel(6);
+    customer(0, 0, 600, 3);
+    mug(0, 0, 590);            // a mug reaching him, over his body
+    mug(1, 0, 400);
+    mug(1, 1, 400);            // served in one burst: both in one place
+    customer(2, 0, 500, 2);
+    customer(2, 1, 520, 4);    // walks over the first one's badge
+    mug(3, 0, 229);            // just served, at the bartender's end
+    mug(3, 1, 760);            // nearly off the far end
+    const sight::Seen s = seen();
+    ASSERT_EQ(s.customers[0].size(), 1u);
+    EXPECT_EQ(s.customers[0][0].x, 600);
+    EXPECT_EQ(s.customers[0][0].beers, 3);
+    EXPECT_EQ(s.mugs[0], std::vector<int>{590});
+    EXPECT_FALSE(s.mugs[1].empty());
+    EXPECT_TRUE(s.customers[1].empty());
+    ASSERT_FALSE(s.customers[2].empty());
+    EXPECT_EQ(s.customers[2].back().beers, 4) << "the customer on top is read";
+    EXPECT_EQ(s.mugs[3], (std::vector<int>{229, 760}));
+}
+
+TEST_F(Sight, FullScreenPicturesAndLives) {
+    customer(1, 0, 300, 2);
+    struct Case {
+        int start, lives;
+        bool passed;
+        sight::Overlay want;
+    };
+    const Case cases[] = {
+        {4, 3, false, sight::Overlay::Start},       {3, 3, false, sight::Overlay::Countdown},
+        {1, 3, false, sight::Overlay::Countdown},   {0, 2, true, sight::Overlay::LevelPassed},
+        {0, 1, false, sight::Overlay::Play},        {0, 0, false, sight::Overlay::Leaderboard},
+    };
+    for (const Case& k : cases) {
+        start = k.start, hero.lives = k.lives, nuovoLivello = k.passed;
+        const sight::Seen s = seen();
+        EXPECT_EQ(s.overlay, k.want) << "start " << k.start << " lives " << k.lives;
+        if (k.want != sight::Overlay::Leaderboard) {
+            EXPECT_EQ(s.lives, k.lives);
+        }
+    }
+}
+
+// The serving decision, on readings made up by hand: a mug served at nobody
+// flies off and costs a life, so a burst never holds more mugs than the
+// beers wanted on its counter, and no counter with a mug in flight is served.
+TEST(NextServe, ServesTheMostUrgentCounterWithNoMoreMugsThanBeers) {
+    const sight::Bar& one = sight::barOf(1);   // all counters from the left, l 560..650
+    const sight::Bar& six = sight::barOf(6);   // all from the right
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        const sight::Bar* bar;
+        std::array<std::vector<sight::Customer>, 4> customers;
+        std::array<std::vector<int>, 4> mugs;
+        int here;
+        int counter;
+        V keys;
+    };
+    const Case cases[] = {
+        {"nobody", &one, {}, {}, 2, -1, {}},
+        {"one customer here", &one, {{{}, {}, {{300, 2}}, {}}}, {}, 2, 2, {"space", "space"}},
+        {"beers of a counter add up, capped at four mugs", &one, {{{{100, 3}, {200, 4}}, {}, {}, {}}}, {}, 0, 0,
+         V(4, "space")},
+        {"the nearest to the bartender first (left-to-right counters)", &one,
+         {{{{500, 1}}, {}, {}, {{200, 1}}}}, {}, 3, 0, {"Down", "space"}},
+        {"the nearest to the bartender first (right-to-left counters)", &six,
+         {{{{700, 1}}, {{400, 2}}, {}, {}}}, {}, 0, 1, {"Down", "space", "space"}},
+        {"the shorter way round", &one, {{{}, {}, {}, {{100, 1}}}}, {}, 0, 3, {"Up", "space"}},
+        {"a mug in flight keeps its counter waiting", &one, {{{{500, 1}}, {{100, 1}}, {}, {}}}, {{{480}, {}, {}, {}}},
+         0, 1, {"Down", "space"}},
+        {"only mugs in flight everywhere", &one, {{{{500, 1}}, {}, {}, {}}}, {{{480}, {}, {}, {}}}, 0, -1, {}},
+    };
+    for (const Case& k : cases) {
+        sight::Seen s;
+        s.customers = k.customers;
+        s.mugs = k.mugs;
+        const sight::Serve serve = sight::nextServe(s, *k.bar, k.here);
+        EXPECT_EQ(serve.counter, k.counter) << k.what;
+        EXPECT_EQ(serve.keys, k.keys) << k.what;
+    }
+}
+
+}  // namespace

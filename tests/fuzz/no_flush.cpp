@@ -1,0 +1,5 @@
+// The fuzzer saves thousands of tables a second into memory: flushing each to
+// a disk it never reaches would only slow it down.
+#include "app/fileops.h"
+
+bool flushToDisk(int) { return true; }

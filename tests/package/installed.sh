@@ -1,0 +1,85 @@
+# Shared by the package scenarios: the installed game started the way a menu
+# starts it, from a folder of its own with a fresh HOME, played for one short
+# game; the player's files are then where they belong and nowhere else.
+# Source after tests/e2e/lib.sh.
+
+PLAYER_HOME=$SCRATCH/home
+START_DIR=$SCRATCH/elsewhere  # an unrelated empty folder to start from
+DATA=$PLAYER_HOME/.local/share/mugsley
+STATE=$PLAYER_HOME/.local/state/mugsley
+mkdir -p "$PLAYER_HOME" "$START_DIR"
+unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+export HOME=$PLAYER_HOME
+GAME_DIR=$START_DIR
+GAME_LOG=$STATE/cout.txt
+
+# The Exec line of a desktop entry.
+desktop_exec() { sed -n 's/^Exec=//p' "$1"; }
+
+# What a folder holds, files and their bytes, to compare before and after.
+snapshot() { (cd "$1" && find . -printf '%y %m %s %p\n' | sort && find . -type f -print0 | sort -z | xargs -0r md5sum); }
+
+# Every file a player's game left in HOME, one a line.
+home_files() { (cd "$PLAYER_HOME" && find . -type f | sort); }
+
+# The command line: help names the player's folders, version, and an unknown
+# option refused; none of them leaves a file behind.
+check_command_line() {  # game
+  local out status
+  out=$(cd "$START_DIR" && "$1" --help) || fail "--help failed"
+  grep -q "^Usage: mugsley" <<<"$out" || fail "--help shows no usage"
+  grep -q "top scores    $DATA/classifica.txt$" <<<"$out" || fail "--help does not name $DATA/classifica.txt: $out"
+  grep -q "log           $STATE/cout.txt$" <<<"$out" || fail "--help does not name $STATE/cout.txt"
+  grep -q "space" <<<"$out" || fail "--help lists no keys"
+  out=$(cd "$START_DIR" && "$1" --version) || fail "--version failed"
+  [[ "$out" =~ ^Mugsley\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$out'"
+  (cd "$START_DIR" && "$1" --frobnicate >"$SCRATCH/out.txt" 2>"$SCRATCH/err.txt")
+  status=$?
+  [ "$status" -eq 2 ] || fail "an unknown option exited with $status, not 2"
+  [ -s "$SCRATCH/out.txt" ] && fail "an unknown option printed on standard output"
+  grep -q "^Usage: mugsley" "$SCRATCH/err.txt" || fail "an unknown option did not print the usage on standard error"
+  [ -z "$(home_files)" ] || fail "the command line left files in HOME: $(home_files)"
+  [ -z "$(ls -A "$START_DIR")" ] || fail "the command line left files where it was started"
+}
+
+# The start screen with its picture, a game to the end, a record named Bob.
+play_short_game() {  # command...
+  launch_game "$@"
+  # The start picture fills 600x400 at (100, 50); without its file the area
+  # would be bare. Wait for the first frames to be drawn.
+  local differ=240000
+  for _ in $(seq 50); do
+    shot start
+    convert "$SCRATCH/start.ppm" -crop 600x400+100+50 +repage "$SCRATCH/start-area.png"
+    differ=$(compare -metric AE -fuzz 12% "$SCRATCH/start-area.png" "$START_PICTURE" null: 2>&1 | cut -d' ' -f1)
+    [ "${differ%.*}" -lt 24000 ] && break
+    sleep 0.2
+  done
+  [ "${differ%.*}" -lt 24000 ] || fail "the start screen does not show its picture ($differ of 240000 pixels differ)"
+
+  key space
+  sleep 3.6
+  serve_until_game_over
+  sleep 0.3
+  key b o b
+  sleep 0.3
+  key Return
+  for _ in $(seq 50); do
+    [ -s "$DATA/classifica.txt" ] && break
+    sleep 0.1
+  done
+  [ -s "$DATA/classifica.txt" ] || fail "Enter saved no $DATA/classifica.txt"
+  close_game
+
+  first=$(head -n1 "$DATA/classifica.txt")
+  [[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "first row is '$first'"
+  [ "$(wc -l < "$DATA/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+  expected_log=$'LOG FILE FOR SUDSER GAME\nreading topscores'
+  [ "$(cat "$GAME_LOG")" = "$expected_log" ] || fail "cout.txt in $STATE is not the two expected lines"
+  # Only the player's two files; fontconfig may keep its own cache in HOME.
+  [ "$(home_files | grep -v '^\./\.cache/fontconfig/')" = $'./.local/share/mugsley/classifica.txt\n./.local/state/mugsley/cout.txt' ] \
+    || fail "files in HOME besides the player's two: $(home_files)"
+  [ -z "$(ls -A "$START_DIR")" ] || fail "the game wrote into the folder it was started from: $(ls -A "$START_DIR")"
+  [ -s "$SCRATCH/stderr.txt" ] && fail "the game complained: $(cat "$SCRATCH/stderr.txt")"
+  return 0
+}
