@@ -55,6 +55,26 @@ Table withTopRow(const Table& rows, Row top) {
     return next;
 }
 
+// The table a refused save must leave as it was.
+Table annAndBob() { return withTopRow(withTopRow(emptyTable(), {300, "Ann         "}), {700, "Bob         "}); }
+
+// Twenty rows whose names are `length` letters long: more than a small device holds.
+Table longNames(std::size_t length) {
+    Table rows;
+    for (int i = 0; i < TOP_ROWS; ++i) rows.push_back({900 - 10 * i, std::string(length, 'a' + i)});
+    return rows;
+}
+
+// The merged table in memory, no row of it the player's, its save requested.
+void requestSave(const Table& rows) {
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi2[i] = rows[i].score;
+        n2[i] = rows[i].name;
+    }
+    m = -1;
+    scritturaClassificaAggiornata = true;
+}
+
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -265,10 +285,9 @@ std::string bindReadOnly(const std::string& path) {
 }
 
 TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
-    const Table oldRows = withTopRow(withTopRow(emptyTable(), {300, "Ann         "}), {700, "Bob         "});
+    const Table oldRows = annAndBob();
     // Long names: the new table needs more room than a nearly full device has.
-    Table newRows;
-    for (int i = 0; i < TOP_ROWS; ++i) newRows.push_back({900 - 10 * i, std::string(400, 'a' + i)});
+    const Table newRows = longNames(400);
 
     struct Case {
         const char* what;
@@ -302,12 +321,7 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
             const auto expect = [&](bool ok, const std::string& what) {
                 if (!ok) failures += what + "\n";
             };
-            for (int i = 0; i < TOP_ROWS; ++i) {
-                punteggi2[i] = newRows[i].score;
-                n2[i] = newRows[i].name;
-            }
-            m = -1;
-            scritturaClassificaAggiornata = true;
+            requestSave(newRows);
             const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
             expect(!scritturaClassificaAggiornata, "the request is still pending");
             expect(newTable() == newRows, "the table in memory changed");
@@ -338,10 +352,9 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
 // the record is written in place, and the old table survives a write that
 // fails part way. Root is refused like anyone else by giving up root.
 TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) {
-    const Table oldRows = withTopRow(withTopRow(emptyTable(), {300, "Ann         "}), {700, "Bob         "});
+    const Table oldRows = annAndBob();
     // Long names: more than the small device below can hold.
-    Table newRows;
-    for (int i = 0; i < TOP_ROWS; ++i) newRows.push_back({900 - 10 * i, std::string(600, 'a' + i)});
+    const Table newRows = longNames(600);
     struct Case {
         const char* what;
         bool fullDevice;   // a tmpfs too small for the new table
@@ -372,12 +385,7 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
                 return std::string("SKIP chmod: ") + std::strerror(errno);
             }
             std::string failures;
-            for (int i = 0; i < TOP_ROWS; ++i) {
-                punteggi2[i] = newRows[i].score;
-                n2[i] = newRows[i].name;
-            }
-            m = -1;
-            scritturaClassificaAggiornata = true;
+            requestSave(newRows);
             const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
             if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
             if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
