@@ -28,7 +28,12 @@ std::string usageText() {
            "  --fullscreen  start in full screen\n"
            "  --mute        start with the sound off\n"
            "  --help        show this help and stop\n"
-           "  --version     show the version and stop\n";
+           "  --version     show the version and stop\n"
+           "\n"
+           "Keys: up/down change counter, space serves, Enter confirms your name;\n"
+           "      Esc or P pauses and resumes, F11 or Alt+Enter toggles full screen.\n"
+           "A gamepad: D-pad or left stick change counter, A serves, Start serves\n"
+           "or confirms your name, Back pauses.\n";
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }
