@@ -30,6 +30,23 @@ pause_when_in_play() {  # name
   done
   fail "Esc never paused the game"
 }
+# SDL may make its window again as it starts drawing: follow the window that
+# stays, the same one found twice half a second apart showing the same picture.
+settle_window() {
+  local last=
+  for _ in $(seq 40); do
+    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | tail -n1)
+    if [ -n "$WID" ] && [ "$WID" = "$last" ] && "$XWIN" grab "$WID" "$SCRATCH/settle_b.ppm" 2>/dev/null &&
+      [ "$(diff_region settle_a settle_b 0 0 800 550)" = 0 ]; then
+      break
+    fi
+    last=$WID
+    "$XWIN" grab "$WID" "$SCRATCH/settle_a.ppm" 2>/dev/null
+    sleep 0.5
+  done
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  sleep 0.3
+}
 geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}'; }
 wait_geometry() {  # WxH timeout_seconds what
   for _ in $(seq $(($2 * 10))); do
@@ -40,6 +57,7 @@ wait_geometry() {  # WxH timeout_seconds what
 }
 
 start_game
+settle_window
 shot waiting
 key p Escape
 sleep 0.3
@@ -76,16 +94,6 @@ wait_card resumed 5 gone "Esc did not resume"
 expect_same before resumed 200 10 127 35 "nobody reached the tap during the pause: three lives"
 wait_changed resumed moving 0 100 560 370 10 "customers walk on after the pause"
 
-# Losing the focus pauses; getting it back does not resume.
-"$XWIN" unfocus
-wait_card unfocused 5 "" "losing the focus did not pause"
-xdotool windowfocus "$WID" 2>/dev/null
-sleep 1
-shot refocused
-card_shown refocused || fail "getting the focus back resumed the game"
-key Escape
-wait_card playing 5 gone "Esc did not resume after the focus came back"
-
 # Full screen on the 1024x768 display: the frame scaled to 1024x704 between
 # two black bars of 32 rows.
 for way in F11 alt+Return; do
@@ -111,6 +119,7 @@ mkfifo "$FIFO"
 rm -rf "$SCRATCH/media"
 MUGSLEY_TEST_GAMEPAD_FIFO="$FIFO" start_game
 exec 8> "$FIFO"
+settle_window
 pad() { printf '%s\n' "$@" >&8; }
 pad plug
 sleep 0.5
@@ -134,9 +143,22 @@ pad "press dpdown" "release dpdown"
 wait_changed pad_playing pad_moved 660 212 30 97 5 "the D-pad moves the bartender to counter 1"
 expect_changed pad_playing pad_moved 626 100 30 97 "the bartender leaves counter 0"
 pad "press a" "release a"
-sleep 0.3
-shot pad_served
-expect_pixels_changed pad_moved pad_served 400 228 217 35 200 "A serves a mug along counter 1"
+for i in $(seq 25); do
+  shot pad_served
+  n=$("$XWIN" changed "$SCRATCH/pad_moved.ppm" "$SCRATCH/pad_served.ppm" 400 228 217 35)
+  [ "${n:-0}" -ge 200 ] && break
+  [ "$i" = 25 ] && fail "A serves no mug along counter 1"
+  sleep 0.2
+done
+# Losing the focus pauses; getting it back does not resume.
+"$XWIN" unfocus
+wait_card unfocused 5 "" "losing the focus did not pause"
+xdotool windowfocus "$WID" 2>/dev/null
+sleep 1
+shot refocused
+card_shown refocused || fail "getting the focus back resumed the game"
+key Escape
+wait_card playing 5 gone "Esc did not resume after the focus came back"
 exec 8>&-
 close_game
 log "ok"
