@@ -1,7 +1,5 @@
 #include "app/shell.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "app/options.h"
+#include "app/platform.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -134,10 +133,10 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_ACTIVATE:
         if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused) togglePause();
-        return 0;
+        return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_SIZE:
         if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused) togglePause();
-        return 0;
+        return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -249,15 +248,15 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
     const Options options = parseOptions(cmdLine);
     if (!options.unknown.empty()) {
-        std::cerr << "mugsley: unknown option '" << options.unknown << "'\n" << usageText();
+        showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText());
         return 2;
     }
     if (options.help) {
-        std::cout << usageText();
+        showText(usageText());
         return 0;
     }
     if (options.version) {
-        std::cout << versionText();
+        showText(versionText());
         return 0;
     }
 
@@ -282,12 +281,17 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     createFonts();
 
-    window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+    // The outer size that gives a client area of exactly WIDTH by HEIGHT with
+    // whatever frame this style gets.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    RECT outer = {0, 0, WIDTH, HEIGHT};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         // Running blind would only burn the player's time: say why and stop.
-        std::cerr << "mugsley: cannot open the game window (" << SDL_GetError()
-                  << "); is a graphical display available?" << std::endl;
+        showError("mugsley: cannot open the game window (" + windowSystemError() +
+                  "); is a graphical display available?\n");
         Gdiplus::GdiplusShutdown(gdiplusToken);
         std::cout.rdbuf(sbuf);
         return 1;
@@ -305,7 +309,10 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     if (options.fullscreen) toggleFullscreen();
 
+    // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
+    timeBeginPeriod(1);
     frameLoop(&msg);
+    timeEndPeriod(1);
 
     Gdiplus::GdiplusShutdown(gdiplusToken);
     std::cout.rdbuf(sbuf);

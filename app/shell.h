@@ -7,7 +7,9 @@
 #include "game/game.h"
 #include "render/render.h"
 
-int WinMain(HINSTANCE currentInstance, HINSTANCE previousInstance, LPSTR cmdLine, int cmdCount);
+// The entry point by its Windows name: C linkage, so the Windows start-up
+// code finds it; elsewhere main() calls it.
+extern "C" int WinMain(HINSTANCE currentInstance, HINSTANCE previousInstance, LPSTR cmdLine, int cmdCount);
 
 // Drains the message queue, handing every message to the window procedure.
 void processInput(MSG* msg);

@@ -1,13 +1,20 @@
-// A small window and message layer over SDL2, shaped like the few Win32 calls
-// the game makes: one window with a class and a procedure, a message queue fed
-// by SDL events, device contexts over pixel surfaces, and Sleep.
-// Our own declarations; only what the game uses.
+// The window and message layer: the few Win32 calls the game makes. On
+// Windows they are the system's own; elsewhere they are ours, over SDL2: one
+// window with a class and a procedure, a message queue fed by SDL events,
+// device contexts over pixel surfaces, and Sleep.
 #pragma once
 
-#include <cstdint>
+#ifdef _WIN32
 
-struct SDL_Surface;
-struct SDL_Window;
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#else
+
+#include <cstdint>
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -127,8 +134,10 @@ constexpr WPARAM VK_F11 = 0x7A;
 
 // Styles and other constants the game passes.
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr int GWL_STYLE = -16;
 inline const HWND HWND_TOP = nullptr;
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -202,9 +211,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
 
 void Sleep(DWORD ms);
 
-// For the drawing layer: the pixel surface a device context draws into
-// (32-bit, red in bits 16-23: ARGB8888, or the window's RGB888), or nullptr
-// when nothing is selected into it or the window is gone.
-SDL_Surface* dcSurface(HDC dc);
-// The SDL window behind a live window handle (tests resize it), else nullptr.
-SDL_Window* sdlWindow(HWND hwnd);
+// Timer resolution for Sleep: a no-op here, where sleeps are already fine-grained.
+constexpr UINT TIMERR_NOERROR = 0;
+UINT timeBeginPeriod(UINT periodMs);
+UINT timeEndPeriod(UINT periodMs);
+
+// The outer rectangle of a window whose client area is *rect, for a style.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+#endif

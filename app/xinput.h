@@ -3,11 +3,11 @@
 // controllers (any pad SDL's controller database knows, plugged in at any time).
 #pragma once
 
+#include "app/win32.h"
+
 #ifdef _WIN32
 #include <xinput.h>
 #else
-
-#include "app/win32.h"
 
 using SHORT = std::int16_t;
 using BYTE = std::uint8_t;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/win32.h"
+#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
 

@@ -2,8 +2,7 @@
 // over a given time, on the start screen or in play. Not a Google Benchmark:
 // it measures wall-clock pacing, so it runs whole seconds.
 //   loop_rate [SECONDS] [screen|play]
-#include <SDL.h>
-
+// Runs on any display; `make bench` gives it SDL's dummy driver.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +17,13 @@
 
 namespace {
 
-Uint32 closeWindow(Uint32, void*) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    return 0;
+// The loop stops at the first iteration after the deadline, through the clock
+// seam the loop already reads, so the count needs no second thread or timer.
+TimePoint stopAt;
+TimePoint clockThatStops() {
+    const TimePoint now = Clock::now();
+    if (now >= stopAt) isRunning = false;
+    return now;
 }
 
 }  // namespace
@@ -30,7 +31,6 @@ Uint32 closeWindow(Uint32, void*) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const std::string mode = argc > 2 ? argv[2] : "play";
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
     std::filesystem::current_path(MUGSLEY_SOURCE_DIR);
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
@@ -44,11 +44,14 @@ int main(int argc, char** argv) {
     wc.lpszClassName = "Mugsley";
     RegisterClassA(&wc);
     createFonts();
-    window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+    RECT outer = {0, 0, WIDTH, HEIGHT};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                             CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                             nullptr, nullptr);
     if (!window) {
         std::cout.rdbuf(saved);
-        std::cerr << "loop_rate: no window: " << SDL_GetError() << "\n";
+        std::cerr << "loop_rate: no window\n";
         return 1;
     }
     hero.lives = 3;
@@ -61,10 +64,13 @@ int main(int argc, char** argv) {
         nClienti = 2'000'000'000;  // no arrivals: no lost life pauses the count
     }
 
-    SDL_AddTimer(static_cast<Uint32>(seconds * 1000), closeWindow, nullptr);
     MSG msg = {};
     const auto began = std::chrono::steady_clock::now();
+    stopAt = Clock::now() + std::chrono::nanoseconds(static_cast<long long>(seconds * 1e9));
+    adesso = clockThatStops;
+    timeBeginPeriod(1);
     frameLoop(&msg);
+    timeEndPeriod(1);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout.rdbuf(saved);
     std::printf("%-6s %5d iterations in %.2f s: %.2f a second\n", mode.c_str(), cont, elapsed, cont / elapsed);

@@ -12,6 +12,7 @@
 
 #include "app/win32.h"
 #include "render/gdiplus.h"
+#include "render/widen.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "leaderboard/leaderboard.h"
 #include "render/assets.h"
+#include "render/widen.h"
 
 namespace {
 

@@ -1,15 +1,10 @@
 // The top-score file: reading it, merging a finished game into it, writing it back.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/fileops.h"
 #include "game/game.h"
 #include "leaderboard/leaderboard.h"
 
@@ -89,8 +84,7 @@ int convertiPunteggio(const std::string& text, int riga) {
 void leggiFile() {
     // Only a plain file is read: a device or a pipe under the name could block
     // the game or never end (a link to /dev/zero is one endless line).
-    struct stat st;
-    if (::stat(CLASSIFICA_FILE, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (fileKind(CLASSIFICA_FILE) == FileKind::other) {
         segnala("not a regular file, read as an empty table");
         return;
     }
@@ -122,52 +116,13 @@ void leggiFile() {
     }
 }
 
-// Writes the text to the temporary file, flushes it to disk and renames it over
-// the table, so the file on disk is at every moment one whole table. On any
-// failure the old file stays and the temporary one goes.
+// The file on disk is at every moment one whole table: on any failure the old
+// file stays.
 bool scriviIntero(const std::string& testo) {
     std::string errore;
-    int fd = ::open(CLASSIFICA_TMP, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        errore = std::string("cannot create ") + CLASSIFICA_TMP + ": " + std::strerror(errno);
-    } else {
-        // A rewrite keeps the permissions the table had.
-        struct stat st;
-        if (::stat(CLASSIFICA_FILE, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        std::size_t scritti = 0;
-        while (scritti < testo.size()) {
-            const ssize_t r = ::write(fd, testo.data() + scritti, testo.size() - scritti);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                errore = std::string("cannot write ") + CLASSIFICA_TMP + ": " +
-                         (r < 0 ? std::strerror(errno) : "nothing written");
-                break;
-            }
-            scritti += static_cast<std::size_t>(r);
-        }
-        if (errore.empty() && ::fsync(fd) != 0) {
-            errore = std::string("cannot flush ") + CLASSIFICA_TMP + ": " + std::strerror(errno);
-        }
-        const int chiuso = ::close(fd);
-        if (errore.empty() && chiuso != 0) {
-            errore = std::string("cannot close ") + CLASSIFICA_TMP + ": " + std::strerror(errno);
-        }
-        if (errore.empty() && ::rename(CLASSIFICA_TMP, CLASSIFICA_FILE) != 0) {
-            errore = std::string("cannot replace it: ") + std::strerror(errno);
-        }
-    }
-    if (!errore.empty()) {
-        ::unlink(CLASSIFICA_TMP);
-        segnala(errore + "; the previous table is kept");
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int cartella = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cartella >= 0) {
-        ::fsync(cartella);
-        ::close(cartella);
-    }
-    return true;
+    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) return true;
+    segnala(errore + "; the previous table is kept");
+    return false;
 }
 
 }  // namespace

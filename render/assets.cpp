@@ -39,23 +39,32 @@ void createFonts() {
     font4 = new Font(fontFamily3, 22, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
 }
 
+Bitmap* drawable(Bitmap* loaded) {
+    if (!loaded || loaded->GetLastStatus() != Gdiplus::Ok) return loaded;
+    Bitmap* copy = loaded->Clone(0, 0, static_cast<INT>(loaded->GetWidth()), static_cast<INT>(loaded->GetHeight()),
+                                 PixelFormat32bppPARGB);
+    if (!copy) return loaded;
+    delete loaded;
+    return copy;
+}
+
 void loadPictures() {
-    bitmap2 = Bitmap::FromFile(L"media/mugsleyLeft.png", FALSE);
-    bitmap = Bitmap::FromFile(L"media/mugsley.png", FALSE);
-    bitmapClients1 = Bitmap::FromFile(L"media/cliente1.png", FALSE);
-    bitmapClients2 = Bitmap::FromFile(L"media/cliente2.png", FALSE);
-    bitmapClients3 = Bitmap::FromFile(L"media/cliente3.png", FALSE);
-    bitmapClients4 = Bitmap::FromFile(L"media/cliente4.png", FALSE);
-    bitmapClients01 = Bitmap::FromFile(L"media/cliente01.png", FALSE);
-    bitmapClients02 = Bitmap::FromFile(L"media/cliente02.png", FALSE);
-    bitmapClients03 = Bitmap::FromFile(L"media/cliente03.png", FALSE);
-    bitmapClients04 = Bitmap::FromFile(L"media/cliente04.png", FALSE);
-    bitmapDrinks = Bitmap::FromFile(L"media/boccale.png", FALSE);
-    startFrame = Bitmap::FromFile(L"media/startFrame.jpg", FALSE);
-    startFrame1 = Bitmap::FromFile(L"media/startFrame1.jpg", FALSE);
-    startFrame2 = Bitmap::FromFile(L"media/startFrame2.jpg", FALSE);
-    startFrame3 = Bitmap::FromFile(L"media/startFrame3.jpg", FALSE);
-    passageLevel = Bitmap::FromFile(L"media/levelPassed.jpg", FALSE);
-    passageLevelSmile = Bitmap::FromFile(L"media/faccina2.png", FALSE);
-    topScore = Bitmap::FromFile(L"media/classifica.jpg", FALSE);
+    bitmap2 = drawable(Bitmap::FromFile(L"media/mugsleyLeft.png", FALSE));
+    bitmap = drawable(Bitmap::FromFile(L"media/mugsley.png", FALSE));
+    bitmapClients1 = drawable(Bitmap::FromFile(L"media/cliente1.png", FALSE));
+    bitmapClients2 = drawable(Bitmap::FromFile(L"media/cliente2.png", FALSE));
+    bitmapClients3 = drawable(Bitmap::FromFile(L"media/cliente3.png", FALSE));
+    bitmapClients4 = drawable(Bitmap::FromFile(L"media/cliente4.png", FALSE));
+    bitmapClients01 = drawable(Bitmap::FromFile(L"media/cliente01.png", FALSE));
+    bitmapClients02 = drawable(Bitmap::FromFile(L"media/cliente02.png", FALSE));
+    bitmapClients03 = drawable(Bitmap::FromFile(L"media/cliente03.png", FALSE));
+    bitmapClients04 = drawable(Bitmap::FromFile(L"media/cliente04.png", FALSE));
+    bitmapDrinks = drawable(Bitmap::FromFile(L"media/boccale.png", FALSE));
+    startFrame = drawable(Bitmap::FromFile(L"media/startFrame.jpg", FALSE));
+    startFrame1 = drawable(Bitmap::FromFile(L"media/startFrame1.jpg", FALSE));
+    startFrame2 = drawable(Bitmap::FromFile(L"media/startFrame2.jpg", FALSE));
+    startFrame3 = drawable(Bitmap::FromFile(L"media/startFrame3.jpg", FALSE));
+    passageLevel = drawable(Bitmap::FromFile(L"media/levelPassed.jpg", FALSE));
+    passageLevelSmile = drawable(Bitmap::FromFile(L"media/faccina2.png", FALSE));
+    topScore = drawable(Bitmap::FromFile(L"media/classifica.jpg", FALSE));
 }

@@ -34,6 +34,10 @@ extern FontFamily* fontFamily3;
 extern Font* font3;  // 18 px: leaderboard rows
 extern Font* font4;  // 22 px: leaderboard messages
 
+// A loaded picture in the form GDI+ draws without converting it in every
+// frame: premultiplied 32-bit ARGB. The picture as it came when it did not load.
+Bitmap* drawable(Bitmap* loaded);
+
 // The fonts, in start-up order.
 void createFonts();
 // The eighteen pictures, in start-up order.

@@ -1,9 +1,18 @@
-// A small drawing layer over SDL2, SDL2_image, SDL2_ttf and fontconfig, shaped
-// like the GDI+ calls the game makes: pictures from PNG and JPEG files drawn
-// scaled into rectangles, and one-line texts in a named font at a pixel size.
-// Decoding happens once per file, scaling once per picture and size, and a text
-// is rendered again only when its string, font or colour changes.
+// The drawing layer: the GDI+ calls the game makes. On Windows they are the
+// system's own; elsewhere they are ours, over SDL2, SDL2_image, SDL2_ttf and
+// fontconfig: pictures from PNG and JPEG files drawn scaled into rectangles,
+// and one-line texts in a named font at a pixel size. Ours decode once per
+// file, scale once per picture and size, and render a text again only when
+// its string, font or colour changes.
 #pragma once
+
+#ifdef _WIN32
+
+#include "app/win32.h"
+#include <objidl.h>
+#include <gdiplus.h>
+
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +32,17 @@ using INT = int;
 using REAL = float;
 using BYTE = std::uint8_t;
 
+// Pixel formats, outside the namespace as Windows has them.
+using PixelFormat = INT;
+constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
+constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
+
 namespace Gdiplus {
 
 enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2, FileNotFound = 10, UnknownImageFormat = 13, FontFamilyNotFound = 14 };
 enum FontStyle { FontStyleRegular = 0 };
 enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3 };
+
 
 struct GdiplusStartupInput {
     std::uint32_t GdiplusVersion = 1;
@@ -125,6 +140,11 @@ public:
     Status GetLastStatus() const;
     unsigned GetWidth() const;
     unsigned GetHeight() const;
+    // A part of the picture as a picture of its own. Ours are always kept
+    // premultiplied, so any 32-bit ARGB format gives the same pixels, and the
+    // whole picture is shared rather than copied. nullptr for a rectangle
+    // outside the picture or another format.
+    Bitmap* Clone(INT x, INT y, INT width, INT height, PixelFormat format) const;
     // The picture scaled to width by height (premultiplied ARGB), made once
     // per size; nullptr when the picture did not load or the size is empty.
     SDL_Surface* scaled(int width, int height);
@@ -132,6 +152,7 @@ public:
     bool opaque() const;
 
 private:
+    explicit Bitmap(std::shared_ptr<Picture> p) : picture(std::move(p)) {}
     std::shared_ptr<Picture> picture;
 };
 
@@ -153,5 +174,4 @@ private:
 
 }  // namespace Gdiplus
 
-// Byte strings shown as the characters of the same code (Latin-1).
-std::wstring widen(const std::string& bytes);
+#endif

@@ -29,7 +29,7 @@ Bitmap* levelBackground() {
     if (level < 1 || level > 6) return nullptr;
     if (sfondoLevel != level) {
         delete sfondo;
-        sfondo = new Bitmap(LEVEL_BACKGROUNDS[level - 1], FALSE);
+        sfondo = drawable(new Bitmap(LEVEL_BACKGROUNDS[level - 1], FALSE));
         sfondoLevel = level;
     }
     return sfondo;

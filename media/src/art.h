@@ -14,6 +14,8 @@ constexpr int PASSED_W = 500, PASSED_H = 332;
 constexpr int FACE_W = 150, FACE_H = 199;
 constexpr int FACE_X = 170, FACE_Y = 70;         // where the face lands on the level-passed panel
 constexpr int FIELD_W = 800, FIELD_H = 550;
+// The icon's sizes in the hicolor theme; media/icons/ also holds a scalable SVG.
+constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 
 // Pieces the screens reuse, drawn into any context at (x, y) with a scale.
 void paintMug(cairo_t* cr, double x, double y, double scale);
@@ -25,3 +27,4 @@ void paintBartender(cairo_t* cr, double x, double y, double scale, bool facingLe
 void makeSprites(const std::string& dir);
 void makeScreens(const std::string& dir);
 void makeBackgrounds(const std::string& dir);
+void makeIcons(const std::string& dir);  // into dir/icons/, which must exist

@@ -4,6 +4,7 @@
 // unless the drawing code did.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "art.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         makeSprites(dir);
         makeScreens(dir);
         makeBackgrounds(dir);
+        std::filesystem::create_directories(dir + "/icons");
+        makeIcons(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "media_generator: %s\n", e.what());
         return 1;

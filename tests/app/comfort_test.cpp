@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/game/fixture.h"

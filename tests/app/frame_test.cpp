@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/game/fixture.h"

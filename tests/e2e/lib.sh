@@ -44,7 +44,7 @@ start_x() {
 launch_game() {
   (cd "$SCRATCH" && exec "$@" 2> "$SCRATCH/stderr.txt") &
   GAME_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq $((${LAUNCH_SECONDS:-10} * 10))); do
     WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
     [ -n "$WID" ] && break
     sleep 0.1
@@ -64,7 +64,7 @@ start_game() {
 # a life; keep serving until the leaderboard reads the top scores.
 serve_until_game_over() {
   for _ in $(seq 40); do
-    grep -qx "reading topscores" "$SCRATCH/cout.txt" && break
+    log_lines | grep -qx "reading topscores" && break
     key space
     sleep 1.5
   done
@@ -103,9 +103,11 @@ wait_changed() {  # name_a new_name x y w h timeout_seconds what
   done
   fail "$8: region $3,$4 ${5}x$6 did not change within $7 s"
 }
+# The game's log without line-break styles: CR LF from the Windows build.
+log_lines() { tr -d '\r' < "$SCRATCH/cout.txt" 2>/dev/null; }
 wait_log() {  # text timeout_seconds
   for _ in $(seq $(($2 * 10))); do
-    grep -qx "$1" "$SCRATCH/cout.txt" 2>/dev/null && return 0
+    log_lines | grep -qx "$1" && return 0
     sleep 0.1
   done
   fail "cout.txt never got the line '$1'"

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,8 +71,8 @@ inline std::string readBytes(const std::string& path) {
 }
 
 inline bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
 inline void resetGameOver() {
@@ -98,16 +97,23 @@ class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override {
         home = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-leaderboard-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() /
+                                   ("mugsley-leaderboard-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) dir = candidate;
+        }
+        ASSERT_FALSE(dir.empty());
         std::filesystem::current_path(dir);
         resetGameOver();
     }
     void TearDown() override {
         std::filesystem::current_path(home);
-        ::chmod(dir.c_str(), 0700);
-        std::filesystem::remove_all(dir);
+        std::error_code error;
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, error);
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, error);
+        std::filesystem::remove_all(dir, error);
     }
     std::filesystem::path home;
     std::filesystem::path dir;

@@ -10,6 +10,8 @@
 #include "fixture.h"
 #include "leaderboard/leaderboard.h"
 #include "render/assets.h"
+#include "render/widen.h"
+#include "app/win32_sdl.h"
 
 namespace {
 

@@ -32,6 +32,12 @@ inline const std::vector<PictureFile> PICTURES = {
     {"level5.jpg", 800, 550, false},     {"level6.jpg", 800, 550, false},
 };
 
+// The icon in the sizes of the hicolor theme, and scalable.
+inline const std::vector<std::string> ICONS = {
+    "icons/mugsley-16.png", "icons/mugsley-24.png",  "icons/mugsley-32.png", "icons/mugsley-48.png",
+    "icons/mugsley-64.png", "icons/mugsley-128.png", "icons/mugsley-256.png", "icons/mugsley.svg",
+};
+
 inline const char* const LEVEL_FILES[7] = {nullptr,      "level1.jpg", "level002.jpg", "level3.jpg",
                                            "level4.jpg", "level5.jpg", "level6.jpg"};
 

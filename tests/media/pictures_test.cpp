@@ -91,6 +91,27 @@ TEST_F(MediaTest, SpritesAreCutOutFigures) {
 
 // The eight customers are eight different pictures, so the number of beers
 // and the direction can be told apart on screen.
+// The theme folder an icon goes to is named after its size, so the PNG must be
+// exactly that square, with see-through corners round an opaque tile.
+TEST_F(MediaTest, IconsAreSquareTilesAtTheSizeInTheirName) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = "icons/mugsley-" + std::to_string(size) + ".png";
+        SCOPED_TRACE(name);
+        const Picture p(mediaPath(name));
+        ASSERT_EQ(p.w, size);
+        ASSERT_EQ(p.h, size);
+        EXPECT_TRUE(p.hasAlpha);
+        EXPECT_EQ(p.at(0, 0).a, 0);
+        EXPECT_EQ(p.at(size - 1, size - 1).a, 0);
+        EXPECT_EQ(p.at(size / 2, size / 2).a, 255);
+    }
+    std::ifstream svg(mediaPath("icons/mugsley.svg"));
+    std::string head(300, '\0');
+    svg.read(head.data(), 300);
+    EXPECT_NE(head.find("<svg"), std::string::npos);
+    EXPECT_NE(head.find("viewBox=\"0 0 256 256\""), std::string::npos);
+}
+
 TEST_F(MediaTest, CustomerPicturesAreAllDifferent) {
     const char* names[] = {"cliente1.png", "cliente2.png", "cliente3.png", "cliente4.png",
                            "cliente01.png", "cliente02.png", "cliente03.png", "cliente04.png"};

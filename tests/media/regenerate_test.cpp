@@ -29,15 +29,17 @@ TEST(MediaGenerator, RedrawsTheCommittedPicturesByteForByte) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     std::set<std::string> made;
-    for (const auto& e : fs::directory_iterator(out)) made.insert(e.path().filename().string());
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_regular_file()) made.insert(fs::relative(e.path(), out).generic_string());
     std::set<std::string> expected;
     for (const PictureFile& f : PICTURES) expected.insert(f.name);
+    for (const std::string& icon : ICONS) expected.insert(icon);
     EXPECT_EQ(made, expected);
 
-    for (const PictureFile& f : PICTURES) {
-        const std::string fresh = bytesOf(out / f.name);
-        EXPECT_FALSE(fresh.empty()) << f.name;
-        EXPECT_TRUE(fresh == bytesOf(mediaPath(f.name))) << f.name << " differs from a fresh drawing: run make media";
+    for (const std::string& name : expected) {
+        const std::string fresh = bytesOf(out / name);
+        EXPECT_FALSE(fresh.empty()) << name;
+        EXPECT_TRUE(fresh == bytesOf(mediaPath(name))) << name << " differs from a fresh drawing: run make media";
     }
     fs::remove_all(out);
 }

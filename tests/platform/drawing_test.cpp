@@ -1,6 +1,8 @@
 // The drawing layer on an 800 by 550 memory device context: fills, pictures
 // written into a temporary folder, texts, and files that are not pictures.
 #include "render/gdiplus.h"
+#include "app/win32_sdl.h"
+#include "render/widen.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -149,6 +151,42 @@ TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackgroun
     Rgb edge = rgbAt(surface, 140, 205);
     EXPECT_GT(edge.r, 100);
     EXPECT_LT(edge.r, 255);
+}
+
+// The premultiplied copy the game draws from: the whole picture draws exactly
+// as the original, a part draws that part, and a rectangle outside the
+// picture or a format we do not keep gives no copy.
+TEST_F(Drawing, CloneDrawsLikeTheOriginalOrItsPart) {
+    fs::path png = picture("quad.png", 4, 4, [](int x, int y) -> Uint32 {
+        if (x < 2 && y < 2) return 0x00000000;
+        if (y < 2) return 0xFFFF0000;
+        if (x < 2) return 0xFF00FF00;
+        return 0x800000FF;
+    });
+    Bitmap original(wide(png).c_str());
+    Graphics g(dc);
+    ASSERT_EQ(g.DrawImage(&original, 100, 200, 80, 60), Ok);
+    const std::vector<Uint32> expected = snapshot();
+
+    fill(RGB(40, 151, 151));
+    std::unique_ptr<Bitmap> whole(original.Clone(0, 0, 4, 4, PixelFormat32bppPARGB));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetLastStatus(), Ok);
+    ASSERT_EQ(g.DrawImage(whole.get(), 100, 200, 80, 60), Ok);
+    EXPECT_EQ(snapshot(), expected);
+
+    std::unique_ptr<Bitmap> green(original.Clone(0, 2, 2, 2, PixelFormat32bppPARGB));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->GetWidth(), 2u);
+    ASSERT_EQ(g.DrawImage(green.get(), 0, 0, 10, 10), Ok);
+    EXPECT_TRUE(near(rgbAt(surface, 0, 0), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(surface, 9, 9), {0, 255, 0}, 0));
+
+    EXPECT_EQ(original.Clone(3, 3, 2, 2, PixelFormat32bppPARGB), nullptr);
+    EXPECT_EQ(original.Clone(0, 0, 0, 4, PixelFormat32bppPARGB), nullptr);
+    EXPECT_EQ(original.Clone(0, 0, 4, 4, 0x00021808 /* 24-bit RGB */), nullptr);
+    Bitmap missing(wide(dir / "none.png").c_str());
+    EXPECT_EQ(missing.Clone(0, 0, 1, 1, PixelFormat32bppPARGB), nullptr);
 }
 
 // Every alpha from 0 to 255 in runs of all lengths, over a background of

@@ -1,7 +1,7 @@
 // The window and message layer on SDL's dummy video driver: SDL events pushed
 // in come out as messages with Windows key codes, the close request ends in
 // WM_QUIT, and the window shows its frame and its class background.
-#include "app/win32.h"
+#include "app/win32_sdl.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -105,6 +105,26 @@ TEST_F(Window, OuterSizeOfTheGameGivesAnEightHundredByFiveHundredFiftyClientArea
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                               nullptr, nullptr),
               nullptr);
+}
+
+// The outer size the game asks for comes from the client size and the style,
+// so every frame style gives the same 800 by 550 client area.
+TEST_F(Window, OuterSizeFromAdjustWindowRectExGivesTheClientSizeForEveryStyle) {
+    for (DWORD style : {WS_OVERLAPPEDWINDOW, WS_CAPTION, WS_POPUP}) {
+        SCOPED_TRACE(style);
+        RECT outer{0, 0, 800, 550};
+        ASSERT_TRUE(AdjustWindowRectEx(&outer, style, FALSE, 0));
+        HWND other = CreateWindowExA(0, "Mugsley", "other", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr,
+                                     nullptr);
+        ASSERT_NE(other, nullptr) << SDL_GetError();
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(other, &client));
+        EXPECT_EQ(client.right - client.left, 800);
+        EXPECT_EQ(client.bottom - client.top, 550);
+        DestroyWindow(other);
+    }
+    drain();
 }
 
 struct KeyCase {

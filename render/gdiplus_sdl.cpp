@@ -3,6 +3,9 @@
 // of the device context. Pictures and texts are kept premultiplied, so a
 // scaled edge never darkens and drawing is one multiply-add per pixel.
 #include "render/gdiplus.h"
+#include "app/win32_sdl.h"
+
+#include "app/fileops.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,7 +14,6 @@
 #include <emmintrin.h>
 #endif
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -284,14 +286,6 @@ void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque) {
     if (locked) SDL_UnlockSurface(target);
 }
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 struct Decoded {
     FileIdentity identity;
     std::shared_ptr<Picture> picture;
@@ -353,14 +347,12 @@ std::shared_ptr<Picture> decode(const std::string& path) {
 // One decoded copy per file, checked against the file's status so a file
 // replaced on disk is read again.
 std::shared_ptr<Picture> load(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    FileIdentity id;
+    if (!fileIdentity(path.c_str(), &id)) {
         auto missing = std::make_shared<Picture>();
         missing->status = FileNotFound;
         return missing;
     }
-    FileIdentity id{st.st_dev, st.st_ino, st.st_size,
-                    std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     Decodes& d = decodes();
     auto it = d.files.find(path);
     if (it != d.files.end() && it->second.identity == id) {
@@ -503,6 +495,24 @@ unsigned Bitmap::GetHeight() const { return picture->pixels ? unsigned(picture->
 
 bool Bitmap::opaque() const { return picture->opaque; }
 
+Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) const {
+    const SDL_Surface* whole = picture->pixels;
+    if (!whole || (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB)) return nullptr;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > whole->w - width || y > whole->h - height) return nullptr;
+    if (x == 0 && y == 0 && width == whole->w && height == whole->h) return new Bitmap(picture);
+    auto part = std::make_shared<Picture>();
+    part->pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!part->pixels) return nullptr;
+    SDL_SetSurfaceBlendMode(part->pixels, SDL_BLENDMODE_NONE);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(static_cast<std::uint8_t*>(part->pixels->pixels) + row * part->pixels->pitch,
+                    static_cast<const std::uint8_t*>(whole->pixels) + (y + row) * whole->pitch + x * 4,
+                    static_cast<std::size_t>(width) * 4);
+    part->opaque = picture->opaque;  // a part of an opaque picture is opaque
+    part->status = Ok;
+    return new Bitmap(part);
+}
+
 SDL_Surface* Bitmap::scaled(int width, int height) {
     Picture& p = *picture;
     if (!p.pixels || width <= 0 || height <= 0 || width > LARGEST_SIDE || height > LARGEST_SIDE) return nullptr;
@@ -590,10 +600,3 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 }
 
 }  // namespace Gdiplus
-
-std::wstring widen(const std::string& bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (char c : bytes) out += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return out;
-}

@@ -2,7 +2,7 @@
 // in our own queue when PeekMessageA looks; device contexts are either a
 // window's (its SDL window surface) or a memory one holding a 32-bit ARGB
 // surface. A destroyed window keeps its handle so late calls on it are no-ops.
-#include "app/win32.h"
+#include "app/win32_sdl.h"
 
 #include <SDL.h>
 
@@ -44,11 +44,12 @@ struct Win32DC {
 
 namespace {
 
-// Outer frame of an overlapped window: 815 by 587 outside is 800 by 550 inside.
-constexpr int FRAME_WIDTH = 15;
-constexpr int FRAME_HEIGHT = 37;
-constexpr DWORD WS_THICKFRAME = 0x00040000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
+// The frame of a captioned window, as a desktop theme draws it: the borders
+// and the caption around the client area.
+constexpr int FRAME_LEFT = 7;
+constexpr int FRAME_RIGHT = 8;
+constexpr int FRAME_TOP = 30;
+constexpr int FRAME_BOTTOM = 7;
 
 struct WindowClass {
     WNDPROC proc = nullptr;
@@ -336,8 +337,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
     }
     bool framed = (style & WS_CAPTION) != 0;
-    int clientW = width == CW_USEDEFAULT ? 800 : std::max(1, width - (framed ? FRAME_WIDTH : 0));
-    int clientH = height == CW_USEDEFAULT ? 550 : std::max(1, height - (framed ? FRAME_HEIGHT : 0));
+    int clientW = width == CW_USEDEFAULT ? 800 : std::max(1, width - (framed ? FRAME_LEFT + FRAME_RIGHT : 0));
+    int clientH = height == CW_USEDEFAULT ? 550 : std::max(1, height - (framed ? FRAME_TOP + FRAME_BOTTOM : 0));
     int px = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int py = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
     Uint32 flags = (style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0;
@@ -560,6 +561,20 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     return TRUE;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+    if (!rect) return FALSE;
+    if (style & WS_CAPTION) {
+        rect->left -= FRAME_LEFT;
+        rect->right += FRAME_RIGHT;
+        rect->top -= FRAME_TOP;
+        rect->bottom += FRAME_BOTTOM;
+    }
+    return TRUE;
+}
+
+UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
+UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+
 void Sleep(DWORD ms) {
     if (ms == 0) {
         std::this_thread::yield();
@@ -604,8 +619,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     const bool framed = (hwnd->style & WS_CAPTION) != 0;
     rect->left = x - left;
     rect->top = y - top;
-    rect->right = rect->left + w + (framed ? FRAME_WIDTH : 0);
-    rect->bottom = rect->top + h + (framed ? FRAME_HEIGHT : 0);
+    rect->right = rect->left + w + (framed ? FRAME_LEFT + FRAME_RIGHT : 0);
+    rect->bottom = rect->top + h + (framed ? FRAME_TOP + FRAME_BOTTOM : 0);
     return TRUE;
 }
 
@@ -638,8 +653,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(hwnd->sdl, 0);
     const bool framed = (hwnd->style & WS_CAPTION) != 0;
     if (!(flags & SWP_NOSIZE))
-        SDL_SetWindowSize(hwnd->sdl, std::max(1, cx - (framed ? FRAME_WIDTH : 0)),
-                          std::max(1, cy - (framed ? FRAME_HEIGHT : 0)));
+        SDL_SetWindowSize(hwnd->sdl, std::max(1, cx - (framed ? FRAME_LEFT + FRAME_RIGHT : 0)),
+                          std::max(1, cy - (framed ? FRAME_TOP + FRAME_BOTTOM : 0)));
     if (!(flags & SWP_NOMOVE)) {
         int left = 0, top = 0;
         frameSize(hwnd, &left, &top);

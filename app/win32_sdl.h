@@ -1,0 +1,15 @@
+// What only the SDL side of the window layer offers: the surfaces and windows
+// behind the handles, for the SDL drawing layer and the tests of the layers.
+#pragma once
+
+#include "app/win32.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+
+// The pixel surface a device context draws into (32-bit, red in bits 16-23:
+// ARGB8888, or the window's RGB888), or nullptr when nothing is selected into
+// it or the window is gone.
+SDL_Surface* dcSurface(HDC dc);
+// The SDL window behind a live window handle (tests resize it), else nullptr.
+SDL_Window* sdlWindow(HWND hwnd);
