@@ -54,6 +54,14 @@ bool replaceFile(const char* path, const char* tmp, const std::string& text, std
         bytes += c;
     }
     std::string errore;
+    // A read-only file is not to be replaced: Windows refuses it, and so do we
+    // before writing anything (also where the refusal is not enforced, as for
+    // an administrator under Wine).
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        if (error) *error = "cannot replace it: " + systemError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     HANDLE h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         errore = std::string("cannot create ") + tmp + ": " + systemError(GetLastError());

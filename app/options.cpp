@@ -30,8 +30,9 @@ std::string usageText() {
            "  --help        show this help and stop\n"
            "  --version     show the version and stop\n"
            "\n"
-           "Keys: up/down change counter, space serves, Enter confirms your name;\n"
-           "      Esc or P pauses and resumes, F11 or Alt+Enter toggles full screen.\n"
+           "Keys: space serves a mug, up and down change counter, M turns the sound\n"
+           "off or on (kept in settings.txt for the next start), Esc or P pauses and\n"
+           "resumes, F11 or Alt+Enter toggles full screen.\n"
            "A gamepad: D-pad or left stick change counter, A serves, Start serves\n"
            "or confirms your name, Back pauses.\n";
 }

@@ -9,6 +9,8 @@
 
 #include "app/options.h"
 #include "app/platform.h"
+#include "app/settings.h"
+#include "app/sound.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -42,22 +44,43 @@ struct Pacer {
     }
 };
 
-void typeLetter(WPARAM param) {
-    for (int i = 0; i < NICK_LENGTH; ++i) {
-        if (hero.nick[i] == '_') {
-            hero.nick[i] = static_cast<char>(i == 0 ? param : param + 32);
-            return;
-        }
+void hearPlayEvent(PlayEvent e) {
+    switch (e) {
+    case PlayEvent::served: playSound(Sound::served); break;
+    case PlayEvent::caught: playSound(Sound::caught); break;
+    case PlayEvent::left: playSound(Sound::left); break;
+    case PlayEvent::smashed: playSound(Sound::smashed); break;
+    case PlayEvent::reachedTap: playSound(Sound::reachedTap); break;
+    case PlayEvent::levelComplete: playSound(Sound::levelComplete); break;
+    case PlayEvent::gameOver: playSound(Sound::gameOver); break;
     }
 }
 
-void eraseLetter() {
+void toggleMute() {
+    const bool muted = !soundMuted();
+    setMuted(muted);
+    notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
+    saveSettings(settingsPath(), Settings{muted});
+}
+
+bool typeLetter(WPARAM param) {
+    for (int i = 0; i < NICK_LENGTH; ++i) {
+        if (hero.nick[i] == '_') {
+            hero.nick[i] = static_cast<char>(i == 0 ? param : param + 32);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool eraseLetter() {
     for (int i = 0; i < NICK_LENGTH; ++i) {
         if (hero.nick[i] == '_' && i != 0) {
             hero.nick[i - 1] = '_';
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void confirmNick() {
@@ -81,11 +104,15 @@ void keyDown(WPARAM param) {
         togglePause();
         return;
     }
-    if (comfort.view.paused) return;
+    if (comfort.view.paused) {
+        if (param == 'M') toggleMute();  // the sound may go off while paused
+        return;
+    }
     switch (param) {
     case VK_SPACE:
         if (start == 4) {
             start = 3;
+            playSound(Sound::tick);
         } else if (start == 0 && !nuovoLivello) {
             AttivazioneBoccale();
         } else if (nuovoLivello) {
@@ -103,12 +130,14 @@ void keyDown(WPARAM param) {
         if (insertNick) confirmNick();
         break;
     case VK_BACK:
-        if (insertNick) eraseLetter();
+        if (insertNick && eraseLetter()) playSound(Sound::key);
         break;
     default:
         break;
     }
-    if (insertNick && param >= 0x41 && param <= 0x5A) typeLetter(param);
+    // On the name entry M is a letter like the others.
+    if (param == 'M' && !insertNick) toggleMute();
+    if (insertNick && param >= 0x41 && param <= 0x5A && typeLetter(param)) playSound(Sound::key);
 }
 
 }  // namespace
@@ -229,11 +258,14 @@ void frameIteration(MSG* msg) {
     } else if (start != 4) {
         countdownSleep(1000);
         --start;
+        playSound(start > 0 ? Sound::tick : Sound::go);
     }
     pollGamepads();
     processInput(msg);
     showCursorForPlay();
+    const bool hadRecord = record;
     render(comfort.view);
+    if (record && !hadRecord) playSound(Sound::newRecord);
 }
 
 void frameLoop(MSG* msg) {
@@ -265,6 +297,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     pausa = pauseGame;
+    onPlayEvent = hearPlayEvent;
 
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     ULONG_PTR gdiplusToken = 0;
@@ -305,6 +338,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
+    startSound(SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     if (options.fullscreen) toggleFullscreen();
@@ -313,6 +347,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     timeBeginPeriod(1);
     frameLoop(&msg);
     timeEndPeriod(1);
+    stopSound();
 
     Gdiplus::GdiplusShutdown(gdiplusToken);
     std::cout.rdbuf(sbuf);

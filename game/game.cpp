@@ -9,6 +9,8 @@ TimePoint monotonicNow() { return Clock::now(); }
 // The rules never block: the shell puts a real sleep here.
 void noPause(int) {}
 
+void unheard(PlayEvent) {}
+
 // One level's arrangement of the four counters.
 struct LevelLayout {
     int posizione[NUM_TABLES];
@@ -71,6 +73,7 @@ bool spaceToStart = false;
 
 TimePoint (*adesso)() = monotonicNow;
 void (*pausa)(int ms) = noPause;
+void (*onPlayEvent)(PlayEvent e) = unheard;
 
 void init() {
     hero.pos = 0;

@@ -94,6 +94,19 @@ extern bool spaceToStart;
 extern TimePoint (*adesso)();
 extern void (*pausa)(int ms);
 
+// What just happened in play, told once as it happens; the shell turns these
+// into sounds. The rules only report: nothing they do depends on the answer.
+enum class PlayEvent {
+    served,         // a mug leaves the bartender
+    caught,         // a customer catches a mug
+    left,           // that was his last beer: he goes away satisfied
+    smashed,        // a mug slid off the far end
+    reachedTap,     // a customer reached the bartender's end
+    levelComplete,  // the target is reached and the counters are empty
+    gameOver,       // the last life is gone
+};
+extern void (*onPlayEvent)(PlayEvent e);
+
 // Level layout and reset of the playing field.
 void init();
 

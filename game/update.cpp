@@ -38,10 +38,13 @@ int beersWanted(int r) {
 }
 
 // Everything on the counters goes; every slot is idle afterwards, so nothing
-// else in this step can cost a second life.
-void perdiVita() {
+// else in this step can cost a second life. Told before the pause, so its
+// sound plays while the game stands still.
+void perdiVita(PlayEvent why) {
     init();
     hero.lives -= 1;
+    onPlayEvent(why);
+    if (hero.lives == 0) onPlayEvent(PlayEvent::gameOver);
     pausa(LIFE_PAUSE_MS);
 }
 
@@ -53,7 +56,9 @@ void aggiorna(TimePoint currentTime) {
     MovimentoClienti(currentTime);
     MovimentoBoccali(currentTime);
     CollisioneClienteBoccale();
+    const bool wasComplete = nuovoLivello;
     LivelloSuccessivo();
+    if (nuovoLivello && !wasComplete) onPlayEvent(PlayEvent::levelComplete);
 }
 
 void AttivazioneClienti() {
@@ -86,10 +91,10 @@ void MovimentoClienti(TimePoint currentTime) {
             float s = secondsSince(c.tNascita, currentTime);
             if (t.posizione == 0) {
                 c.posx = toPixel(s * c.v);
-                if (c.posx > t.l) perdiVita();
+                if (c.posx > t.l) perdiVita(PlayEvent::reachedTap);
             } else {
                 c.posx = toPixel(800.0f - c.v * s);
-                if (c.posx < WIDTH - t.l) perdiVita();
+                if (c.posx < WIDTH - t.l) perdiVita(PlayEvent::reachedTap);
             }
         }
     }
@@ -104,10 +109,10 @@ void MovimentoBoccali(TimePoint currentTime) {
             float s = secondsSince(b.tNascita, currentTime);
             if (t.posizione == 0) {
                 b.posx = toPixel(static_cast<float>(t.l) - s * b.v);
-                if (b.posx < 0) perdiVita();
+                if (b.posx < 0) perdiVita(PlayEvent::smashed);
             } else {
                 b.posx = toPixel(s * b.v + static_cast<float>(WIDTH - t.l));
-                if (b.posx > MUG_FAR_END_1) perdiVita();
+                if (b.posx > MUG_FAR_END_1) perdiVita(PlayEvent::smashed);
             }
         }
     }
@@ -124,9 +129,11 @@ void CollisioneClienteBoccale() {
                 clients& c = t.clienti[h];
                 if (c.attivo != 1) continue;
                 if (b.posx < c.posx - HIT_REACH || b.posx > c.posx + HIT_REACH) continue;
+                onPlayEvent(PlayEvent::caught);
                 if (c.birreRichieste == 1) {
                     hero.points += 10;
                     c.attivo = 0;
+                    onPlayEvent(PlayEvent::left);
                 } else {
                     c.birreRichieste -= 1;
                 }
@@ -147,6 +154,8 @@ void AttivazioneBoccale() {
         b.attivo = 1;
         b.v = MUG_SPEED;
         b.tNascita = adesso();
+        // After the last life a space still takes a mug, but nothing slides.
+        if (hero.lives > 0) onPlayEvent(PlayEvent::served);
         return;
     }
 }

@@ -12,6 +12,7 @@ using Gdiplus::SolidBrush;
 HWND window = nullptr;
 HDC backbufferDC = nullptr;
 HBITMAP backbufferBitmap = nullptr;
+Notice notice;
 
 namespace {
 
@@ -114,6 +115,16 @@ void drawLevelPassed(Graphics* gf) {
     gf->DrawImage(passageLevelSmile, 320, 170, 150, 199);
 }
 
+void drawNotice(Graphics* gf) {
+    if (notice.text.empty() || adesso() >= notice.until) return;
+    // Yellow on a dark shadow, clear of the score and the lives.
+    const SolidBrush shadow(Color(255, 0, 0, 0));
+    const SolidBrush yellow(Color(255, 255, 255, 0));
+    gf->DrawString(notice.text.c_str(), -1, font, PointF(402, 22), &shadow);
+    gf->DrawString(notice.text.c_str(), -1, font, PointF(400, 20), &yellow);
+}
+
+
 namespace {
 
 // The paused card: the frame dimmed, a framed parchment panel and two lines.
@@ -195,6 +206,7 @@ void render(const View& view) {
     drawLayer(&gf);
     if (nuovoLivello) drawLevelPassed(&gf);
     if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
+    drawNotice(&gf);
     if (view.paused) drawPaused(&gf);
     switchBuffer(view);
 }

@@ -1,7 +1,10 @@
 // The back buffer, the frame composition and the drawing of the playfield.
 #pragma once
 
+#include <string>
+
 #include "app/win32.h"
+#include "game/game.h"
 #include "render/assets.h"
 
 using Gdiplus::Graphics;
@@ -31,3 +34,11 @@ void drawHero(Graphics* gf);
 void drawLayer(Graphics* gf);
 void drawLevelPassed(Graphics* gf);
 void drawPaused(Graphics* gf);
+
+// A short line over the frame until `until`, as when the mute key is pressed.
+struct Notice {
+    std::wstring text;
+    TimePoint until{};
+};
+extern Notice notice;
+void drawNotice(Graphics* gf);

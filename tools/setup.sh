@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-14-dev
   libcairo2-dev libjpeg62-turbo-dev
+  g++-mingw-w64-x86-64-posix wine wine64 time
 )
 
 missing=()

@@ -1,0 +1,37 @@
+// The game's sounds: what there is to hear, starting and stopping the output,
+// playing one and the mute. Nothing here blocks the frame loop: a sound is
+// queued for the audio thread, which keeps playing while the game sleeps.
+#pragma once
+
+#include <string>
+
+#include "app/mixer.h"
+
+enum class Sound { served, caught, left, smashed, reachedTap, tick, go, levelComplete, gameOver, newRecord, key };
+constexpr int SOUND_COUNT = 11;
+
+// The file of each sound in the sounds folder is its name and ".wav".
+constexpr const char* soundName(Sound s) {
+    constexpr const char* names[SOUND_COUNT] = {"served", "caught",        "left",     "smashed",   "reachedTap", "tick",
+                                                "go",     "levelComplete", "gameOver", "newRecord", "key"};
+    const int i = static_cast<int>(s);
+    return i >= 0 && i < SOUND_COUNT ? names[i] : "";
+}
+
+constexpr const char* SOUND_FOLDER = "media/sounds";
+
+// Reads every sound of `folder` and opens the output. A missing or damaged
+// file, or no audio device, is said once on stderr and then plays nothing;
+// the game goes on either way.
+void startSound(const std::string& folder, bool muted);
+void playSound(Sound s);
+void setMuted(bool muted);
+bool soundMuted();
+// Samples handed to the output since startSound: where a sound played now begins.
+long long soundFramesPlayed();
+void stopSound();
+
+// The platform's output, one file per platform (sound_sdl.cpp, sound_windows.cpp):
+// pulls blocks of SOUND_RATE mono 16-bit samples from the mixer on its own thread.
+bool openAudioOutput(Mixer& mixer, std::string& error);
+void closeAudioOutput();

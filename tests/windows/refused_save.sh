@@ -1,0 +1,34 @@
+# A record confirmed while classifica.txt is read-only: Windows refuses to
+# replace it, the game says why on standard error, keeps the old table byte
+# for byte, leaves no temporary file, goes on to the start screen and exits
+# cleanly.
+source "$(dirname "$0")/wine_game.sh" "$@"
+start_x
+old=$'900 Ann         \r\n800 Bob         \r\n'
+printf '%s' "$old" > "$SCRATCH/classifica.txt"
+chmod a-w "$SCRATCH/classifica.txt"
+start_windows_game
+
+shot waiting
+key space
+wait_changed waiting playing 100 50 600 400 10 "space starts the countdown"
+serve_until_game_over
+sleep 0.5
+key c y
+sleep 0.5
+key Return
+for _ in $(seq 100); do
+  grep -q "the previous table is kept" "$SCRATCH/stderr.txt" && break
+  sleep 0.1
+done
+grep -q "classifica.txt: cannot replace it: .*; the previous table is kept" "$SCRATCH/stderr.txt" ||
+  fail "the refused save was not reported on standard error"
+cmp -s <(printf '%s' "$old") "$SCRATCH/classifica.txt" || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+
+key space
+sleep 1
+shot again
+expect_same waiting again 100 50 600 400 "the game goes on to the start picture"
+close_game
+log "ok: the read-only table was kept"

@@ -1,0 +1,36 @@
+# Shared by the Windows scenarios: lib.sh's X server, keys and frames, with
+# the real mugsley.exe started under Wine in the test run's prefix.
+# Usage from a scenario: source wine_game.sh "$@"  (mugsley.exe, xwin helper, media folder)
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh" "$@"
+WINE_RUN=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-run.sh")
+# Wine's first start in a prefix takes a while.
+LAUNCH_SECONDS=60
+# Everything the game left running in the prefix goes with the scenario.
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+
+start_windows_game() {
+  cp -r "$MEDIA" "$SCRATCH/media"
+  launch_game "$WINE_RUN" "$GAME"
+  wait_drawn
+}
+
+# Under Wine the window shows before its first frame: wait for the frame.
+wait_drawn() {
+  local r g b
+  for _ in $(seq 100); do
+    shot first
+    read -r r g b < <("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)
+    [ "$r $g $b" != "255 255 255" ] && [ "$r $g $b" != "0 0 0" ] && return 0
+    sleep 0.2
+  done
+  fail "the window never showed a frame"
+}
+
+# Waits for a file to appear, for a step whose moment is the game's.
+wait_file() {  # path timeout_seconds what
+  for _ in $(seq $(($2 * 10))); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$3"
+}

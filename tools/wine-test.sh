@@ -1,0 +1,26 @@
+#!/bin/bash
+# Runs the Windows build's tests under Wine, in a throw-away prefix made once
+# for the whole run, where "Times New Roman" is Liberation Serif.
+#   wine-test.sh BUILD_DIR [ctest arguments]
+set -u
+BUILD=$(realpath "$1")
+shift
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them would wait on a dialog.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(mktemp -d /tmp/mugsley-wine.XXXXXX)
+export WINEPREFIX
+cleanup() {
+  wineserver -k 2>/dev/null
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+echo "== Wine prefix $WINEPREFIX"
+# wineboot returns before the prefix is written; the server ends when it is.
+env -u DISPLAY wineboot -i >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
+wineserver -w
+[ -f "$WINEPREFIX/system.reg" ] || { echo "wine-test.sh: the Wine prefix was not made" >&2; exit 1; }
+
+cd "$BUILD" && ctest --output-on-failure "$@"
