@@ -15,8 +15,9 @@ card_is() {  # name [gone]
   if [ "${2:-}" = gone ]; then ! card_shown "$1"; else card_shown "$1"; fi
 }
 wait_card() {  # name timeout_seconds [gone] what
-  local WAIT_LIMIT
-  WAIT_LIMIT=$(limit_of "$2")
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
   wait_until "$4" card_is "$1" "${3:-}"
 }
 # Presses Esc until the game pauses: during the countdown it does nothing.
@@ -51,8 +52,9 @@ settle_window() {
 geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}'; }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 wait_geometry() {  # WxH timeout_seconds what
-  local WAIT_LIMIT
-  WAIT_LIMIT=$(limit_of "$2")
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
   wait_until "$3: the window is not $1" geometry_is "$1"
 }
 
