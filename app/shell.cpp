@@ -20,6 +20,7 @@
 #include "render/widen.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
+Comfort comfort;
 
 namespace {
 
@@ -96,7 +97,22 @@ void confirmNick() {
     insertNick = false;
 }
 
+constexpr WPARAM VK_P = 0x50;
+
 void keyDown(WPARAM param) {
+    if (param == VK_F11) {
+        toggleFullscreen();
+        return;
+    }
+    // P types a letter while a name is entered; in play Esc and P pause.
+    if (param == VK_ESCAPE || (param == VK_P && !insertNick)) {
+        togglePause();
+        return;
+    }
+    if (comfort.view.paused) {
+        if (param == 'M') toggleMute();  // the sound may go off while paused
+        return;
+    }
     switch (param) {
     case VK_SPACE:
         if (start == 4) {
@@ -145,12 +161,87 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     case WM_KEYDOWN:
         keyDown(param);
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+Enter: Alt is the context bit.
+        if (param == VK_RETURN && (lparam & (LPARAM{1} << 29))) {
+            toggleFullscreen();
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, param, lparam);
+    case WM_ACTIVATE:
+        if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused) togglePause();
+        return DefWindowProcA(hwnd, msg, param, lparam);
+    case WM_SIZE:
+        if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused) togglePause();
+        return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     default:
         return DefWindowProcA(hwnd, msg, param, lparam);
     }
+}
+
+bool inPlay() { return start == 0 && !nuovoLivello && hero.lives > 0; }
+
+void togglePause() {
+    if (comfort.view.paused) {
+        comfort.view.paused = false;
+        shiftTimes(adesso() - comfort.pausedAt);
+    } else if (inPlay()) {
+        comfort.view.paused = true;
+        comfort.pausedAt = adesso();
+    }
+}
+
+void toggleFullscreen() {
+    if (!comfort.view.fullscreen) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (!GetWindowRect(window, &comfort.windowedRect) ||
+            !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        comfort.windowedStyle = GetWindowLongPtrA(window, GWL_STYLE);
+        SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
+        const RECT& m = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                     SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        comfort.view.fullscreen = true;
+    } else {
+        SetWindowLongPtrA(window, GWL_STYLE, comfort.windowedStyle);
+        const RECT& r = comfort.windowedRect;
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        comfort.view.fullscreen = false;
+    }
+}
+
+void pollGamepads() {
+    constexpr SHORT STICK_PRESS = 16384;  // well past the dead zone, so resting sticks never move
+    for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
+        XINPUT_STATE state = {};
+        WORD now = 0;
+        if (XInputGetState(i, &state) == ERROR_SUCCESS) {
+            now = state.Gamepad.wButtons;
+            if (state.Gamepad.sThumbLY > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_UP;
+            if (state.Gamepad.sThumbLY < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_DOWN;
+        }
+        const WORD pressed = now & ~comfort.padHeld[i];
+        comfort.padHeld[i] = now;
+        if (pressed & XINPUT_GAMEPAD_DPAD_UP) keyDown(VK_UP);
+        if (pressed & XINPUT_GAMEPAD_DPAD_DOWN) keyDown(VK_DOWN);
+        if (pressed & XINPUT_GAMEPAD_A) keyDown(VK_SPACE);
+        if (pressed & XINPUT_GAMEPAD_START) keyDown(insertNick ? VK_RETURN : VK_SPACE);
+        if (pressed & XINPUT_GAMEPAD_BACK) togglePause();
+    }
+}
+
+// The pointer hides over a game in play in full screen.
+static void showCursorForPlay() {
+    const bool hide = comfort.view.fullscreen && inPlay();
+    if (hide == comfort.cursorHidden) return;
+    ShowCursor(hide ? FALSE : TRUE);
+    comfort.cursorHidden = hide;
 }
 
 void processInput(MSG* msg) {
@@ -190,16 +281,20 @@ void frameIteration(MSG* msg) {
         std::chrono::duration_cast<std::chrono::milliseconds>(currentTime - previousTime).count());
     previousTime = currentTime;
 
-    if (start == 0) {
+    if (comfort.view.paused) {
+        // The frame goes on being drawn; the game stands still.
+    } else if (start == 0) {
         aggiorna(currentTime);
     } else if (start != 4) {
         countdownSleep(1000);
         --start;
         playSound(start > 0 ? Sound::tick : Sound::go);
     }
+    pollGamepads();
     processInput(msg);
+    showCursorForPlay();
     const bool hadRecord = record;
-    render();
+    render(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
 }
 
@@ -262,6 +357,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();
+    if (options.fullscreen) toggleFullscreen();
 
     // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
     timeBeginPeriod(1);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "app/win32.h"
+#include "app/xinput.h"
+#include "game/game.h"
+#include "render/render.h"
 
 // The entry point by its Windows name: C linkage, so the Windows start-up
 // code finds it; elsewhere main() calls it.
@@ -27,3 +30,23 @@ void frameLoop(MSG* msg);
 
 // The countdown's one-second wait; tests replace it so they never wait.
 extern void (*countdownSleep)(DWORD ms);
+
+// What the player may ask of the window and the pads; none of it changes the
+// game. Shown through the view; the rest is what toggling back needs.
+struct Comfort {
+    View view;                  // paused, full screen
+    TimePoint pausedAt{};       // when the pause began
+    LONG_PTR windowedStyle = 0; // the window as it was before full screen
+    RECT windowedRect{};
+    bool cursorHidden = false;
+    WORD padHeld[XUSER_MAX_COUNT] = {};  // each pad's buttons last frame, the stick as the D-pad
+};
+extern Comfort comfort;
+
+// A game in play: past the countdown, neither between levels nor over.
+bool inPlay();
+// Pauses a game in play, or resumes a paused one as if no time had passed.
+void togglePause();
+void toggleFullscreen();
+// Once per frame: presses on the pads act like their keys.
+void pollGamepads();

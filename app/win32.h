@@ -26,6 +26,8 @@ using ATOM = unsigned short;
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 using LPCSTR = const char*;
 using LPSTR = char*;
+using WORD = std::uint16_t;
+using LONG_PTR = std::intptr_t;
 
 struct Win32Window;
 struct Win32DC;
@@ -36,6 +38,7 @@ using HGDIOBJ = Win32Object*;
 using HBITMAP = Win32Object*;
 using HBRUSH = Win32Object*;
 using HINSTANCE = void*;
+using HMONITOR = void*;
 using HMENU = void*;
 using HICON = void*;
 using HCURSOR = void*;
@@ -76,6 +79,13 @@ struct WNDCLASSA {
     LPCSTR lpszClassName;
 };
 
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -85,12 +95,22 @@ struct PAINTSTRUCT {
 // Messages.
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+
+// WM_ACTIVATE's low word and WM_SIZE's wParam.
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -110,6 +130,7 @@ constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_NUMPAD0 = 0x60;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F11 = 0x7A;
 
 // Styles and other constants the game passes.
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
@@ -117,6 +138,16 @@ constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr int GWL_STYLE = -16;
+inline const HWND HWND_TOP = nullptr;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -137,6 +168,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                      LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// The outer rectangle: the client area and, for a framed window, its frame.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// GWL_STYLE only: a style without WS_CAPTION is borderless.
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
+// A borderless popup placed over the whole of a display is shown full screen
+// on it at the desktop's resolution; any other place leaves full screen.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+// The pointer shows while the display count is 0 or more.
+int ShowCursor(BOOL show);
 
 // Message queue. PeekMessageA pumps SDL events into the queue before it looks.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
@@ -160,6 +203,11 @@ int SetBkMode(HDC dc, int mode);
 HBRUSH CreateSolidBrush(COLORREF colour);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+// HALFTONE filters smoothly when stretching; COLORONCOLOR picks the nearest pixel.
+int SetStretchBltMode(HDC dc, int mode);
+BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop);
 
 void Sleep(DWORD ms);
 

@@ -32,6 +32,7 @@ struct Win32Window {
     bool destroyed = false;
     bool wholeSurfaceStale = true;  // erased since the last update: show all of it
     SDL_Surface* presented = nullptr;  // the surface last shown whole; another one is shown whole
+    DWORD style = 0;
 };
 
 struct Win32DC {
@@ -39,6 +40,7 @@ struct Win32DC {
     HGDIOBJ bitmap = nullptr;    // selected into a memory DC
     HGDIOBJ brush = nullptr;
     int bkMode = OPAQUE;
+    int stretchMode = COLORONCOLOR;
 };
 
 namespace {
@@ -251,6 +253,15 @@ void translate(const SDL_Event& e) {
             eraseBackground(hwnd);
             if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
             break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            post(hwnd, WM_ACTIVATE, WA_ACTIVE);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            post(hwnd, WM_ACTIVATE, WA_INACTIVE);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            post(hwnd, WM_SIZE, SIZE_MINIMIZED);
+            break;
         default:
             break;
         }
@@ -265,6 +276,12 @@ void translate(const SDL_Event& e) {
         LPARAM lp = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16);
         if (e.type == SDL_KEYUP) lp |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
         else if (e.key.repeat) lp |= LPARAM{1} << 30;
+        // With Alt held a key is a system key, its context bit set.
+        if ((e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU) {
+            lp |= LPARAM{1} << 29;
+            post(hwnd, e.type == SDL_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
+            break;
+        }
         post(hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lp);
         break;
     }
@@ -340,6 +357,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     w->id = SDL_GetWindowID(sdl);
     w->proc = cls->second.proc;
     w->background = cls->second.background;
+    w->style = style;
     HWND hwnd = w.get();
     desktop().windows.push_back(std::move(w));
     auto dc = std::make_unique<Win32DC>();
@@ -611,3 +629,142 @@ SDL_Surface* dcSurface(HDC dc) {
 }
 
 SDL_Window* sdlWindow(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
+
+// ---- Full screen, the pointer and stretching ----
+
+namespace {
+
+// The frame around the client area, as far as the window system tells it.
+void frameSize(HWND hwnd, int* left, int* top) {
+    *left = *top = 0;
+    if (hwnd->style & WS_CAPTION) {
+        int bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(hwnd->sdl, top, left, &bottom, &right) != 0) *left = *top = 0;
+    }
+}
+
+int displayOf(HWND hwnd) {
+    const int d = SDL_GetWindowDisplayIndex(hwnd->sdl);
+    return d < 0 ? 0 : d;
+}
+
+}  // namespace
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (!alive(hwnd) || !rect) return FALSE;
+    int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
+    SDL_GetWindowPosition(hwnd->sdl, &x, &y);
+    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    frameSize(hwnd, &left, &top);
+    const bool framed = (hwnd->style & WS_CAPTION) != 0;
+    rect->left = x - left;
+    rect->top = y - top;
+    rect->right = rect->left + w + (framed ? FRAME_LEFT + FRAME_RIGHT : 0);
+    rect->bottom = rect->top + h + (framed ? FRAME_TOP + FRAME_BOTTOM : 0);
+    return TRUE;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+    if (!alive(hwnd) || index != GWL_STYLE) return 0;
+    return static_cast<LONG_PTR>(hwnd->style);
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+    if (!alive(hwnd) || index != GWL_STYLE) return 0;
+    const LONG_PTR previous = static_cast<LONG_PTR>(hwnd->style);
+    hwnd->style = static_cast<DWORD>(value);
+    SDL_SetWindowBordered(hwnd->sdl, (hwnd->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(hwnd->sdl, (hwnd->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    return previous;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    if (!alive(hwnd)) return FALSE;
+    SDL_Rect display;
+    const bool covers = !(flags & SWP_NOMOVE) && !(flags & SWP_NOSIZE) &&
+                        SDL_GetDisplayBounds(displayOf(hwnd), &display) == 0 && x <= display.x && y <= display.y &&
+                        x + cx >= display.x + display.w && y + cy >= display.y + display.h;
+    if ((hwnd->style & WS_POPUP) && covers) {
+        // The window system's own full screen, so no panel stays on top of it.
+        SDL_SetWindowPosition(hwnd->sdl, display.x, display.y);
+        SDL_SetWindowSize(hwnd->sdl, display.w, display.h);
+        return SDL_SetWindowFullscreen(hwnd->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? TRUE : FALSE;
+    }
+    if (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(hwnd->sdl, 0);
+    const bool framed = (hwnd->style & WS_CAPTION) != 0;
+    if (!(flags & SWP_NOSIZE))
+        SDL_SetWindowSize(hwnd->sdl, std::max(1, cx - (framed ? FRAME_LEFT + FRAME_RIGHT : 0)),
+                          std::max(1, cy - (framed ? FRAME_TOP + FRAME_BOTTOM : 0)));
+    if (!(flags & SWP_NOMOVE)) {
+        int left = 0, top = 0;
+        frameSize(hwnd, &left, &top);
+        SDL_SetWindowPosition(hwnd->sdl, x + left, y + top);
+    }
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD) {
+    // Display index + 1, so the first display is not a null handle.
+    const int d = alive(hwnd) ? displayOf(hwnd) : 0;
+    return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(d + 1));
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
+    const auto d = reinterpret_cast<std::intptr_t>(monitor) - 1;
+    if (!info || info->cbSize < sizeof(MONITORINFO) || d < 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return FALSE;
+    SDL_Rect all, work;
+    if (SDL_GetDisplayBounds(static_cast<int>(d), &all) != 0) return FALSE;
+    if (SDL_GetDisplayUsableBounds(static_cast<int>(d), &work) != 0) work = all;
+    info->rcMonitor = RECT{all.x, all.y, all.x + all.w, all.y + all.h};
+    info->rcWork = RECT{work.x, work.y, work.x + work.w, work.y + work.h};
+    info->dwFlags = d == 0 ? 1 : 0;  // MONITORINFOF_PRIMARY
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+    static int count = 0;
+    count += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return count;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    if (!dc || mode < 1 || mode > HALFTONE) return 0;
+    const int previous = dc->stretchMode;
+    dc->stretchMode = mode;
+    return previous;
+}
+
+BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
+    // No patterned brushes here: the origin changes nothing.
+    if (!dc) return FALSE;
+    if (previous) *previous = POINT{0, 0};
+    return TRUE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+    if (rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+    SDL_Surface* to = anySurface(dest);
+    SDL_Surface* from = anySurface(src);
+    if (!to || !from || to == from || !sameRgbLayout(to->format) || !sameRgbLayout(from->format)) return FALSE;
+    // Both rectangles whole inside their surfaces: the frame always is.
+    if (x < 0 || y < 0 || x + width > to->w || y + height > to->h || srcX < 0 || srcY < 0 ||
+        srcX + srcWidth > from->w || srcY + srcHeight > from->h)
+        return FALSE;
+    // SDL stretches only between surfaces of one format: view the source's
+    // pixels (the same layout) in the destination's.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(from->pixels, from->w, from->h, 32, from->pitch,
+                                                           to->format->format);
+    if (!view) return FALSE;
+    SDL_Rect sr{srcX, srcY, srcWidth, srcHeight}, dr{x, y, width, height};
+    const int done = dest->stretchMode == HALFTONE ? SDL_SoftStretchLinear(view, &sr, to, &dr)
+                                                   : SDL_SoftStretch(view, &sr, to, &dr);
+    SDL_FreeSurface(view);
+    if (done != 0) return FALSE;
+    if (dest->window) {
+        SDL_UpdateWindowSurface(dest->window->sdl);
+        dest->window->wholeSurfaceStale = false;
+    }
+    return TRUE;
+}

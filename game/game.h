@@ -126,6 +126,10 @@ void MovimentoBoccali(TimePoint currentTime);
 void CollisioneClienteBoccale();
 void AttivazioneBoccale();
 
+// After a pause: every active customer and mug starts `paused` later, so each
+// stands where he stood and goes on at the same speed.
+void shiftTimes(std::chrono::nanoseconds paused);
+
 // Level completion, progression and restart.
 void LivelloSuccessivo();
 void AvanzaLivello();

@@ -161,3 +161,12 @@ void AttivazioneBoccale() {
         return;
     }
 }
+
+void shiftTimes(std::chrono::nanoseconds paused) {
+    for (table& t : tavoli) {
+        for (clients& c : t.clienti)
+            if (c.attivo == 1) c.tNascita += paused;
+        for (drink& b : t.boccali)
+            if (b.attivo == 1) b.tNascita += paused;
+    }
+}

@@ -75,6 +75,12 @@ struct PointF {
     REAL X, Y;
 };
 
+struct RectF {
+    RectF() = default;
+    RectF(REAL x, REAL y, REAL w, REAL h) : X(x), Y(y), Width(w), Height(h) {}
+    REAL X = 0, Y = 0, Width = 0, Height = 0;
+};
+
 // A font family by name, resolved through fontconfig to a font file.
 class FontFamily {
 public:
@@ -159,6 +165,10 @@ public:
     explicit Graphics(HDC dc);
     Status DrawImage(Bitmap* image, INT x, INT y, INT width, INT height);
     Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const SolidBrush* brush);
+    // The box a text drawn at origin takes.
+    Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
+    // Blended by the brush's alpha.
+    Status FillRectangle(const SolidBrush* brush, INT x, INT y, INT width, INT height);
 
 private:
     HDC target;

@@ -597,4 +597,37 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     return Ok;
 }
 
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                               RectF* bounds) const {
+    if (!text || !font || !bounds) return InvalidParameter;
+    if (font->GetLastStatus() != Ok) return font->GetLastStatus();
+    std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font->ttf(), utf8(line).c_str(), &w, &h) != 0) return GenericError;
+    *bounds = RectF(origin.X, origin.Y, static_cast<REAL>(w), static_cast<REAL>(h));
+    return Ok;
+}
+
+Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width, INT height) {
+    if (!brush) return InvalidParameter;
+    SDL_Surface* to = dcSurface(target);
+    if (!to) return InvalidParameter;
+    SDL_Rect r{x, y, width, height}, clipped;
+    if (width <= 0 || height <= 0 || !SDL_IntersectRect(&r, &to->clip_rect, &clipped)) return Ok;
+    const std::uint32_t c = brush->color.argb;
+    const std::uint32_t a = c >> 24;
+    for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
+        auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + row * to->pitch) + clipped.x;
+        for (int i = 0; i < clipped.w; ++i) {
+            std::uint32_t out = 0xFF000000;
+            for (int shift : {0, 8, 16}) {
+                const std::uint32_t under = (p[i] >> shift) & 0xFF, over = (c >> shift) & 0xFF;
+                out |= ((over * a + under * (255 - a) + 127) / 255) << shift;
+            }
+            p[i] = out;
+        }
+    }
+    return Ok;
+}
+
 }  // namespace Gdiplus

@@ -128,13 +128,75 @@ void drawNotice(Graphics* gf) {
     gf->DrawString(notice.text.c_str(), -1, font, PointF(400, 20), &yellow);
 }
 
-void switchBuffer() {
+
+namespace {
+
+// The paused card: the frame dimmed, a framed parchment panel and two lines.
+constexpr int PANEL_W = 320, PANEL_H = 120;
+constexpr int PANEL_X = (WIDTH - PANEL_W) / 2, PANEL_Y = (HEIGHT - PANEL_H) / 2;
+
+void centredText(Graphics* gf, const wchar_t* text, const Font* f, float y, const SolidBrush& brush) {
+    Gdiplus::RectF box;
+    if (gf->MeasureString(text, -1, f, PointF(0, y), &box) != Gdiplus::Ok) return;
+    gf->DrawString(text, -1, f, PointF((WIDTH - box.Width) / 2, y), &brush);
+}
+
+// Black bars around the scaled frame, then the frame itself.
+void presentScaled(HDC windowDC) {
+    RECT client;
+    if (!GetClientRect(window, &client)) return;
+    const RECT f = fitFrame(client.right, client.bottom);
+    if (f.right <= f.left || f.bottom <= f.top) return;
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const RECT bars[] = {{0, 0, client.right, f.top},
+                         {0, f.bottom, client.right, client.bottom},
+                         {0, f.top, f.left, f.bottom},
+                         {f.right, f.top, client.right, f.bottom}};
+    for (const RECT& r : bars) FillRect(windowDC, &r, black);
+    DeleteObject(black);
+    SetStretchBltMode(windowDC, HALFTONE);
+    SetBrushOrgEx(windowDC, 0, 0, nullptr);
+    StretchBlt(windowDC, f.left, f.top, f.right - f.left, f.bottom - f.top, backbufferDC, 0, 0, WIDTH, HEIGHT,
+               SRCCOPY);
+}
+
+}  // namespace
+
+void drawPaused(Graphics* gf) {
+    const SolidBrush dim(Color(150, 0, 0, 0));
+    gf->FillRectangle(&dim, 0, 0, WIDTH, HEIGHT);
+    const SolidBrush border(Color(255, 138, 90, 42));
+    gf->FillRectangle(&border, PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
+    const SolidBrush parchment(Color(255, 246, 231, 193));
+    gf->FillRectangle(&parchment, PANEL_X + 5, PANEL_Y + 5, PANEL_W - 10, PANEL_H - 10);
+    centredText(gf, L"Paused", font, PANEL_Y + 24, SolidBrush(Color(255, 163, 32, 42)));
+    centredText(gf, L"press Esc or P to play on", font3, PANEL_Y + 70, SolidBrush(Color(255, 90, 50, 16)));
+}
+
+RECT fitFrame(int width, int height) {
+    if (width <= 0 || height <= 0) return RECT{0, 0, 0, 0};
+    long w, h;
+    if (static_cast<long long>(width) * HEIGHT >= static_cast<long long>(height) * WIDTH) {
+        h = height;  // wider than the frame: bars left and right
+        w = static_cast<long>((static_cast<long long>(height) * WIDTH + HEIGHT / 2) / HEIGHT);
+    } else {
+        w = width;
+        h = static_cast<long>((static_cast<long long>(width) * HEIGHT + WIDTH / 2) / WIDTH);
+    }
+    const long x = (width - w) / 2, y = (height - h) / 2;
+    return RECT{x, y, x + w, y + h};
+}
+
+void switchBuffer(const View& view) {
     HDC windowDC = GetDC(window);
-    BitBlt(windowDC, 0, 0, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
+    if (view.fullscreen)
+        presentScaled(windowDC);
+    else
+        BitBlt(windowDC, 0, 0, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
     ReleaseDC(window, windowDC);
 }
 
-void render() {
+void render(const View& view) {
     Graphics gf(backbufferDC);
     const RECT frame = {0, 0, WIDTH, HEIGHT};
     HBRUSH fill = CreateSolidBrush(RGB(40, 151, 151));
@@ -149,5 +211,6 @@ void render() {
     if (nuovoLivello) drawLevelPassed(&gf);
     if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
     drawNotice(&gf);
-    switchBuffer();
+    if (view.paused) drawPaused(&gf);
+    switchBuffer(view);
 }

@@ -13,9 +13,19 @@ extern HWND window;
 extern HDC backbufferDC;
 extern HBITMAP backbufferBitmap;
 
+// How a frame is shown: with the pause card over it, and in full screen
+// scaled to the window's whole client area.
+struct View {
+    bool paused = false;
+    bool fullscreen = false;
+};
+
 void initializeGraphics();
-void render();
-void switchBuffer();
+void render(const View& view = {});
+void switchBuffer(const View& view = {});
+// Where the frame goes in a client area of width by height: as large as fits
+// with its proportions kept, centred.
+RECT fitFrame(int width, int height);
 
 void drawScene(Graphics* gf);
 void drawClients(Graphics* gf);
@@ -23,6 +33,7 @@ void drawDrinks(Graphics* gf);
 void drawHero(Graphics* gf);
 void drawLayer(Graphics* gf);
 void drawLevelPassed(Graphics* gf);
+void drawPaused(Graphics* gf);
 
 // A short line over the frame until `until`, as when the mute key is pressed.
 struct Notice {

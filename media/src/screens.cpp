@@ -199,33 +199,39 @@ void makeStart(const std::string& path) {
     centred(cr, "Keep the beer sliding and the customers happy!", 300, 156, Face::SerifBoldItalic, 19, BROWN_TEXT);
 
     // How to play
-    roundedRect(cr, 84, 170, 432, 132, 12);
+    roundedRect(cr, 84, 168, 432, 150, 12);
     setColor(cr, {1, 1, 1}, 0.55);
     cairo_fill_preserve(cr);
     setColor(cr, hex(0xc9a56a));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    centred(cr, "How to play", 300, 194, Face::SerifBold, 20, RED);
-    keyCap(cr, 112, 208, 38, 34, "", -1);
-    keyCap(cr, 156, 208, 38, 34, "", 1);
-    textAt(cr, "change counter", 214, 232, Face::SerifBold, 21, BROWN_TEXT);
-    keyCap(cr, 112, 254, 82, 34, "space", 0);
-    textAt(cr, "serve a beer", 214, 278, Face::SerifBold, 21, BROWN_TEXT);
+    centred(cr, "How to play", 300, 190, Face::SerifBold, 20, RED);
+    keyCap(cr, 112, 200, 38, 32, "", -1);
+    keyCap(cr, 156, 200, 38, 32, "", 1);
+    textAt(cr, "change counter", 214, 223, Face::SerifBold, 20, BROWN_TEXT);
+    keyCap(cr, 112, 240, 82, 32, "space", 0);
+    textAt(cr, "serve a beer", 214, 263, Face::SerifBold, 20, BROWN_TEXT);
+    // the comforts: pause, full screen, a gamepad
+    keyCap(cr, 112, 280, 44, 26, "Esc", 0);
+    textAt(cr, "pause", 164, 299, Face::SerifBold, 16, BROWN_TEXT);
+    keyCap(cr, 218, 280, 44, 26, "F11", 0);
+    textAt(cr, "full screen", 270, 299, Face::SerifBold, 16, BROWN_TEXT);
+    textAt(cr, "or play with a gamepad", 372, 299, Face::SerifBoldItalic, 14, BROWN_TEXT);
     // what the number on a customer means
-    paintCustomer(cr, 392, 200, 2.3, 2, 3, true);
-    cairo_move_to(cr, 392, 271.5);
-    cairo_line_to(cr, 494, 271.5);
+    paintCustomer(cr, 392, 192, 2.3, 2, 3, true);
+    cairo_move_to(cr, 392, 263.5);
+    cairo_line_to(cr, 494, 263.5);
     setColor(cr, hex(0x8a5a2a));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    centred(cr, "wants 3 more beers", 443, 290, Face::SerifBoldItalic, 14, BROWN_TEXT);
+    centred(cr, "wants 3 more beers", 443, 279, Face::SerifBoldItalic, 13, BROWN_TEXT);
 
-    centred(cr, "Don't let a customer reach the tap, nor a mug slide off the end.", 300, 322, Face::SerifBoldItalic,
+    centred(cr, "Don't let a customer reach the tap, nor a mug slide off the end.", 300, 334, Face::SerifBoldItalic,
             15, hex(0x6a3a1a));
 
-    ribbon(cr, 300, 336, 300, 38, RED);
+    ribbon(cr, 300, 338, 300, 38, RED);
     useFont(cr, Face::SerifBold, 25);
-    fancyText(cr, "press space to start", 300, 363, hex(0xfff3d0), hex(0x5a0f14), 1.2, 0);
+    fancyText(cr, "press space to start", 300, 365, hex(0xfff3d0), hex(0x5a0f14), 1.2, 0);
     c.writeJpeg(path);
 }
 

@@ -1,6 +1,7 @@
 // Small X11 helper for the end-to-end tests: closes a window the way a window
 // manager does, grabs its contents, and measures regions of grabbed frames.
 //   xwin close WID                       WM_DELETE_WINDOW to the window
+//   xwin unfocus                         the keyboard focus to no window
 //   xwin grab WID FILE.ppm               the window's pixels as a binary PPM
 //   xwin mean FILE.ppm X Y W H           mean red, green, blue of a region
 //   xwin diff A.ppm B.ppm X Y W H        mean absolute difference of a region
@@ -36,6 +37,15 @@ int closeWindow(Window w) {
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
+int unfocus() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetInputFocus(d, None, RevertToNone, CurrentTime);
     XSync(d, False);
     XCloseDisplay(d);
     return 0;
@@ -83,6 +93,7 @@ bool region(const Image& img, char** v, int& x, int& y, int& w, int& h) {
 int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "close" && argc == 3) return closeWindow(windowId(argv[2]));
+    if (cmd == "unfocus" && argc == 2) return unfocus();
     if (cmd == "grab" && argc == 4) return grab(windowId(argv[2]), argv[3]);
     if (cmd == "mean" && argc == 7) {
         Image a;
@@ -128,6 +139,6 @@ int main(int argc, char** argv) {
         std::printf("%d\n", changed);
         return 0;
     }
-    std::cerr << "usage: xwin close WID | grab WID FILE | mean FILE X Y W H | diff A B X Y W H | changed A B X Y W H\n";
+    std::cerr << "usage: xwin close WID | unfocus | grab WID FILE | mean FILE X Y W H | diff A B X Y W H | changed A B X Y W H\n";
     return 1;
 }

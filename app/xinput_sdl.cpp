@@ -1,0 +1,159 @@
+// XInput over SDL's game controllers. Pads take the four places in the order
+// they are plugged in; a place is freed when its pad goes.
+//
+// Test seam: when MUGSLEY_TEST_GAMEPAD_FIFO names a FIFO, lines read from it
+// drive one SDL virtual controller, which the game then meets like any pad
+// plugged in: "plug", "unplug", "press NAME", "release NAME" (SDL's button
+// names: a, b, back, start, dpup, dpdown, ...) and "axis NAME VALUE".
+#include "app/xinput.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Pads {
+    bool started = false;
+    SDL_GameController* place[XUSER_MAX_COUNT] = {};
+    DWORD packet = 0;
+    // The test seam.
+    int feed = -1;
+    std::string pending;
+    int virtualIndex = -1;
+    SDL_Joystick* virtualPad = nullptr;
+};
+
+Pads& pads() {
+    static Pads p;
+    return p;
+}
+
+// Whether the command changed what a pad holds.
+bool command(Pads& p, const std::string& text) {
+    std::istringstream words(text);
+    std::string verb, name;
+    int value = 0;
+    words >> verb >> name >> value;
+    if (verb == "plug" && p.virtualIndex < 0) {
+        p.virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                   SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (p.virtualIndex >= 0) p.virtualPad = SDL_JoystickOpen(p.virtualIndex);
+        return true;
+    } else if (verb == "unplug" && p.virtualIndex >= 0) {
+        SDL_JoystickClose(p.virtualPad);
+        SDL_JoystickDetachVirtual(p.virtualIndex);
+        p.virtualPad = nullptr;
+        p.virtualIndex = -1;
+        return true;
+    } else if ((verb == "press" || verb == "release") && p.virtualPad) {
+        const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (b != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(p.virtualPad, b, verb == "press");
+        return true;
+    } else if (verb == "axis" && p.virtualPad) {
+        const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+        if (a != SDL_CONTROLLER_AXIS_INVALID) SDL_JoystickSetVirtualAxis(p.virtualPad, a, static_cast<Sint16>(value));
+        return true;
+    }
+    return false;
+}
+
+void readFeed(Pads& p) {
+    if (p.feed < 0) return;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(p.feed, buffer, sizeof buffer)) > 0) p.pending.append(buffer, static_cast<std::size_t>(n));
+    std::size_t end;
+    // One change a frame, so a press and its release fed together are both seen.
+    while ((end = p.pending.find('\n')) != std::string::npos) {
+        const bool changed = command(p, p.pending.substr(0, end));
+        p.pending.erase(0, end + 1);
+        if (changed) break;
+    }
+}
+
+void start(Pads& p) {
+    p.started = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (const char* fifo = std::getenv("MUGSLEY_TEST_GAMEPAD_FIFO")) p.feed = open(fifo, O_RDONLY | O_NONBLOCK);
+}
+
+// Lets go of pads that went, and gives new ones a free place.
+void refresh(Pads& p) {
+    if (!p.started) start(p);
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    readFeed(p);
+    SDL_GameControllerUpdate();
+    for (SDL_GameController*& c : p.place) {
+        if (c && !SDL_GameControllerGetAttached(c)) {
+            SDL_GameControllerClose(c);
+            c = nullptr;
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        bool known = false;
+        for (SDL_GameController* c : p.place)
+            if (c && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) known = true;
+        if (known) continue;
+        for (SDL_GameController*& c : p.place) {
+            if (c) continue;
+            c = SDL_GameControllerOpen(i);
+            break;
+        }
+    }
+    ++p.packet;
+}
+
+SHORT upIsPositive(Sint16 v) { return static_cast<SHORT>(v == -32768 ? 32767 : -v); }
+
+}  // namespace
+
+DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
+    if (userIndex >= XUSER_MAX_COUNT || !state) return ERROR_BAD_ARGUMENTS;
+    Pads& p = pads();
+    // The first place is asked first in every round: look for pads once.
+    if (userIndex == 0) refresh(p);
+    SDL_GameController* c = p.place[userIndex];
+    if (!c) return ERROR_DEVICE_NOT_CONNECTED;
+    static constexpr struct {
+        SDL_GameControllerButton sdl;
+        WORD bit;
+    } BUTTONS[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+        {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+        {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+        {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+        {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+        {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+    };
+    XINPUT_STATE s{};
+    s.dwPacketNumber = p.packet;
+    for (const auto& b : BUTTONS)
+        if (SDL_GameControllerGetButton(c, b.sdl)) s.Gamepad.wButtons |= b.bit;
+    auto trigger = [c](SDL_GameControllerAxis a) {
+        return static_cast<BYTE>(std::max(0, static_cast<int>(SDL_GameControllerGetAxis(c, a))) >> 7);
+    };
+    s.Gamepad.bLeftTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    s.Gamepad.bRightTrigger = trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    s.Gamepad.sThumbLX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    s.Gamepad.sThumbLY = upIsPositive(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+    s.Gamepad.sThumbRX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX);
+    s.Gamepad.sThumbRY = upIsPositive(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
+    *state = s;
+    return ERROR_SUCCESS;
+}

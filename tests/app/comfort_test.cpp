@@ -1,0 +1,448 @@
+// Pause, full screen and the gamepad: the new keys in every phase, the pause
+// card, the scaled frame, and a virtual pad plugged into SDL.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/shell.h"
+#include "app/win32_sdl.h"
+#include "game/game.h"
+#include "render/render.h"
+#include "tests/game/fixture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using gametest::resetGame;
+
+void waiting() {
+    resetGame();
+    comfort = Comfort{};
+    hero.lives = 3;
+    level = 1;
+    init();
+}
+void playing() { waiting(); start = 0; }
+void countdown() { waiting(); start = 2; }
+void levelPassed() { playing(); chiusura = true; nuovoLivello = true; }
+void naming() {
+    playing();
+    hero.lives = 0;
+    classificaLetta = record = insertNick = true;
+    m = 2;
+}
+void notInTable() {
+    playing();
+    hero.lives = 0;
+    classificaLetta = spaceToStart = true;
+}
+void paused() { playing(); WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0); }
+
+constexpr WPARAM VK_P = 'P';
+
+int mugsOn(int counter) {
+    int k = 0;
+    for (int j = 0; j < NUM_DRINK_SLOTS; ++j) k += tavoli[counter].boccali[j].attivo;
+    return k;
+}
+
+// A message with its parameters, as the window layer posts it.
+struct Message {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam = 0;
+};
+Message key(WPARAM vk) { return {WM_KEYDOWN, vk}; }
+
+struct PhaseCase {
+    const char* name;
+    std::function<void()> setup;
+    std::vector<Message> messages;
+    bool pausedAfter;
+    std::function<void()> check;
+};
+
+class NewKeys : public ::testing::TestWithParam<PhaseCase> {
+protected:
+    void SetUp() override { saved = std::cout.rdbuf(log.rdbuf()); }
+    void TearDown() override { std::cout.rdbuf(saved); }
+    std::ostringstream log;
+    std::streambuf* saved = nullptr;
+};
+
+TEST_P(NewKeys, Apply) {
+    const PhaseCase& c = GetParam();
+    c.setup();
+    for (const Message& m : c.messages) WindowProcessMessages(nullptr, m.msg, m.wParam, m.lParam);
+    EXPECT_EQ(comfort.view.paused, c.pausedAfter);
+    if (c.check) c.check();
+}
+
+const Message ESC = key(VK_ESCAPE), P = key(VK_P), SPACE = key(VK_SPACE);
+const Message INACTIVE{WM_ACTIVATE, WA_INACTIVE}, ACTIVE{WM_ACTIVATE, WA_ACTIVE};
+const Message MINIMIZED{WM_SIZE, SIZE_MINIMIZED};
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, NewKeys,
+    ::testing::Values(
+        PhaseCase{"EscPausesAGameInPlay", playing, {ESC}, true, nullptr},
+        PhaseCase{"PPausesAGameInPlay", playing, {P}, true, nullptr},
+        PhaseCase{"TheSameKeyResumes", playing, {ESC, ESC, P, P}, false, nullptr},
+        PhaseCase{"EitherPauseKeyResumes", playing, {P, ESC}, false, nullptr},
+        PhaseCase{"NoPauseOnTheStartScreen", waiting, {ESC, P}, false, [] { EXPECT_EQ(start, 4); }},
+        PhaseCase{"NoPauseDuringTheCountdown", countdown, {ESC, P}, false, [] { EXPECT_EQ(start, 2); }},
+        PhaseCase{"NoPauseWhenTheLevelIsPassed", levelPassed, {ESC, P}, false,
+                  [] { EXPECT_TRUE(nuovoLivello); EXPECT_EQ(level, 1); }},
+        PhaseCase{"NoPauseOnTheLeaderboard", notInTable, {ESC, P}, false, [] { EXPECT_TRUE(spaceToStart); }},
+        PhaseCase{"PTypesALetterDuringNameEntry", naming, {key('B'), P, key('P'), ESC, key('O')}, false,
+                  [] { EXPECT_EQ(hero.nick, "Bppo________"); }},
+        PhaseCase{"SpaceAndArrowsDoNothingWhilePaused", paused,
+                  {SPACE, key(VK_DOWN), key(VK_DOWN), key(VK_UP), key(VK_RETURN), key('A')}, true,
+                  [] { EXPECT_EQ(mugsOn(0), 0); EXPECT_EQ(hero.pos, 0); EXPECT_EQ(hero.nick, "____________"); }},
+        PhaseCase{"KeysWorkAgainAfterResuming", paused, {ESC, key(VK_DOWN), SPACE}, false,
+                  [] { EXPECT_EQ(hero.pos, 1); EXPECT_EQ(mugsOn(1), 1); }},
+        PhaseCase{"LosingFocusPausesAGameInPlay", playing, {INACTIVE}, true, nullptr},
+        PhaseCase{"RegainingFocusDoesNotResume", playing, {INACTIVE, ACTIVE}, true, nullptr},
+        PhaseCase{"LosingFocusTwiceStaysPaused", playing, {INACTIVE, INACTIVE}, true, nullptr},
+        PhaseCase{"MinimisingPausesAGameInPlay", playing, {MINIMIZED}, true, nullptr},
+        PhaseCase{"OtherSizesDoNotPause", playing, {{WM_SIZE, SIZE_RESTORED, (550 << 16) | 800}}, false, nullptr},
+        PhaseCase{"FocusAndMinimisingOutsidePlayDoNotPause", countdown, {INACTIVE, MINIMIZED}, false, nullptr},
+        PhaseCase{"FocusLostOnTheLeaderboardDoesNotPause", naming, {INACTIVE}, false, nullptr},
+        PhaseCase{"AltEnterDuringNameEntryDoesNotConfirm", naming,
+                  {key('A'), {WM_SYSKEYDOWN, VK_RETURN, LPARAM{1} << 29}}, false,
+                  [] { EXPECT_TRUE(insertNick); EXPECT_EQ(hero.nick, "A___________"); }}),
+    [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
+
+TEST(Pause, ResumingMovesStartTimesByThePausedDuration) {
+    playing();
+    clients& c = gametest::customer(1, 0, 100.0f, 1s);
+    drink& d = gametest::mug(2, 0, 200ms);
+    gametest::fakeNow = gametest::T0;
+    WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    gametest::fakeNow = gametest::T0 + 42s;
+    WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(c.tNascita, gametest::T0 - 1s + 42s);
+    EXPECT_EQ(d.tNascita, gametest::T0 - 200ms + 42s);
+}
+
+struct FitCase {
+    int w, h;
+    RECT want;
+};
+
+TEST(FullScreen, FrameFitsTheDisplayCentredWithItsProportions) {
+    const FitCase cases[] = {
+        {800, 550, {0, 0, 800, 550}},          // the frame's own size
+        {1920, 1080, {174, 0, 1745, 1080}},    // 16:9: bars left and right
+        {1280, 720, {116, 0, 1163, 720}},
+        {1920, 1200, {87, 0, 1832, 1200}},     // 16:10
+        {1024, 768, {0, 32, 1024, 736}},       // 4:3: bars above and below
+        {1600, 1200, {0, 50, 1600, 1150}},
+        {1080, 1920, {0, 588, 1080, 1331}},    // portrait
+        {1600, 1100, {0, 0, 1600, 1100}},      // exactly twice
+        {3, 2, {0, 0, 3, 2}},                  // tiny
+        {0, 768, {0, 0, 0, 0}},                // nothing to show
+    };
+    for (const FitCase& c : cases) {
+        const RECT r = fitFrame(c.w, c.h);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(r.left, c.want.left);
+        EXPECT_EQ(r.top, c.want.top);
+        EXPECT_EQ(r.right, c.want.right);
+        EXPECT_EQ(r.bottom, c.want.bottom);
+    }
+}
+
+// ---- With a window on SDL's dummy driver ----
+
+std::uint32_t at(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch)[x] &
+           0xFFFFFF;
+}
+
+class Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home = fs::current_path();
+        dir = fs::temp_directory_path() / ("mugsley-comfort-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::current_path(dir);  // no media/: pictures draw nothing, the frame is the fill colour
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        createFonts();
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WindowProcessMessages;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
+        wc.lpszClassName = "Mugsley";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        loadPictures();
+        initializeGraphics();
+    }
+    static void TearDownTestSuite() {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+    void SetUp() override {
+        ASSERT_NE(window, nullptr);
+        saved = std::cout.rdbuf(log.rdbuf());
+        playing();
+        countdownSleep = [](DWORD) {};
+    }
+    void TearDown() override {
+        if (comfort.view.fullscreen) toggleFullscreen();
+        hero.lives = 0;
+        frames(1);  // the pointer shown again before the next test starts afresh
+        std::cout.rdbuf(saved);
+    }
+    static SDL_Surface* frame() { return dcSurface(backbufferDC); }
+    static SDL_Surface* shown() { return dcSurface(GetDC(window)); }
+    static RECT client() {
+        RECT r{};
+        GetClientRect(window, &r);
+        return r;
+    }
+    void frames(int n) {
+        MSG msg{};
+        for (int i = 0; i < n; ++i) frameIteration(&msg);
+    }
+
+    static inline fs::path home, dir;
+    static inline ULONG_PTR token = 0;
+    std::ostringstream log;
+    std::streambuf* saved = nullptr;
+};
+
+constexpr std::uint32_t FILL = 0x289797;  // the frame's own colour, RGB(40, 151, 151)
+
+TEST_F(Window, PauseCardIsDrawnOverTheFrameAndGoesOnResume) {
+    render();
+    ASSERT_EQ(at(frame(), 400, 275), FILL);
+
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    frames(1);
+    SDL_Surface* s = frame();
+    const std::uint32_t dimmed = at(s, 20, 530);
+    EXPECT_LT(dimmed & 0xFF, FILL & 0xFF) << "the frame around the card is dimmed";
+    EXPECT_LT((dimmed >> 8) & 0xFF, (FILL >> 8) & 0xFF);
+    EXPECT_EQ(at(s, 248, 222), 0xF6E7C1u) << "the parchment inside the card";
+    EXPECT_EQ(at(s, 242, 217), 0x8A5A2Au) << "its brown border";
+    // Both lines of text are there: pixels other than parchment in each band.
+    auto inked = [s](int top, int bottom) {
+        int k = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 250; x < 550; ++x) k += at(s, x, y) != 0xF6E7C1u;
+        return k;
+    };
+    EXPECT_GT(inked(238, 270), 100) << "Paused";
+    EXPECT_GT(inked(284, 310), 100) << "how to resume";
+
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    frames(1);
+    EXPECT_EQ(at(frame(), 20, 530), FILL);
+    EXPECT_EQ(at(frame(), 400, 275), FILL);
+}
+
+TEST_F(Window, WhilePausedTheLoopDrawsButNothingMovesOrArrives) {
+    nClienti = 2;  // someone arrives on every counter in every step
+    clients& c = gametest::customer(0, 0, 100.0f, 1s);
+    gametest::mug(1, 0, 100ms);
+    frames(1);
+    const int customers = gametest::activeCustomers(), at0 = c.posx, mugAt = tavoli[1].boccali[0].posx;
+    WindowProcessMessages(window, WM_KEYDOWN, VK_P, 0);
+    const int drawn = cont;
+    gametest::fakeNow += 3s;
+    frames(30);
+    EXPECT_EQ(cont, drawn + 30) << "the frame loop goes on";
+    EXPECT_EQ(gametest::activeCustomers(), customers) << "no arrivals";
+    EXPECT_EQ(c.posx, at0);
+    WindowProcessMessages(window, WM_KEYDOWN, VK_P, 0);
+    frames(1);
+    EXPECT_EQ(c.posx, at0) << "on resume he stands where he stood";
+    EXPECT_EQ(tavoli[1].boccali[0].posx, mugAt);
+    EXPECT_EQ(hero.lives, 3);
+}
+
+TEST_F(Window, F11AndAltEnterFillTheDisplayWithTheScaledFrameAndReturn) {
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    const std::pair<const char*, Message> ways[] = {{"F11", key(VK_F11)},
+                                                     {"Alt+Enter", {WM_SYSKEYDOWN, VK_RETURN, LPARAM{1} << 29}}};
+    for (const auto& [name, m] : ways) {
+        SCOPED_TRACE(name);
+        WindowProcessMessages(window, m.msg, m.wParam, m.lParam);
+        ASSERT_TRUE(comfort.view.fullscreen);
+        MSG msg{};
+        processInput(&msg);
+        RECT r = client();
+        EXPECT_EQ(r.right, display.w);
+        EXPECT_EQ(r.bottom, display.h);
+        frames(1);
+        SDL_Surface* s = shown();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->w, display.w);
+        const RECT f = fitFrame(display.w, display.h);
+        if (f.top > 0) {
+            EXPECT_EQ(at(s, display.w / 2, f.top - 1), 0u) << "a black bar above";
+        }
+        if (f.left > 0) {
+            EXPECT_EQ(at(s, f.left - 1, display.h / 2), 0u) << "a black bar beside";
+        }
+        EXPECT_EQ(at(s, (f.left + f.right) / 2, (f.top + f.bottom) / 2), FILL) << "the frame scaled";
+        EXPECT_EQ(at(s, f.left, f.top), FILL);
+        EXPECT_EQ(at(s, f.right - 1, f.bottom - 1), FILL);
+
+        WindowProcessMessages(window, m.msg, m.wParam, m.lParam);
+        EXPECT_FALSE(comfort.view.fullscreen);
+        processInput(&msg);
+        r = client();
+        EXPECT_EQ(r.right, 800);
+        EXPECT_EQ(r.bottom, 550);
+    }
+    WindowProcessMessages(window, WM_SYSKEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(comfort.view.fullscreen) << "Enter without Alt";
+}
+
+// The pointer's display count, as Windows keeps it: shown from 0 up.
+int pointerCount() {
+    ShowCursor(TRUE);
+    return ShowCursor(FALSE);
+}
+
+TEST_F(Window, PointerHidesOverPlayInFullScreenOnlyAndTheCountStaysBalanced) {
+    frames(1);
+    EXPECT_EQ(pointerCount(), 0) << "in the window";
+    toggleFullscreen();
+    frames(3);
+    EXPECT_EQ(pointerCount(), -1) << "over play in full screen, hidden once however many frames";
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    frames(1);
+    EXPECT_EQ(pointerCount(), -1) << "paused, still in play";
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    hero.lives = 0;  // the game is over
+    frames(2);
+    EXPECT_EQ(pointerCount(), 0);
+    hero.lives = 3;
+    frames(1);
+    EXPECT_EQ(pointerCount(), -1);
+    toggleFullscreen();
+    frames(1);
+    EXPECT_EQ(pointerCount(), 0) << "back in the window";
+}
+
+// A pad plugged in through SDL's virtual joystick: the game sees it like any other.
+class Gamepad : public Window {
+protected:
+    static void SetUpTestSuite() {
+        // The dummy driver's window never has the keyboard focus, and SDL
+        // drops presses on a pad while no window of the game has it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        Window::SetUpTestSuite();
+    }
+    void SetUp() override {
+        Window::SetUp();
+        frames(1);  // the pads are looked for from the first frame
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr);
+        frames(1);
+        XINPUT_STATE st{};
+        ASSERT_EQ(XInputGetState(0, &st), ERROR_SUCCESS) << "the plugged pad takes the first place";
+    }
+    void TearDown() override {
+        SDL_JoystickClose(pad);
+        SDL_JoystickDetachVirtual(index);
+        frames(1);
+        Window::TearDown();
+    }
+    // Held down for one frame, then let go for one.
+    void tap(SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(pad, b, 1);
+        frames(1);
+        SDL_JoystickSetVirtualButton(pad, b, 0);
+        frames(1);
+    }
+    int index = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+TEST_F(Gamepad, ButtonsActLikeTheirKeysInEachPhase) {
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(mugsOn(0), 1) << "A serves";
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(hero.pos, 1);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(hero.pos, 3) << "up wraps like the arrow";
+    tap(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(mugsOn(3), 1) << "Start serves in play";
+
+    tap(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(comfort.view.paused) << "Back pauses";
+    tap(SDL_CONTROLLER_BUTTON_A);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(mugsOn(3), 1);
+    EXPECT_EQ(hero.pos, 3);
+    tap(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_FALSE(comfort.view.paused) << "and resumes";
+
+    waiting();
+    tap(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_LT(start, 4) << "Start starts the countdown like space";
+
+    naming();
+    hero.nick = "Bob_________";
+    tap(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(repeat) << "Start confirms the name like Enter";
+    EXPECT_EQ(hero.nick, "Bob         ");
+    EXPECT_EQ(hero.lives, 0) << "and does not restart like space";
+}
+
+TEST_F(Gamepad, HeldButtonActsOnceAndTheStickMovesLikeTheDpad) {
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frames(5);
+    EXPECT_EQ(mugsOn(0), 1) << "held, not repeated";
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 6000);  // inside the dead zone
+    frames(2);
+    EXPECT_EQ(hero.pos, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down
+    frames(3);
+    EXPECT_EQ(hero.pos, 1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frames(1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up
+    frames(1);
+    EXPECT_EQ(hero.pos, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frames(1);
+}
+
+TEST_F(Gamepad, UnpluggedPadFreesItsPlace) {
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    frames(1);
+    XINPUT_STATE st{};
+    EXPECT_EQ(XInputGetState(0, &st), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(XInputGetState(4, &st), ERROR_BAD_ARGUMENTS);
+    // Plugged in again, it works again.
+    index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                      SDL_CONTROLLER_BUTTON_MAX, 0);
+    pad = SDL_JoystickOpen(index);
+    frames(1);
+    tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(mugsOn(0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+# Pause, focus, full screen and a gamepad in the real game: Esc freezes the
+# picture and resumes with everybody where he stood; losing the focus pauses;
+# F11 and Alt+Enter fill the screen with the scaled frame and come back; a pad
+# plugged in through SDL's virtual controller starts, serves and changes counter.
+source "$(dirname "$0")/lib.sh" "$@"
+start_x
+
+# The pause card's parchment shows at (248, 222) of the frame.
+card_shown() {
+  [ "$("$XWIN" mean "$SCRATCH/$1.ppm" 246 220 6 6)" = "246 231 193" ]
+}
+# Grabs frames until the card shows (or, with "gone", until it does not).
+card_is() {  # name [gone]
+  shot "$1"
+  if [ "${2:-}" = gone ]; then ! card_shown "$1"; else card_shown "$1"; fi
+}
+wait_card() {  # name timeout_seconds [gone] what
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
+  wait_until "$4" card_is "$1" "${3:-}"
+}
+# Presses Esc until the game pauses: during the countdown it does nothing.
+pause_when_in_play() {  # name
+  for _ in $(seq 30); do
+    key Escape
+    for _ in $(seq 5); do
+      shot "$1"
+      card_shown "$1" && return 0
+      sleep 0.2
+    done
+  done
+  fail "Esc never paused the game"
+}
+# SDL may make its window again as it starts drawing: follow the window that
+# stays, the same one found twice half a second apart showing the same picture.
+settle_window() {
+  local last=
+  for _ in $(seq 40); do
+    WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | tail -n1)
+    if [ -n "$WID" ] && [ "$WID" = "$last" ] && "$XWIN" grab "$WID" "$SCRATCH/settle_b.ppm" 2>/dev/null &&
+      [ "$(diff_region settle_a settle_b 0 0 800 550)" = 0 ]; then
+      break
+    fi
+    last=$WID
+    "$XWIN" grab "$WID" "$SCRATCH/settle_a.ppm" 2>/dev/null
+    sleep 0.5
+  done
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  sleep 0.3
+}
+geometry() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ {print $2}'; }
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+wait_geometry() {  # WxH timeout_seconds what
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
+  wait_until "$3: the window is not $1" geometry_is "$1"
+}
+
+start_game
+settle_window
+shot waiting
+key p Escape
+sleep 0.3
+shot still_waiting
+expect_same waiting still_waiting 100 50 600 400 "Esc and P do nothing on the start screen"
+card_shown still_waiting && fail "a pause card on the start screen"
+
+key space
+pause_when_in_play first_pause
+key Escape
+wait_card empty 5 gone "Esc did not resume"
+
+# Pause as soon as a customer has come in, far from the tap.
+for i in $(seq 300); do
+  shot before
+  n=$("$XWIN" changed "$SCRATCH/empty.ppm" "$SCRATCH/before.ppm" 0 100 300 370)
+  [ "${n:-0}" -ge 300 ] && break
+  [ "$i" = 300 ] && fail "no customer came in"
+  sleep 0.2
+done
+key Escape
+wait_card paused_a 5 "" "Esc did not pause the game in play"
+sleep 2
+shot paused_b
+# Everything but the frame-time figure, which follows the loop's own timing.
+expect_same paused_a paused_b 0 0 700 550 "the picture stands still while paused"
+expect_same paused_a paused_b 700 40 100 510 "the picture stands still while paused"
+# Long enough that even the slowest customer would have reached the tap.
+sleep 12
+shot still_paused
+expect_same paused_a still_paused 0 60 800 490 "nothing moves in fourteen seconds of pause"
+key Escape
+wait_card resumed 5 gone "Esc did not resume"
+expect_same before resumed 200 10 127 35 "nobody reached the tap during the pause: three lives"
+wait_pixels_changed resumed moving 0 100 560 370 200 "customers walk on after the pause"
+
+# Full screen on the 1024x768 display: the frame scaled to 1024x704 between
+# two black bars of 32 rows.
+for way in F11 alt+Return; do
+  key "$way"
+  wait_geometry 1024x768 10 "$way goes full screen"
+  for _ in $(seq 25); do
+    shot full
+    [ "$("$XWIN" mean "$SCRATCH/full.ppm" 0 0 1024 32)" = "0 0 0" ] &&
+      [ "$("$XWIN" mean "$SCRATCH/full.ppm" 0 736 1024 32)" = "0 0 0" ] && break
+    sleep 0.2
+  done
+  [ "$("$XWIN" mean "$SCRATCH/full.ppm" 0 0 1024 32)" = "0 0 0" ] || fail "$way: no black bar above the frame"
+  [ "$("$XWIN" mean "$SCRATCH/full.ppm" 0 736 1024 32)" = "0 0 0" ] || fail "$way: no black bar below the frame"
+  [ "$("$XWIN" mean "$SCRATCH/full.ppm" 0 33 1024 702)" != "0 0 0" ] || fail "$way: the frame is not drawn"
+  key "$way"
+  wait_geometry 800x550 10 "$way comes back to the window"
+done
+close_game
+
+# A gamepad, plugged in while the game runs.
+FIFO="$SCRATCH/pad"
+mkfifo "$FIFO"
+rm -rf "$SCRATCH/media"
+MUGSLEY_TEST_GAMEPAD_FIFO="$FIFO" start_game
+exec 8> "$FIFO"
+settle_window
+pad() { printf '%s\n' "$@" >&8; }
+pad plug
+sleep 0.5
+shot pad_waiting
+pad "press start" "release start"
+wait_changed pad_waiting pad_countdown 100 50 600 400 5 "Start begins the countdown"
+# Back pauses once play has begun (during the countdown it does nothing).
+for i in $(seq 30); do
+  pad "press back" "release back"
+  for _ in $(seq 5); do
+    shot pad_paused
+    card_shown pad_paused && break 2
+    sleep 0.2
+  done
+  [ "$i" = 30 ] && fail "Back never paused the game"
+done
+pad "press back" "release back"
+wait_card pad_playing 5 gone "Back did not resume"
+# The D-pad takes the bartender from counter 0 at (626, 100) to counter 1 at (660, 212).
+pad "press dpdown" "release dpdown"
+wait_changed pad_playing pad_moved 660 212 30 97 5 "the D-pad moves the bartender to counter 1"
+expect_changed pad_playing pad_moved 626 100 30 97 "the bartender leaves counter 0"
+pad "press a" "release a"
+for i in $(seq 25); do
+  shot pad_served
+  n=$("$XWIN" changed "$SCRATCH/pad_moved.ppm" "$SCRATCH/pad_served.ppm" 400 228 217 35)
+  [ "${n:-0}" -ge 200 ] && break
+  [ "$i" = 25 ] && fail "A serves no mug along counter 1"
+  sleep 0.2
+done
+# Losing the focus pauses; getting it back does not resume.
+"$XWIN" unfocus
+wait_card unfocused 5 "" "losing the focus did not pause"
+xdotool windowfocus "$WID" 2>/dev/null
+sleep 1
+shot refocused
+card_shown refocused || fail "getting the focus back resumed the game"
+key Escape
+wait_card playing 5 gone "Esc did not resume after the focus came back"
+exec 8>&-
+close_game
+log "ok"
