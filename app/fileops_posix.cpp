@@ -59,7 +59,7 @@ std::string writeAll(int fd, const std::string& text, const std::string& name, b
 // The folder refuses new files but the file may still be writable: then it is
 // rewritten where it stands, and its old bytes put back if that fails. False
 // when it cannot even be opened and read.
-bool writeInPlace(const std::string& target, const std::string& text, std::string* errore) {
+bool writeInPlace(const std::string& target, const std::string& text, std::string* problem) {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -76,9 +76,9 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
         ::close(fd);
         return false;
     }
-    *errore = writeAll(fd, text, target, true);
-    if (!errore->empty()) writeAll(fd, old, target, true);
-    if (::close(fd) != 0 && errore->empty()) *errore = "cannot close " + target + ": " + std::strerror(errno);
+    *problem = writeAll(fd, text, target, true);
+    if (!problem->empty()) writeAll(fd, old, target, true);
+    if (::close(fd) != 0 && problem->empty()) *problem = "cannot close " + target + ": " + std::strerror(errno);
     return true;
 }
 
@@ -87,39 +87,39 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
 bool replaceFile(const char* path, const char* tmpName, const std::string& text, std::string* error) {
     const std::string target = linkTarget(path);
     const std::string tmp = target == path ? tmpName : target + ".tmp";
-    std::string errore;
+    std::string problem;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         const bool refused = errno == EACCES || errno == EPERM;
-        errore = "cannot create " + tmp + ": " + std::strerror(errno);
+        problem = "cannot create " + tmp + ": " + std::strerror(errno);
         std::string inPlace;
         if (refused && writeInPlace(target, text, &inPlace)) {
-            if (error) *error = inPlace.empty() ? errore + "; the table was written in place" : errore + "; " + inPlace;
+            if (error) *error = inPlace.empty() ? problem + "; the table was written in place" : problem + "; " + inPlace;
             return inPlace.empty();
         }
     } else {
         // A rewrite keeps the permissions the file had.
         struct stat st;
         if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        errore = writeAll(fd, text, tmp, false);
-        const int chiuso = ::close(fd);
-        if (errore.empty() && chiuso != 0) errore = "cannot close " + tmp + ": " + std::strerror(errno);
-        if (errore.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) {
-            errore = std::string("cannot replace it: ") + std::strerror(errno);
+        problem = writeAll(fd, text, tmp, false);
+        const int closed = ::close(fd);
+        if (problem.empty() && closed != 0) problem = "cannot close " + tmp + ": " + std::strerror(errno);
+        if (problem.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) {
+            problem = std::string("cannot replace it: ") + std::strerror(errno);
         }
-        if (!errore.empty()) ::unlink(tmp.c_str());
+        if (!problem.empty()) ::unlink(tmp.c_str());
     }
-    if (!errore.empty()) {
-        if (error) *error = errore;
+    if (!problem.empty()) {
+        if (error) *error = problem;
         return false;
     }
     // The rename itself reaches the disk with the folder.
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int cartella = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (cartella >= 0) {
-        flushToDisk(cartella);
-        ::close(cartella);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        flushToDisk(folderFd);
+        ::close(folderFd);
     }
     if (error) error->clear();
     return true;

@@ -40,7 +40,7 @@ int beersWanted(int r) {
 // Everything on the counters goes; every slot is idle afterwards, so nothing
 // else in this step can cost a second life. Told before the pause, so its
 // sound plays while the game stands still.
-void perdiVita(PlayEvent why) {
+void loseLife(PlayEvent why) {
     init();
     hero.lives -= 1;
     onPlayEvent(why);
@@ -91,10 +91,10 @@ void MovimentoClienti(TimePoint currentTime) {
             float s = secondsSince(c.tNascita, currentTime);
             if (t.posizione == 0) {
                 c.posx = toPixel(s * c.v);
-                if (c.posx > t.l) perdiVita(PlayEvent::reachedTap);
+                if (c.posx > t.l) loseLife(PlayEvent::reachedTap);
             } else {
                 c.posx = toPixel(800.0f - c.v * s);
-                if (c.posx < WIDTH - t.l) perdiVita(PlayEvent::reachedTap);
+                if (c.posx < WIDTH - t.l) loseLife(PlayEvent::reachedTap);
             }
         }
     }
@@ -109,10 +109,10 @@ void MovimentoBoccali(TimePoint currentTime) {
             float s = secondsSince(b.tNascita, currentTime);
             if (t.posizione == 0) {
                 b.posx = toPixel(static_cast<float>(t.l) - s * b.v);
-                if (b.posx < 0) perdiVita(PlayEvent::smashed);
+                if (b.posx < 0) loseLife(PlayEvent::smashed);
             } else {
                 b.posx = toPixel(s * b.v + static_cast<float>(WIDTH - t.l));
-                if (b.posx > MUG_FAR_END_1) perdiVita(PlayEvent::smashed);
+                if (b.posx > MUG_FAR_END_1) loseLife(PlayEvent::smashed);
             }
         }
     }

@@ -16,7 +16,7 @@ namespace {
 // renders only what reaches the frame's edge.
 constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
 
-void scrivi(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
+void drawText(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {
     gf->DrawString(widen(text).c_str(), -1, f, Gdiplus::PointF(x, y), &brush);
 }
@@ -39,31 +39,31 @@ void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
 
     for (int i = 0; i < TOP_ROWS; ++i) {
         // Built before the nickname is copied in: a typed letter shows one frame later.
-        const std::string riga = " " + std::to_string(i + 1) + ". " + n2[i].substr(0, SHOWN_NAME_BYTES);
-        const std::string punti = std::to_string(punteggi2[i]);
+        const std::string rowText = " " + std::to_string(i + 1) + ". " + n2[i].substr(0, SHOWN_NAME_BYTES);
+        const std::string pointsText = std::to_string(punteggi2[i]);
         const float x = i < 10 ? 160.0f : 450.0f;
         const float y = 130.0f + 25.0f * static_cast<float>(i % 10);
         if ((firstFrame && n2[i] == nick) || i == m) {
             record = true;
-            const Gdiplus::SolidBrush& colore = repeat ? white : red;
-            scrivi(gf, riga, font3, x, y, colore);
-            scrivi(gf, punti, font3, x + 150.0f, y, colore);
+            const Gdiplus::SolidBrush& colour = repeat ? white : red;
+            drawText(gf, rowText, font3, x, y, colour);
+            drawText(gf, pointsText, font3, x + 150.0f, y, colour);
             insertNick = true;
             n2[i] = nick;
             m = i;
         } else {
-            scrivi(gf, riga, font3, x, y, white);
-            scrivi(gf, punti, font3, x + 150.0f, y, white);
+            drawText(gf, rowText, font3, x, y, white);
+            drawText(gf, pointsText, font3, x + 150.0f, y, white);
         }
     }
 
     if (!record) {
-        scrivi(gf, "Sorry you didn't enter topscores, press space to restart", font4, 160, 400, white);
+        drawText(gf, "Sorry you didn't enter topscores, press space to restart", font4, 160, 400, white);
         spaceToStart = true;
     } else if (!repeat) {
-        scrivi(gf, "Compliments! new record: write your name and press enter", font4, 130, 400, yellow);
+        drawText(gf, "Compliments! new record: write your name and press enter", font4, 130, 400, yellow);
     } else {
-        scrivi(gf, "Compliments! new record: press enter to restart", font4, 160, 400, white);
+        drawText(gf, "Compliments! new record: press enter to restart", font4, 160, 400, white);
         spaceToStart = true;
     }
 

@@ -14,14 +14,14 @@ constexpr const char* EMPTY_NAME = " ";
 
 // Problems with the file go to standard error: the log on standard output
 // holds only the game's own lines.
-void segnala(const std::string& what) {
+void reportProblem(const std::string& what) {
     std::cerr << CLASSIFICA_FILE << ": " << what << std::endl;
 }
 
 // The next line without its line break; false at the end of the file. A line
 // ending in "\r\n" (written on Windows) reads like one ending in "\n". Only the
 // first MAX_LINE_BYTES bytes are kept; *cut says whether more were skipped.
-bool leggiRiga(std::streambuf* in, std::string& out, bool* cut) {
+bool readLine(std::streambuf* in, std::string& out, bool* cut) {
     out.clear();
     *cut = false;
     bool any = false;
@@ -43,59 +43,59 @@ bool leggiRiga(std::streambuf* in, std::string& out, bool* cut) {
     }
 }
 
-bool spazio(char c) {
+bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // Leading white space, a sign and the digits at the start of the text; what
 // follows the digits is ignored. Text that does not start with a number reads
 // as 0, a number beyond 32 bits as the nearest limit.
-int convertiPunteggio(const std::string& text, int riga) {
+int parseScore(const std::string& text, int lineNumber) {
     std::size_t i = 0;
-    while (i < text.size() && spazio(text[i])) ++i;
-    bool negativo = false;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negativo = text[i] == '-';
+        negative = text[i] == '-';
         ++i;
     }
-    const std::size_t primaCifra = i;
-    long long valore = 0;
-    constexpr long long LIMITE = static_cast<long long>(INT_MAX) + 1;
+    const std::size_t firstDigit = i;
+    long long value = 0;
+    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (valore <= LIMITE) valore = valore * 10 + (text[i] - '0');
+        if (value <= LIMIT) value = value * 10 + (text[i] - '0');
         ++i;
     }
-    if (i == primaCifra) {
-        segnala("line " + std::to_string(riga) + ": the score is not a number, read as 0");
+    if (i == firstDigit) {
+        reportProblem("line " + std::to_string(lineNumber) + ": the score is not a number, read as 0");
         return 0;
     }
-    if (negativo) valore = -valore;
-    if (valore > INT_MAX) {
-        segnala("line " + std::to_string(riga) + ": the score is too large, read as " + std::to_string(INT_MAX));
+    if (negative) value = -value;
+    if (value > INT_MAX) {
+        reportProblem("line " + std::to_string(lineNumber) + ": the score is too large, read as " + std::to_string(INT_MAX));
         return INT_MAX;
     }
-    if (valore < INT_MIN) {
-        segnala("line " + std::to_string(riga) + ": the score is too small, read as " + std::to_string(INT_MIN));
+    if (value < INT_MIN) {
+        reportProblem("line " + std::to_string(lineNumber) + ": the score is too small, read as " + std::to_string(INT_MIN));
         return INT_MIN;
     }
-    return static_cast<int>(valore);
+    return static_cast<int>(value);
 }
 
-void leggiFile() {
+void readTable() {
     // Only a plain file is read: a device or a pipe under the name could block
     // the game or never end (a link to /dev/zero is one endless line).
     if (fileKind(CLASSIFICA_FILE) == FileKind::other) {
-        segnala("not a regular file, read as an empty table");
+        reportProblem("not a regular file, read as an empty table");
         return;
     }
     std::ifstream file(CLASSIFICA_FILE, std::ios::binary);
     if (!file.is_open()) return;
-    int riga = 0;
+    int lineNumber = 0;
     bool cut = false;
-    while (leggiRiga(file.rdbuf(), line, &cut)) {
-        if (riga == TOP_ROWS) break;
+    while (readLine(file.rdbuf(), line, &cut)) {
+        if (lineNumber == TOP_ROWS) break;
         if (cut) {
-            segnala("line " + std::to_string(riga + 1) + " is longer than " + std::to_string(MAX_LINE_BYTES) +
+            reportProblem("line " + std::to_string(lineNumber + 1) + " is longer than " + std::to_string(MAX_LINE_BYTES) +
                     " bytes, the rest of it is skipped");
         }
         const std::size_t blank = line.find(' ');
@@ -106,25 +106,25 @@ void leggiFile() {
             token1 = line.substr(0, blank);
             token2 = line.substr(blank + 1);
         }
-        punteggi[riga] = convertiPunteggio(token1, riga + 1);
+        punteggi[lineNumber] = parseScore(token1, lineNumber + 1);
         // A name must read back the same after a save: short enough that its
         // line is never cut, and without the carriage return a line end takes.
         if (token2.size() > MAX_NAME_BYTES) token2.resize(MAX_NAME_BYTES);
         while (!token2.empty() && token2.back() == '\r') token2.pop_back();
-        n[riga] = token2;
-        ++riga;
+        n[lineNumber] = token2;
+        ++lineNumber;
     }
 }
 
 // The file on disk is at every moment one whole table: on any failure the old
 // file stays.
-bool scriviIntero(const std::string& testo) {
-    std::string errore;
-    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, testo, &errore)) {
-        if (!errore.empty()) segnala(errore);  // saved, but not the usual way
+bool writeWhole(const std::string& text) {
+    std::string problem;
+    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, text, &problem)) {
+        if (!problem.empty()) reportProblem(problem);  // saved, but not the usual way
         return true;
     }
-    segnala(errore + "; the previous table is kept");
+    reportProblem(problem + "; the previous table is kept");
     return false;
 }
 
@@ -144,7 +144,7 @@ void caricaClassifica(const std::string& nick, int punteggio) {
         n2[p] = EMPTY_NAME;
     }
 
-    leggiFile();
+    readTable();
 
     for (int p = 0; p < TOP_ROWS; ++p) {
         if (aggiunto == 0) {
@@ -176,14 +176,14 @@ void caricaClassifica(const std::string& nick, int punteggio) {
 void salvaClassifica(const std::string& nick) {
     // m is -1 when no row is the player's: then no row is renamed.
     if (m >= 0 && m < TOP_ROWS) n2[m] = nick;
-    std::string testo;
+    std::string text;
     for (int p = 0; p < TOP_ROWS; ++p) {
         if (n2[p].empty()) punteggi2[p] = 0;
-        testo += std::to_string(punteggi2[p]);
-        testo += ' ';
-        testo += n2[p];
-        testo += '\n';
+        text += std::to_string(punteggi2[p]);
+        text += ' ';
+        text += n2[p];
+        text += '\n';
     }
-    lastSave.written = scriviIntero(testo);
+    lastSave.written = writeWhole(text);
     scritturaClassificaAggiornata = false;
 }

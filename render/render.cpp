@@ -26,18 +26,18 @@ constexpr int LAST_BACKGROUND = 6;
 // The background of the level on screen, decoded once when it changes rather
 // than read from disk in every frame. Past the last layout the game plays on
 // its counters, so it shows its picture too.
-Bitmap* sfondo = nullptr;
-int sfondoLevel = 0;
+Bitmap* shownBackground = nullptr;
+int shownBackgroundLevel = 0;
 
 Bitmap* levelBackground() {
     if (level < 1) return nullptr;
     const int shown = std::min(level, LAST_BACKGROUND);
-    if (sfondoLevel != shown) {
-        delete sfondo;
-        sfondo = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str(), FALSE));
-        sfondoLevel = shown;
+    if (shownBackgroundLevel != shown) {
+        delete shownBackground;
+        shownBackground = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str(), FALSE));
+        shownBackgroundLevel = shown;
     }
-    return sfondo;
+    return shownBackground;
 }
 
 Bitmap* clientPicture(int posizione, int birre) {
