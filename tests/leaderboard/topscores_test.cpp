@@ -389,7 +389,11 @@ TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
 
     std::mt19937 rng(20240611);
     int seenA = 0, seenB = 0;
-    for (int round = 0; round < 200; ++round) {
+    // At least 200 kills, and on until both tables have been seen: on a busy
+    // machine a save can take longer than the kills allow, so they wait longer.
+    useconds_t longest = 4000;
+    for (int round = 0; round < 200 || ((seenA == 0 || seenB == 0) && round < 5000); ++round) {
+        if (round >= 200 && round % 50 == 0) longest = std::min<useconds_t>(longest * 2, 1000000);
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -398,7 +402,7 @@ TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
                 salvaClassifica(PLACEHOLDER);
             }
         }
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, longest)(rng));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
