@@ -353,7 +353,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound(SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
+    startSound((places().media / SOUND_FOLDER).string(), options.mute || loadSettings(settingsPath()).mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();

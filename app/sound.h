@@ -18,7 +18,8 @@ constexpr const char* soundName(Sound s) {
     return i >= 0 && i < SOUND_COUNT ? names[i] : "";
 }
 
-constexpr const char* SOUND_FOLDER = "media/sounds";
+// The sounds' folder inside the pictures' folder.
+constexpr const char* SOUND_FOLDER = "sounds";
 
 // Reads every sound of `folder` and opens the output. A missing or damaged
 // file, or no audio device, is said once on stderr and then plays nothing;

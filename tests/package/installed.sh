@@ -10,6 +10,9 @@ STATE=$PLAYER_HOME/.local/state/mugsley
 mkdir -p "$PLAYER_HOME" "$START_DIR"
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
 export HOME=$PLAYER_HOME
+# Test machines have no sound card; SDL's silent output keeps the sound
+# library's own complaints off the standard error checked below.
+export SDL_AUDIODRIVER=dummy
 GAME_DIR=$START_DIR
 GAME_LOG=$STATE/cout.txt
 
