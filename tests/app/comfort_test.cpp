@@ -175,15 +175,7 @@ protected:
         fs::current_path(dir);  // no media/: pictures draw nothing, the frame is the fill colour
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        createFonts();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WindowProcessMessages;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
-        wc.lpszClassName = "Mugsley";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
         loadPictures();
         initializeGraphics();
     }

@@ -30,14 +30,7 @@ protected:
         fs::current_path(dir);
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        createFonts();
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WindowProcessMessages;
-        wc.lpszClassName = "Mugsley";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "Mugsley", "Mugsley by Vellacourt", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, 815, 587, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
         loadPictures();
         initializeGraphics();
         std::string why;
