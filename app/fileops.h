@@ -40,5 +40,9 @@ bool replaceFile(const char* path, const char* tmp, const std::string& text, std
 // does not.
 bool flushToDisk(int fd);
 
+// Pushes a folder's entries (a rename in it) to the disk; false when it
+// cannot be opened or the device refuses. Linked with flushToDisk.
+bool flushFolderToDisk(const char* folder);
+
 // The line break of text files on this system.
 extern const char* const LINE_BREAK;

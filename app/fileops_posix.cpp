@@ -116,11 +116,7 @@ bool replaceFile(const char* path, const char* tmpName, const std::string& text,
     // The rename itself reaches the disk with the folder.
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        flushToDisk(folderFd);
-        ::close(folderFd);
-    }
+    flushFolderToDisk(folder.c_str());
     if (error) error->clear();
     return true;
 }

@@ -1,6 +1,15 @@
 // A saved table reaches the disk before it replaces the old one.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/fileops.h"
 
 bool flushToDisk(int fd) { return ::fsync(fd) == 0; }
+
+bool flushFolderToDisk(const char* folder) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = flushToDisk(fd);
+    ::close(fd);
+    return flushed;
+}

@@ -2,6 +2,8 @@
 #include <climits>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "app/fileops.h"
@@ -21,26 +23,27 @@ void reportProblem(const std::string& what) {
 // The next line without its line break; false at the end of the file. A line
 // ending in "\r\n" (written on Windows) reads like one ending in "\n". Only the
 // first MAX_LINE_BYTES bytes are kept; *cut says whether more were skipped.
-bool readLine(std::streambuf* in, std::string& out, bool* cut) {
+// The stream's own getline and ignore look for the line break a buffer at a
+// time, so a huge line costs little more than copying it.
+bool readLine(std::istream& in, char* buffer, std::string& out, bool* cut) {
     out.clear();
     *cut = false;
-    bool any = false;
-    bool lastKept = false;
-    for (;;) {
-        const int c = in->sbumpc();
-        if (c == std::char_traits<char>::eof()) return any;
-        any = true;
-        if (c == '\n') {
-            if (lastKept && out.back() == '\r') out.pop_back();
-            return true;
-        }
-        lastKept = out.size() < MAX_LINE_BYTES;
-        if (lastKept) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            *cut = true;
-        }
+    in.getline(buffer, MAX_LINE_BYTES + 1);
+    const std::streamsize extracted = in.gcount();
+    if (extracted == 0) return false;  // nothing left, not even an empty line
+    if (in.eof()) {
+        out.assign(buffer, static_cast<std::size_t>(extracted));  // the last line, without a line break
+    } else if (in.fail()) {
+        // The buffer is full and the line goes on: keep its start, skip the rest.
+        out.assign(buffer, static_cast<std::size_t>(extracted));
+        *cut = true;
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    } else {
+        out.assign(buffer, static_cast<std::size_t>(extracted - 1));  // the line break was counted too
+        if (!out.empty() && out.back() == '\r') out.pop_back();
     }
+    return true;
 }
 
 bool isSpace(char c) {
@@ -90,9 +93,10 @@ void readTable() {
     }
     std::ifstream file(CLASSIFICA_FILE, std::ios::binary);
     if (!file.is_open()) return;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(MAX_LINE_BYTES + 1);
     int lineNumber = 0;
     bool cut = false;
-    while (readLine(file.rdbuf(), line, &cut)) {
+    while (readLine(file, buffer.get(), line, &cut)) {
         if (lineNumber == TOP_ROWS) break;
         if (cut) {
             reportProblem("line " + std::to_string(lineNumber + 1) + " is longer than " + std::to_string(MAX_LINE_BYTES) +
@@ -177,6 +181,9 @@ void salvaClassifica(const std::string& nick) {
     // m is -1 when no row is the player's: then no row is renamed.
     if (m >= 0 && m < TOP_ROWS) n2[m] = nick;
     std::string text;
+    std::size_t length = 0;
+    for (int p = 0; p < TOP_ROWS; ++p) length += n2[p].size() + 14;  // score, blank, line break
+    text.reserve(length);
     for (int p = 0; p < TOP_ROWS; ++p) {
         if (n2[p].empty()) punteggi2[p] = 0;
         text += std::to_string(punteggi2[p]);

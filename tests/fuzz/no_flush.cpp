@@ -3,3 +3,4 @@
 #include "app/fileops.h"
 
 bool flushToDisk(int) { return true; }
+bool flushFolderToDisk(const char*) { return true; }

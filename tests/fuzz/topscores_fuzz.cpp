@@ -3,14 +3,14 @@
 // Whatever the file holds, the game must not crash, must save exactly twenty
 // lines, and must read back exactly the table it saved.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <streambuf>
 #include <string>
 
@@ -37,17 +37,34 @@ void removeScratch() {
     std::abort();
 }
 
+// Plain system calls and one exact allocation each: the fuzzer's own file
+// work should cost little beside the game's.
 std::string readBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) broken("cannot read the saved file");
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r <= 0) broken("cannot read the saved file");
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 void writeBytes(const char* path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) broken("cannot write the input file");
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) broken("cannot write the input file");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (r <= 0) broken("cannot write the input file");
+        done += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
 }
 
 // A nickname as the keyboard makes it: twelve places of letters, and blanks or
@@ -97,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int rawRow = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
     const std::string file = fdp.ConsumeRemainingBytesAsString();
 
-    std::filesystem::remove(CLASSIFICA_TMP);
+    // No temporary file is left from the input before: the save checks that.
     writeBytes(CLASSIFICA_FILE, file);
 
     newGameOver();
@@ -113,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scritturaClassificaAggiornata = true;
     salvaClassifica(saveNick);
     if (scritturaClassificaAggiornata) broken("the save left its request pending");
-    if (std::filesystem::exists(CLASSIFICA_TMP)) broken("the save left its temporary file behind");
+    if (::access(CLASSIFICA_TMP, F_OK) == 0) broken("the save left its temporary file behind");
 
     const std::string saved = readBytes(CLASSIFICA_FILE);
     std::size_t lines = 0;

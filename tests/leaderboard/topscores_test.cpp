@@ -211,6 +211,36 @@ TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
     EXPECT_EQ(oldTable(), old);
 }
 
+// Around the longest line kept: where the line break, a carriage return or
+// the end of the file falls decides what is kept and whether a cut is reported.
+TEST_F(TopScoreFile, LinesAtTheLengthLimitKeepTheirStartAndTheNextLine) {
+    struct Case {
+        std::string line;  // the first line, before its line break (if any)
+        bool breakAfter;
+        std::string name;  // the name read from it
+        bool cut;
+    };
+    const std::string full = "1 " + std::string(MAX_LINE_BYTES - 2, 'x');  // exactly the limit
+    const std::string name = std::string(MAX_NAME_BYTES, 'x');
+    const std::vector<Case> cases = {
+        {full, true, name, false},
+        {full, false, name, false},
+        {full + "y", true, name, true},
+        {full + "\r", true, name, true},
+        {full.substr(0, MAX_LINE_BYTES - 1) + "\r", true, name, false},
+        {full + std::string(100000, 'z'), false, name, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.line.substr(c.line.size() - 3)) + (c.breakAfter ? " then a line break" : " at the end"));
+        writeBytes(CLASSIFICA_FILE, c.breakAfter ? c.line + "\n" + "11 Next\n" : c.line);
+        std::string err;
+        std::tie(std::ignore, err) = captured([] { caricaClassifica(PLACEHOLDER, -1); });
+        EXPECT_EQ(oldTable()[0], (Row{1, c.name}));
+        EXPECT_EQ(oldTable()[1], (c.breakAfter ? Row{11, "Next"} : Row{0, " "}));
+        EXPECT_EQ(err.find("line 1 is longer than") != std::string::npos, c.cut) << err;
+    }
+}
+
 TEST_F(TopScoreFile, ReadsTwentyLinesAndSavesTwenty) {
     std::vector<Row> rows;
     for (int i = 0; i < 25; ++i) rows.push_back({2500 - 100 * i, "P" + std::to_string(i)});
