@@ -342,6 +342,11 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
     }
+    // The window surface goes to the screen as it is (X11 shared memory):
+    // only the changed tiles travel. Through a texture, every present would
+    // have the whole window drawn again, in software where there is no GPU.
+    // The environment can still ask for the texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool framed = (style & WS_CAPTION) != 0;
     int clientW = width == CW_USEDEFAULT ? 800 : std::max(1, width - (framed ? FRAME_LEFT + FRAME_RIGHT : 0));
     int clientH = height == CW_USEDEFAULT ? 550 : std::max(1, height - (framed ? FRAME_TOP + FRAME_BOTTOM : 0));
@@ -546,24 +551,41 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
             // the tiles that differ from it. A static frame costs one compare.
             constexpr int TILE_W = 64, TILE_H = 16;
             std::vector<SDL_Rect> changed;
+            const int tilesAcross = (w + TILE_W - 1) / TILE_W;
+            std::vector<bool> differs(static_cast<std::size_t>(tilesAcross));
+            auto dstRow = [&](int row) { return static_cast<Uint8*>(to->pixels) + (top + row) * to->pitch + left * 4; };
+            auto srcRow = [&](int row) { return static_cast<const Uint8*>(from->pixels) + (sy + row) * from->pitch + sx * 4; };
             for (int ty = 0; ty < h; ty += TILE_H) {
                 const int th = std::min(TILE_H, h - ty);
+                // Whole rows first, in memory order: an unchanged band costs
+                // one compare a row; only a row that differs is looked at tile by tile.
+                std::fill(differs.begin(), differs.end(), false);
+                bool any = false;
+                for (int row = ty; row < ty + th; ++row) {
+                    if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
+                    any = true;
+                    for (int t = 0; t < tilesAcross; ++t) {
+                        if (differs[t]) continue;
+                        const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
+                        const std::size_t tw = static_cast<std::size_t>(std::min(TILE_W, w - t * TILE_W)) * 4;
+                        differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, tw) != 0;
+                    }
+                }
+                if (!any) continue;
                 SDL_Rect* run = nullptr;  // changed tiles next to each other make one rectangle
-                for (int tx = 0; tx < w; tx += TILE_W) {
-                    const std::size_t tw = static_cast<std::size_t>(std::min(TILE_W, w - tx)) * 4;
-                    auto* dst = static_cast<Uint8*>(to->pixels) + (top + ty) * to->pitch + (left + tx) * 4;
-                    auto* src = static_cast<const Uint8*>(from->pixels) + (sy + ty) * from->pitch + (sx + tx) * 4;
-                    int row = 0;
-                    while (row < th && std::memcmp(dst + row * to->pitch, src + row * from->pitch, tw) == 0) ++row;
-                    if (row == th) {
+                for (int t = 0; t < tilesAcross; ++t) {
+                    if (!differs[t]) {
                         run = nullptr;
                         continue;
                     }
-                    for (; row < th; ++row) std::memcpy(dst + row * to->pitch, src + row * from->pitch, tw);
+                    const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
+                    const int tw = std::min(TILE_W, w - t * TILE_W);
+                    for (int row = ty; row < ty + th; ++row)
+                        std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
                     if (run) {
-                        run->w += static_cast<int>(tw / 4);
+                        run->w += tw;
                     } else {
-                        changed.push_back(SDL_Rect{left + tx, top + ty, static_cast<int>(tw / 4), th});
+                        changed.push_back(SDL_Rect{left + t * TILE_W, top + ty, tw, th});
                         run = &changed.back();
                     }
                 }

@@ -15,13 +15,16 @@ source "$here/tests/e2e/lib.sh" "$build/mugsley" "$build/tests/e2e/xwin" "$here/
 ticks=$(getconf CLK_TCK)
 # CPU time of a process and all its threads, in clock ticks.
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Milliseconds of CPU a second of wall time, over the given seconds.
+# Milliseconds of CPU a second of wall time, over the given seconds, of the
+# process and of the X server beside it (which copies what the process shows):
+# sets $ms and $x_ms.
 cpu_per_second() {  # pid seconds
-  local c0 c1 t0 t1
-  c0=$(cpu_of "$1"); t0=$(date +%s%N)
+  local c0 c1 x0 x1 t0 t1
+  c0=$(cpu_of "$1"); x0=$(cpu_of "$XVFB_PID"); t0=$(date +%s%N)
   sleep "$2"
-  c1=$(cpu_of "$1"); t1=$(date +%s%N)
-  awk -v c="$((c1 - c0))" -v hz="$ticks" -v ns="$((t1 - t0))" 'BEGIN { printf "%.1f", c * 1000 / hz / (ns / 1e9) }'
+  c1=$(cpu_of "$1"); x1=$(cpu_of "$XVFB_PID"); t1=$(date +%s%N)
+  ms=$(awk -v c="$((c1 - c0))" -v hz="$ticks" -v ns="$((t1 - t0))" 'BEGIN { printf "%.1f", c * 1000 / hz / (ns / 1e9) }')
+  x_ms=$(awk -v c="$((x1 - x0))" -v hz="$ticks" -v ns="$((t1 - t0))" 'BEGIN { printf "%.1f", c * 1000 / hz / (ns / 1e9) }')
 }
 
 start_x
@@ -30,20 +33,20 @@ bare=$!
 bare_shown() { xdotool search --name '^bare window$' >/dev/null 2>&1; }
 wait_until "the bare window never showed" bare_shown
 sleep 1  # past its start-up
-bare_ms=$(cpu_per_second "$bare" "$screen_seconds")
+cpu_per_second "$bare" "$screen_seconds"; bare_ms=$ms; bare_x=$x_ms
 kill "$bare"
 wait "$bare" 2>/dev/null
 
 start_game
 sleep 1  # past loading the pictures
-screen_ms=$(cpu_per_second "$GAME_PID" "$screen_seconds")
+cpu_per_second "$GAME_PID" "$screen_seconds"; screen_ms=$ms; screen_x=$x_ms
 start_playing
-play_ms=$(cpu_per_second "$GAME_PID" "$play_seconds")
+cpu_per_second "$GAME_PID" "$play_seconds"; play_ms=$ms; play_x=$x_ms
 close_game
 
 echo "== present path, CPU ms per second of wall time (one Xvfb, load $(cut -d' ' -f1 /proc/loadavg))"
-awk -v b="$bare_ms" -v s="$screen_ms" -v p="$play_ms" 'BEGIN {
-  printf "bare window, full fill at 60 Hz  %6.1f\n", b
-  printf "game, start screen               %6.1f   ratio %.3f (goal at most 0.1)\n", s, s / b
-  printf "game, in play                    %6.1f   ratio %.3f (goal at most 0.4)\n", p, p / b
+awk -v b="$bare_ms" -v s="$screen_ms" -v p="$play_ms" -v bx="$bare_x" -v sx="$screen_x" -v px="$play_x" 'BEGIN {
+  printf "bare window, full fill at 60 Hz  %6.1f                                     X server %6.1f\n", b, bx
+  printf "game, start screen               %6.1f   ratio %.3f (goal at most 0.1)   X server %6.1f\n", s, s / b, sx
+  printf "game, in play                    %6.1f   ratio %.3f (goal at most 0.4)   X server %6.1f\n", p, p / b, px
 }'
