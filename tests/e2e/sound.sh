@@ -33,7 +33,9 @@ start_x
 cp -r "$MEDIA" "$SCRATCH/media"
 export SDL_DISKAUDIOFILE="$SCRATCH/first.raw"
 launch_game "$GAME"
-key space
+# Serving starts on the playfield: a space held over from the countdown would
+# serve in the very frame of the "go", and the two sounds would start together.
+start_playing
 serve_until_game_over
 key m a x   # on the name entry M is a letter, not the mute
 key Return
