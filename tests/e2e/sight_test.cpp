@@ -15,6 +15,7 @@
 #include "render/render.h"
 #include "tests/e2e/sight.h"
 #include "tests/game/fixture.h"
+#include "source_dir.h"
 
 namespace fs = std::filesystem;
 
