@@ -15,6 +15,7 @@
 #include "tests/e2e/sight.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
+#include "source_dir.h"
 
 namespace fs = std::filesystem;
 
