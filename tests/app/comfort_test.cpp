@@ -67,6 +67,8 @@ struct PhaseCase {
     bool pausedAfter;
     std::function<void()> check;
 };
+// ctest lists each case by its name, not by its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
 
 class NewKeys : public ::testing::TestWithParam<PhaseCase> {
 protected:
