@@ -12,6 +12,7 @@
 #include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 
 namespace fs = std::filesystem;
@@ -20,37 +21,11 @@ using namespace std::chrono_literals;
 namespace {
 
 using gametest::resetGame;
+using namespace apptest;
 
-void waiting() {
-    resetGame();
-    comfort = Comfort{};
-    hero.lives = 3;
-    level = 1;
-    init();
-}
-void playing() { waiting(); start = 0; }
-void countdown() { waiting(); start = 2; }
-void levelPassed() { playing(); chiusura = true; nuovoLivello = true; }
-void naming() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = record = insertNick = true;
-    m = 2;
-}
-void notInTable() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = spaceToStart = true;
-}
 void paused() { playing(); WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0); }
 
 constexpr WPARAM VK_P = 'P';
-
-int mugsOn(int counter) {
-    int k = 0;
-    for (int j = 0; j < NUM_DRINK_SLOTS; ++j) k += tavoli[counter].boccali[j].attivo;
-    return k;
-}
 
 // A message with its parameters, as the window layer posts it.
 struct Message {
