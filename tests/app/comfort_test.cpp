@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using gametest::resetGame;
 using namespace apptest;
 
 void paused() { playing(); WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0); }
