@@ -11,6 +11,7 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
 
@@ -19,38 +20,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using gametest::resetGame;
+using namespace apptest;
 
-void waiting() {
-    resetGame();
-    comfort = Comfort{};
-    hero.lives = 3;
-    level = 1;
-    init();
-}
-void playing() { waiting(); start = 0; }
-void countdown() { waiting(); start = 2; }
-void levelPassed() { playing(); chiusura = true; nuovoLivello = true; }
-void naming() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = record = insertNick = true;
-    m = 2;
-}
-void notInTable() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = spaceToStart = true;
-}
 void paused() { playing(); WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0); }
 
 constexpr WPARAM VK_P = 'P';
-
-int mugsOn(int counter) {
-    int k = 0;
-    for (int j = 0; j < NUM_DRINK_SLOTS; ++j) k += tavoli[counter].boccali[j].attivo;
-    return k;
-}
 
 // A message with its parameters, as the window layer posts it.
 struct Message {
@@ -67,6 +41,8 @@ struct PhaseCase {
     bool pausedAfter;
     std::function<void()> check;
 };
+// ctest lists each case by its name, not by its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
 
 class NewKeys : public ::testing::TestWithParam<PhaseCase> {
 protected:
