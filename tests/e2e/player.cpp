@@ -234,6 +234,10 @@ int main(int argc, char** argv) {
     // he stood before it, and a late frame would have the burst sent twice.
     int pending = -1;
     Clock::time_point pendingSince = begin;
+    int pendingBeers = 0;
+    long pendingFrames = 0;
+    long framesSeen = 0;
+    sight::Seen before;
     int lastLives = -1;
     long ownKeys = 0, randomKeys = 0;
     int gamesSeen = 0;
@@ -278,8 +282,17 @@ int main(int argc, char** argv) {
             else fail("cannot grab the game's window");
             break;
         }
-        const sight::Seen s = sight::look(frame, looks, log.level);
+        // The same picture again tells nothing new (and reading it costs).
+        sight::Seen s;
+        if (sight::fingerprintOf(frame) == lastPrint && framesSeen > 0) {
+            s = before;
+        } else {
+            s = sight::look(frame, looks, log.level);
+            sight::follow(before, s, sight::barOf(log.level), seconds(begin, now), sight::fastestWalk(log.level));
+        }
+        before = s;
         if (s.fingerprint != lastPrint) {
+            ++framesSeen;
             if (playing && s.overlay == Overlay::Play && seconds(lastFrameChange, now) < 1.5)
                 slowestFrame = std::max(slowestFrame, seconds(lastFrameChange, now));
             lastFrameChange = now;
@@ -291,7 +304,7 @@ int main(int argc, char** argv) {
                 line << seconds(begin, now) << " s: hero " << s.hero << " lives " << s.lives;
                 for (int c = 0; c < sight::COUNTERS; ++c) {
                     line << " | " << c << ":";
-                    for (const auto& k : s.customers[c]) line << " " << k.x << "x" << k.beers;
+                    for (const auto& k : s.customers[c]) line << " " << k.x << "x" << k.beers << "@" << int(k.speed);
                     for (int x : s.mugs[c]) line << " m" << x;
                 }
                 remember(line.str());
@@ -440,15 +453,19 @@ int main(int argc, char** argv) {
             if (seconds(lastChange, now) > 0.1) break;
 
             if (pending >= 0) {
-                const bool served = s.hero == pending && !s.mugs[pending].empty();
-                // Mugs that met a customer in the frame after the serve are never seen.
-                if (!served && seconds(pendingSince, now) < 1.5) break;
+                // Served: a mug in flight there, or fewer beers wanted there
+                // (a mug met a customer at once, before a frame showed it),
+                // read on a frame drawn after the keys reached the game.
+                const bool drawnSince = framesSeen - pendingFrames >= 2 && seconds(pendingSince, now) > 0.035;
+                const bool served = s.hero == pending && drawnSince &&
+                                    (!s.mugs[pending].empty() || sight::beersOn(s, pending) < pendingBeers);
+                if (!served && seconds(pendingSince, now) < 0.6) break;
                 pending = -1;
             }
             if (s.hero < 0) break;
             const int here = s.hero;
             const sight::Bar& bar = sight::barOf(log.level);
-            const sight::Serve serve = sight::nextServe(s, bar, here);
+            const sight::Serve serve = sight::nextServe(s, bar, here, sight::fastestWalk(log.level));
             if (serve.counter < 0) break;
             const int best = serve.counter;
             const std::vector<std::string>& keys = serve.keys;
@@ -460,6 +477,8 @@ int main(int argc, char** argv) {
             }
             pending = best;
             pendingSince = now;
+            pendingBeers = sight::beersOn(s, best);
+            pendingFrames = framesSeen;
             break;
         }
         }
