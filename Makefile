@@ -12,8 +12,18 @@ all: build
 setup:
 	@tools/setup.sh
 
+# Compilers run through ccache when it is there (setup installs it): a tree
+# made again, or another clone of the same sources, compiles only what
+# changed. Paths are taken relative to the clone, so clones share the cache.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+CMAKE_CACHE := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
+
 configure: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
 
 # How many compilers a build starts; empty when a parallel make shares its own.
 CMAKE_JOBS ?= -j$(JOBS)
@@ -35,7 +45,8 @@ run: configure
 TEST_STEPS := test-build test-unit test-scenarios test-windows test-fuzz
 
 test: setup
-	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; $(MAKE) --no-print-directory $$step; done
+	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; start=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$step; echo "== $$step took $$(($$(date +%s) - start)) s"; done
 
 test-build: setup
 	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit fuzz-build
@@ -50,7 +61,7 @@ test-unit: build-unit
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest -L unit --output-on-failure -j$(JOBS)
 
 test-scenarios: build-scenarios
-	cd $(BUILD) && ctest -L scenario --output-on-failure
+	cd $(BUILD) && ctest -L scenario --output-on-failure -j$(JOBS)
 
 test-fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(TEST_FUZZ_SECONDS)
@@ -65,7 +76,7 @@ WIN_BUILD := build-windows
 
 windows-configure: setup
 	@test -f $(WIN_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DMUGSLEY_XWIN=$(CURDIR)/$(BUILD)/tests/e2e/xwin >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_CACHE) -DMUGSLEY_XWIN=$(CURDIR)/$(BUILD)/tests/e2e/xwin >/dev/null
 
 windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip
@@ -86,7 +97,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_af
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
 configure-asan: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON >/dev/null
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON $(CMAKE_CACHE) >/dev/null
 
 test-asan: configure-asan
 	@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS)
@@ -98,7 +109,7 @@ FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 20
 
 fuzz-build: setup
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
 	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
 
 fuzz: fuzz-build

@@ -13,30 +13,40 @@ scan() {  # raw output -> $SCRATCH/scan.txt, "seconds name" lines
   }
 }
 heard() { cut -d' ' -f2 "$SCRATCH/scan.txt" | tr '\n' ' '; }
+# The sounds of an output the game is still writing end with the given names,
+# the last of them played to its end (the disk driver writes in real time, and
+# muting cuts what still plays).
+heard_so_far_ends() {  # raw output, names
+  local found names
+  found=$("$SCAN" "$1" "$MEDIA/sounds" --settled 2>/dev/null) || return 1
+  names=$(cut -d' ' -f2 <<< "$found" | tr '\n' ' ')
+  [[ "$names" == *"$2 " ]]
+}
+heard_so_far_has() {  # raw output, name
+  "$SCAN" "$1" "$MEDIA/sounds" 2>/dev/null | cut -d' ' -f2 | grep -qx "$2"
+}
+settings_are() { [ "$(cat "$SCRATCH/settings.txt" 2>/dev/null)" = "$1" ]; }
+# Counter 0's mug slides left from the bartender at (626, 100) in level 1.
+MUG_ROW="0 116 583 35"
 
 start_x
 cp -r "$MEDIA" "$SCRATCH/media"
 export SDL_DISKAUDIOFILE="$SCRATCH/first.raw"
 launch_game "$GAME"
 key space
-sleep 3.6
 serve_until_game_over
-sleep 0.5
 key m a x   # on the name entry M is a letter, not the mute
-sleep 0.3
 key Return
-sleep 0.5
+wait_until "the name typed was not saved as Max" first_row_is Max
 [ -f "$SCRATCH/settings.txt" ] && fail "M on the name entry changed the sound setting"
 grep -q '^[0-9]* Max ' "$SCRATCH/classifica.txt" || fail "the name typed was not Max: $(head -n1 "$SCRATCH/classifica.txt")"
+wait_until "the typing was never heard whole" heard_so_far_ends "$SCRATCH/first.raw" "newRecord key key key"
 key space
-sleep 0.4
 key m
-sleep 0.3
-[ "$(cat "$SCRATCH/settings.txt" 2>/dev/null)" = "sound=off" ] || fail "M did not keep sound=off in settings.txt"
-key space   # a muted countdown
-sleep 3.6
+wait_until "M did not keep sound=off in settings.txt" settings_are sound=off
+start_playing   # a muted countdown
 key space
-sleep 0.5
+wait_pixels_changed playing muted_mug $MUG_ROW 200 "space serves a mug after the muted countdown"
 close_game
 
 scan "$SCRATCH/first.raw"
@@ -58,15 +68,12 @@ over=$(grep ' gameOver$' "$SCRATCH/scan.txt" | cut -d' ' -f1)
 # brings the sound back for the next mug.
 export SDL_DISKAUDIOFILE="$SCRATCH/second.raw"
 launch_game "$GAME"
-key space
-sleep 3.6
+start_playing
 shot muted
 key m
-sleep 0.2
-shot soundOn
-expect_changed muted soundOn 400 18 200 36 "M shows the sound is on again"
+wait_changed muted soundOn 400 18 200 36 10 "M shows the sound is on again"
 key space
-sleep 2.5
+wait_until "after M the mug served was not heard" heard_so_far_has "$SCRATCH/second.raw" served
 close_game
 [ "$(cat "$SCRATCH/settings.txt")" = "sound=on" ] || fail "M did not keep sound=on"
 scan "$SCRATCH/second.raw"

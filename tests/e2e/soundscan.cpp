@@ -1,9 +1,12 @@
 // Names the sounds in what the game sent to SDL's disk audio driver:
-//   soundscan <raw output> <sounds folder>
+//   soundscan <raw output> <sounds folder> [--settled]
 // prints one line per sound, "<seconds> <name>", in the order they start.
+// With --settled it also fails (status 3) while the last sound is still
+// playing, for an output the game is still writing.
 // The mixer starts voices only at block boundaries and limits their sum, so
 // each block's new sounds are found exactly: the output must be the limited
 // sum of the sounds already found and of one, two or three of our clips.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -25,8 +28,9 @@ std::string bytesOf(const std::string& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <raw output> <sounds folder>\n", argv[0]);
+    const bool settled = argc == 4 && std::string(argv[3]) == "--settled";
+    if (argc != 3 && !settled) {
+        std::fprintf(stderr, "usage: %s <raw output> <sounds folder> [--settled]\n", argv[0]);
         return 2;
     }
     std::vector<Clip> clips(SOUND_COUNT);
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
         return true;
     };
 
+    std::size_t lastEnd = 0;
     for (std::size_t p = 0; p < out.size(); p += BLOCK) {
         if (matches(p, {})) continue;  // nothing new starts here
         const std::vector<int>* found = nullptr;
@@ -80,8 +85,9 @@ int main(int argc, char** argv) {
         for (int k : *found) {
             const auto& s = clips[static_cast<std::size_t>(k)].samples;
             for (std::size_t i = 0; i < s.size() && p + i < known.size(); ++i) known[p + i] += s[i];
+            lastEnd = std::max(lastEnd, p + s.size());
             std::printf("%.3f %s\n", static_cast<double>(p) / SOUND_RATE, soundName(static_cast<Sound>(k)));
         }
     }
-    return 0;
+    return settled && lastEnd > out.size() ? 3 : 0;
 }

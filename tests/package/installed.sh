@@ -45,33 +45,27 @@ check_command_line() {  # game
   [ -z "$(ls -A "$START_DIR")" ] || fail "the command line left files where it was started"
 }
 
+# Most of the start picture's 600x400 at (100, 50) is on screen; without its
+# file the area would be bare.
+start_picture_shown() {
+  local differ
+  shot start
+  convert "$SCRATCH/start.ppm" -crop 600x400+100+50 +repage "$SCRATCH/start-area.png"
+  differ=$(compare -metric AE -fuzz 12% "$SCRATCH/start-area.png" "$START_PICTURE" null: 2>&1 | cut -d' ' -f1)
+  [ "${differ%.*}" -lt 24000 ] 2>/dev/null
+}
+
 # The start screen with its picture, a game to the end, a record named Bob.
 play_short_game() {  # command...
   launch_game "$@"
   # The start picture fills 600x400 at (100, 50); without its file the area
   # would be bare. Wait for the first frames to be drawn.
-  local differ=240000
-  for _ in $(seq 50); do
-    shot start
-    convert "$SCRATCH/start.ppm" -crop 600x400+100+50 +repage "$SCRATCH/start-area.png"
-    differ=$(compare -metric AE -fuzz 12% "$SCRATCH/start-area.png" "$START_PICTURE" null: 2>&1 | cut -d' ' -f1)
-    [ "${differ%.*}" -lt 24000 ] && break
-    sleep 0.2
-  done
-  [ "${differ%.*}" -lt 24000 ] || fail "the start screen does not show its picture ($differ of 240000 pixels differ)"
+  wait_until "the start screen does not show its picture" start_picture_shown
 
   key space
-  sleep 3.6
   serve_until_game_over
-  sleep 0.3
-  key b o b
-  sleep 0.3
-  key Return
-  for _ in $(seq 50); do
-    [ -s "$DATA/classifica.txt" ] && break
-    sleep 0.1
-  done
-  [ -s "$DATA/classifica.txt" ] || fail "Enter saved no $DATA/classifica.txt"
+  key b o b Return
+  wait_until "Enter saved no $DATA/classifica.txt" test -s "$DATA/classifica.txt"
   close_game
 
   first=$(head -n1 "$DATA/classifica.txt")

@@ -13,22 +13,18 @@ for f in mugsley.exe readme.txt media/level1.jpg media/boccale.png media/sounds/
 done
 [ -e "$folder/media/src" ] && fail "the archive carries the artwork sources"
 
-(cd "$folder" && exec "$WINE_RUN" ./mugsley.exe 2> "$SCRATCH/stderr.txt") &
-GAME_PID=$!
-for _ in $(seq 600); do
-  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
-[ -n "$WID" ] || fail "the unpacked exe opened no window"
-for _ in $(seq 100); do [ -s "$folder/cout.txt" ] && break; sleep 0.1; done
-[ "$(tr -d '\r' < "$folder/cout.txt")" = "LOG FILE FOR SUDSER GAME" ] || fail "no log in the unpacked folder"
-sleep 1
-shot start
+GAME_DIR=$folder
+GAME_LOG=$folder/cout.txt
+launch_game "$WINE_RUN" ./mugsley.exe
+wait_log "LOG FILE FOR SUDSER GAME" 10
 # The pictures come from the unpacked media/: without them the frame is the
-# bare fill colour (40, 151, 151).
-read -r r g b < <("$XWIN" mean "$SCRATCH/start.ppm" 0 0 800 550)
-awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { d = (r - 40)^2 + (g - 151)^2 + (b - 151)^2; exit !(d > 400) }' ||
-  fail "the frame is the bare fill colour: the pictures were not found"
+# bare fill colour (40, 151, 151) once drawn.
+picture_shown() {
+  local r g b
+  shot start
+  read -r r g b < <("$XWIN" mean "$SCRATCH/start.ppm" 0 0 800 550)
+  awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { d = (r - 40)^2 + (g - 151)^2 + (b - 151)^2; exit !(d > 400 && !(r == 255 && g == 255 && b == 255)) }'
+}
+wait_until "the frame stays the bare fill colour: the pictures were not found" picture_shown
 close_game
 log "ok: $(basename "$folder") starts from its own folder"

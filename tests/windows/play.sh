@@ -13,37 +13,29 @@ shot waiting
 key space
 wait_changed waiting three 100 50 600 400 10 "space shows the countdown"
 wait_changed three two 350 200 100 140 10 "the countdown goes on"
-wait_changed two playing 100 50 600 400 10 "the playfield shows after the countdown"
-sleep 1.2
-shot playing
+# Above their digit the countdown pictures differ from each other by a few
+# levels at most, from the playfield by far more.
+wait_until "the playfield never showed after the countdown" region_changed three playing 100 50 600 140 30
 
 # Level 1: the bartender stands at (626, 100) on counter 0 and (660, 212) on counter 1.
 key Down
-sleep 0.3
-shot moved
+wait_changed playing moved 660 212 30 97 10 "the bartender reaches counter 1"
 expect_changed playing moved 626 100 30 97 "the bartender leaves counter 0"
-expect_changed playing moved 660 212 30 97 "the bartender reaches counter 1"
 
 # A mug served on counter 1 slides left and flies off the end: a life is gone.
 key space
-sleep 0.25
-shot served
-expect_pixels_changed moved served 400 228 217 35 200 "a mug slides along counter 1"
+wait_pixels_changed moved served 400 228 217 35 200 "a mug slides along counter 1"
 expect_same waiting playing 300 10 27 35 "three life icons"
 wait_changed playing lost 300 10 27 35 10 "the mug that flew off takes the third life icon"
 
 key Up
 serve_until_game_over
 [ -f "$SCRATCH/classifica.txt" ] && fail "the table was written before the name was confirmed"
-sleep 0.5
-shot leaderboard
-expect_changed waiting leaderboard 100 50 600 400 "the leaderboard covers the playfield"
+wait_changed waiting leaderboard 100 50 600 400 10 "the leaderboard covers the playfield"
 
-key b o b
-sleep 0.5
-key Return
+key b o b Return
+# The table appears whole: it is written aside and moved into place.
 wait_file "$SCRATCH/classifica.txt" 10 "Enter did not save classifica.txt"
-sleep 0.3
 first=$(head -n1 "$SCRATCH/classifica.txt")
 [[ "$first" =~ ^[0-9]+\ Bob\ {9}$'\r'$ ]] || fail "first row is '$first', expected the score, a blank, 'Bob' padded to 12 and CR LF"
 score=${first%% *}
@@ -52,9 +44,7 @@ cmp -s <(printf '%s Bob         \r\n' "$score"; for _ in $(seq 19); do printf '0
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
-sleep 1
-shot again
-expect_same waiting again 100 50 600 400 "space brings back the start picture"
+wait_same waiting again 100 50 600 400 "space brings back the start picture"
 expect_same waiting again 0 0 400 90 "score 0, level 1 and three lives again"
 
 close_game

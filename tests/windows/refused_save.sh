@@ -13,22 +13,14 @@ shot waiting
 key space
 wait_changed waiting playing 100 50 600 400 10 "space starts the countdown"
 serve_until_game_over
-sleep 0.5
-key c y
-sleep 0.5
-key Return
-for _ in $(seq 100); do
-  grep -q "the previous table is kept" "$SCRATCH/stderr.txt" && break
-  sleep 0.1
-done
+key c y Return
+wait_stderr "the previous table is kept" 1 "the refused save was never reported"
 grep -q "classifica.txt: cannot replace it: .*; the previous table is kept" "$SCRATCH/stderr.txt" ||
   fail "the refused save was not reported on standard error"
 cmp -s <(printf '%s' "$old") "$SCRATCH/classifica.txt" || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
-sleep 1
-shot again
-expect_same waiting again 100 50 600 400 "the game goes on to the start picture"
+wait_same waiting again 100 50 600 400 "the game goes on to the start picture"
 close_game
 log "ok: the read-only table was kept"

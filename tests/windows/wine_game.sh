@@ -15,22 +15,23 @@ start_windows_game() {
 }
 
 # Under Wine the window shows before its first frame: wait for the frame.
-wait_drawn() {
+drawn() {
   local r g b
-  for _ in $(seq 100); do
-    shot first
-    read -r r g b < <("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)
-    [ "$r $g $b" != "255 255 255" ] && [ "$r $g $b" != "0 0 0" ] && return 0
-    sleep 0.2
-  done
-  fail "the window never showed a frame"
+  shot first
+  read -r r g b < <("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)
+  [ "$r $g $b" != "255 255 255" ] && [ "$r $g $b" != "0 0 0" ]
+}
+wait_drawn() {
+  local limit
+  limit=$(limit_of "$LAUNCH_SECONDS")
+  local WAIT_LIMIT=$limit
+  wait_until "the window never showed a frame" drawn
 }
 
 # Waits for a file to appear, for a step whose moment is the game's.
 wait_file() {  # path timeout_seconds what
-  for _ in $(seq $(($2 * 10))); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$3"
+  local limit
+  limit=$(limit_of "$2")
+  local WAIT_LIMIT=$limit
+  wait_until "$3" test -e "$1"
 }
