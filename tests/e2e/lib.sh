@@ -60,9 +60,11 @@ find_window() {
   WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
   [ -n "$WID" ]
 }
-# The window shows a first frame: something other than black.
+# The window shows a first frame: something other than black. The window is
+# looked up again each time: one found while the game was still starting up
+# may be gone by now (a slow start under the sanitizers saw it happen).
 frame_presented() {
-  "$XWIN" grab "$WID" "$SCRATCH/first.ppm" 2>/dev/null &&
+  find_window && "$XWIN" grab "$WID" "$SCRATCH/first.ppm" 2>/dev/null &&
     [ "$("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)" != "0 0 0" ]
 }
 

@@ -256,6 +256,9 @@ int main(int argc, char** argv) {
     };
     Clock::time_point lastFrameChange = begin;
     double slowestFrame = 0;
+    // Frames that came 60 ms or more after the one before: a mug and a
+    // customer meeting meanwhile may pass through each other.
+    long lateFrames = 0;
 
     auto send = [&](const std::vector<std::string>& keys) {
         screen.keys(keys);
@@ -293,8 +296,10 @@ int main(int argc, char** argv) {
         before = s;
         if (s.fingerprint != lastPrint) {
             ++framesSeen;
-            if (playing && s.overlay == Overlay::Play && seconds(lastFrameChange, now) < 1.5)
+            if (playing && s.overlay == Overlay::Play && seconds(lastFrameChange, now) < 1.5) {
                 slowestFrame = std::max(slowestFrame, seconds(lastFrameChange, now));
+                lateFrames += seconds(lastFrameChange, now) >= 0.06;
+            }
             lastFrameChange = now;
             lastPrint = s.fingerprint, lastChange = now;
             if (o.verbose && s.overlay == Overlay::Play) {
@@ -317,6 +322,9 @@ int main(int argc, char** argv) {
             playing = false;
             levels.leave(now);
             std::printf("player: %.0f s: game over at level %d\n", seconds(begin, now), log.level);
+            // The last life is never seen lost on the playfield: what led to it.
+            for (const std::string& l : recent) std::printf("player:   %s\n", l.c_str());
+            recent.clear();
             std::fflush(stdout);
         }
         if (playing && levels.current != log.level) {
@@ -487,8 +495,9 @@ int main(int argc, char** argv) {
     }
 
     levels.leave(Clock::now());
-    std::printf("player: %ld keys of its own, %ld random; %d game(s) over; longest frame in play %.0f ms\n", ownKeys,
-                randomKeys, log.gamesOver, slowestFrame * 1000);
+    std::printf("player: %ld keys of its own, %ld random; %d game(s) over; longest frame in play %.0f ms, %ld frames"
+                " 60 ms or more late\n",
+                ownKeys, randomKeys, log.gamesOver, slowestFrame * 1000, lateFrames);
     levels.report();
     if (playthrough && result == 0) fail("the playthrough did not reach the leaderboard in time");
     return result;
