@@ -379,11 +379,14 @@ int main(int argc, char** argv) {
             break;
         case Overlay::LevelPassed:
             if (!playing) break;
-            if (log.level > 6) {
+            // The log names the new level a little before the window shows it:
+            // the last bar's level-passed picture may still be up a moment.
+            if (log.level > 6 && seconds(levelSince, now) > 2) {
                 fail("level " + std::to_string(log.level) +
                      " shows the level-passed picture: past the last bar a level must never close");
                 break;
             }
+            if (log.level > 6) break;
             if (seconds(lastSpace, now) > 0.5) {
                 if (++passedPresses > 20) {
                     fail("the level-passed picture stays at level " + std::to_string(log.level) + " after 20 spaces");
