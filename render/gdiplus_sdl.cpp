@@ -2,7 +2,7 @@
 // renders texts, and everything is blended straight into the 32-bit pixels
 // of the device context. Pictures and texts are kept premultiplied, so a
 // scaled edge never darkens and drawing is one multiply-add per pixel.
-#include "render/gdiplus.h"
+#include "render/gdiplus_sdl.h"
 #include "app/win32_sdl.h"
 
 #include "app/fileops.h"
@@ -32,24 +32,10 @@ namespace {
 void freeSurface(SDL_Surface* s);
 }
 
-struct Picture {
-    Picture() = default;
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    ~Picture() {
-        if (pixels) freeSurface(pixels);
-        for (auto& [size, s] : sizes) freeSurface(s.surface);
-    }
-    struct Scaled {
-        SDL_Surface* surface = nullptr;
-        std::uint64_t lastUse = 0;
-    };
-    SDL_Surface* pixels = nullptr;  // premultiplied ARGB8888
-    bool opaque = false;
-    Status status = GenericError;
-    std::uint64_t uses = 0;
-    std::map<std::pair<int, int>, Scaled> sizes;
-};
+Picture::~Picture() {
+    if (pixels) freeSurface(pixels);
+    for (auto& [size, s] : sizes) freeSurface(s.surface);
+}
 
 namespace {
 
@@ -416,7 +402,7 @@ void GdiplusShutdown(ULONG_PTR) {
 
 // ---- Font families and fonts ----
 
-FontFamily::FontFamily(const WCHAR* name, void*) {
+FontFamily::FontFamily(const WCHAR* name, void*) : data(std::make_unique<FamilyData>()) {
     std::string family = name ? utf8(name) : std::string();
     if (family.empty()) return;
     FcPattern* pattern = FcPatternCreate();
@@ -432,7 +418,7 @@ FontFamily::FontFamily(const WCHAR* name, void*) {
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
+            data->path = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -440,10 +426,17 @@ FontFamily::FontFamily(const WCHAR* name, void*) {
 
 FontFamily::~FontFamily() = default;
 
-Status FontFamily::GetLastStatus() const { return path.empty() ? FontFamilyNotFound : Ok; }
+Status FontFamily::GetLastStatus() const { return data->path.empty() ? FontFamilyNotFound : Ok; }
 
-Font::Font(const FontFamily* family, REAL emSize, INT, Unit) {
-    if (!family || family->file().empty()) {
+Font::Font(const FontFamily* family, REAL emSize, INT, Unit) : data(std::make_unique<FontData>()) { data->open(family, emSize); }
+
+Font::~Font() = default;
+
+Status Font::GetLastStatus() const { return data->status; }
+
+void FontData::open(const FontFamily* family, REAL emSize) {
+    const std::string& file = family ? FamilyData::of(*family).path : std::string();
+    if (file.empty()) {
         status = FontFamilyNotFound;
         return;
     }
@@ -453,14 +446,14 @@ Font::Font(const FontFamily* family, REAL emSize, INT, Unit) {
         return;
     }
     // At 72 dots per inch a point is a pixel, so the size is the em in pixels.
-    face = TTF_OpenFontDPI(family->file().c_str(), pixels, 72, 72);
+    face = TTF_OpenFontDPI(file.c_str(), pixels, 72, 72);
     if (!face) return;
     openFaces().insert(face);
     generation = Gdiplus::generation;
     status = Ok;
 }
 
-Font::~Font() {
+FontData::~FontData() {
     for (auto& [key, r] : cache) freeSurface(r.surface);
     if (face && generation == Gdiplus::generation && TTF_WasInit()) {
         openFaces().erase(face);
@@ -468,9 +461,7 @@ Font::~Font() {
     }
 }
 
-Status Font::GetLastStatus() const { return status; }
-
-SDL_Surface* Font::rendered(const std::wstring& whole, std::uint32_t argb, int room) const {
+SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, int room) {
     if (!face || generation != Gdiplus::generation || whole.empty() || (argb >> 24) == 0 || room <= 0) return nullptr;
     // Only the characters that reach into the room are rendered, so a very
     // long line costs what shows of it; one more covers kerning and overhang.
@@ -511,6 +502,8 @@ SDL_Surface* Font::rendered(const std::wstring& whole, std::uint32_t argb, int r
 
 Bitmap::Bitmap(const WCHAR* path, BOOL) : picture(load(narrowPath(path))) {}
 
+Bitmap::Bitmap(std::shared_ptr<Picture> p) : picture(std::move(p)) {}
+
 Bitmap::~Bitmap() = default;
 
 Bitmap* Bitmap::FromFile(const WCHAR* path, BOOL useEmbeddedColorManagement) {
@@ -522,8 +515,6 @@ Status Bitmap::GetLastStatus() const { return picture->status; }
 unsigned Bitmap::GetWidth() const { return picture->pixels ? unsigned(picture->pixels->w) : 0; }
 
 unsigned Bitmap::GetHeight() const { return picture->pixels ? unsigned(picture->pixels->h) : 0; }
-
-bool Bitmap::opaque() const { return picture->opaque; }
 
 Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) const {
     const SDL_Surface* whole = picture->pixels;
@@ -543,8 +534,8 @@ Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) c
     return new Bitmap(part);
 }
 
-SDL_Surface* Bitmap::scaled(int width, int height) {
-    Picture& p = *picture;
+SDL_Surface* Picture::scaled(int width, int height) {
+    Picture& p = *this;
     if (!p.pixels || width <= 0 || height <= 0 || width > LARGEST_SIDE || height > LARGEST_SIDE) return nullptr;
     auto key = std::make_pair(width, height);
     auto it = p.sizes.find(key);
@@ -578,9 +569,10 @@ Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
     if (width <= 0 || height <= 0) return Ok;
     // Only a rectangle that reaches the surface is worth scaling.
     if (x >= to->w || y >= to->h || x + width <= 0 || y + height <= 0) return Ok;
-    SDL_Surface* picture = image->scaled(width, height);
+    Picture& whole = Picture::of(*image);
+    SDL_Surface* picture = whole.scaled(width, height);
     if (!picture) return GenericError;
-    compose(to, picture, x, y, image->opaque());
+    compose(to, picture, x, y, whole.opaque);
     return Ok;
 }
 
@@ -592,7 +584,9 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     if (!to) return InvalidParameter;
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
     const int x = static_cast<int>(std::lround(origin.X));
-    if (SDL_Surface* s = font->rendered(line, brush->color.argb, to->w - x))
+    Color colour;
+    brush->GetColor(&colour);
+    if (SDL_Surface* s = FontData::of(*font).rendered(line, colour.GetValue(), to->w - x))
         compose(to, s, x, static_cast<int>(std::lround(origin.Y)), false);
     return Ok;
 }
@@ -603,7 +597,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
     if (font->GetLastStatus() != Ok) return font->GetLastStatus();
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font->ttf(), utf8(line).c_str(), &w, &h) != 0) return GenericError;
+    if (!line.empty() && TTF_SizeUTF8(FontData::of(*font).face, utf8(line).c_str(), &w, &h) != 0) return GenericError;
     *bounds = RectF(origin.X, origin.Y, static_cast<REAL>(w), static_cast<REAL>(h));
     return Ok;
 }
@@ -614,7 +608,9 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
     if (!to) return InvalidParameter;
     SDL_Rect r{x, y, width, height}, clipped;
     if (width <= 0 || height <= 0 || !SDL_IntersectRect(&r, &to->clip_rect, &clipped)) return Ok;
-    const std::uint32_t c = brush->color.argb;
+    Color colour;
+    brush->GetColor(&colour);
+    const std::uint32_t c = colour.GetValue();
     const std::uint32_t a = c >> 24;
     for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
         auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + row * to->pitch) + clipped.x;

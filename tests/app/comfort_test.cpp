@@ -9,48 +9,22 @@
 #include <string>
 
 #include "app/shell.h"
-#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/phases.h"
 #include "tests/game/fixture.h"
+#include "tests/support/pixels.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-using gametest::resetGame;
+using namespace apptest;
 
-void waiting() {
-    resetGame();
-    comfort = Comfort{};
-    hero.lives = 3;
-    level = 1;
-    init();
-}
-void playing() { waiting(); start = 0; }
-void countdown() { waiting(); start = 2; }
-void levelPassed() { playing(); chiusura = true; nuovoLivello = true; }
-void naming() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = record = insertNick = true;
-    m = 2;
-}
-void notInTable() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = spaceToStart = true;
-}
 void paused() { playing(); WindowProcessMessages(nullptr, WM_KEYDOWN, VK_ESCAPE, 0); }
 
 constexpr WPARAM VK_P = 'P';
-
-int mugsOn(int counter) {
-    int k = 0;
-    for (int j = 0; j < NUM_DRINK_SLOTS; ++j) k += tavoli[counter].boccali[j].attivo;
-    return k;
-}
 
 // A message with its parameters, as the window layer posts it.
 struct Message {
@@ -67,6 +41,8 @@ struct PhaseCase {
     bool pausedAfter;
     std::function<void()> check;
 };
+// ctest lists each case by its name, not by its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
 
 class NewKeys : public ::testing::TestWithParam<PhaseCase> {
 protected:
@@ -161,10 +137,7 @@ TEST(FullScreen, FrameFitsTheDisplayCentredWithItsProportions) {
 
 // ---- With a window on SDL's dummy driver ----
 
-std::uint32_t at(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch)[x] &
-           0xFFFFFF;
-}
+std::uint32_t at(const Pixels& p, int x, int y) { return p.at(x, y); }
 
 class Window : public ::testing::Test {
 protected:
@@ -195,8 +168,8 @@ protected:
         frames(1);  // the pointer shown again before the next test starts afresh
         std::cout.rdbuf(saved);
     }
-    static SDL_Surface* frame() { return dcSurface(backbufferDC); }
-    static SDL_Surface* shown() { return dcSurface(GetDC(window)); }
+    static Pixels frame() { return readPixels(backbufferDC); }
+    static Pixels shown() { return readPixels(GetDC(window)); }
     static RECT client() {
         RECT r{};
         GetClientRect(window, &r);
@@ -221,14 +194,14 @@ TEST_F(Window, PauseCardIsDrawnOverTheFrameAndGoesOnResume) {
 
     WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
     frames(1);
-    SDL_Surface* s = frame();
+    const Pixels s = frame();
     const std::uint32_t dimmed = at(s, 20, 530);
     EXPECT_LT(dimmed & 0xFF, FILL & 0xFF) << "the frame around the card is dimmed";
     EXPECT_LT((dimmed >> 8) & 0xFF, (FILL >> 8) & 0xFF);
     EXPECT_EQ(at(s, 248, 222), 0xF6E7C1u) << "the parchment inside the card";
     EXPECT_EQ(at(s, 242, 217), 0x8A5A2Au) << "its brown border";
     // Both lines of text are there: pixels other than parchment in each band.
-    auto inked = [s](int top, int bottom) {
+    auto inked = [&s](int top, int bottom) {
         int k = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = 250; x < 550; ++x) k += at(s, x, y) != 0xF6E7C1u;
@@ -278,9 +251,9 @@ TEST_F(Window, F11AndAltEnterFillTheDisplayWithTheScaledFrameAndReturn) {
         EXPECT_EQ(r.right, display.w);
         EXPECT_EQ(r.bottom, display.h);
         frames(1);
-        SDL_Surface* s = shown();
-        ASSERT_NE(s, nullptr);
-        ASSERT_EQ(s->w, display.w);
+        const Pixels s = shown();
+        ASSERT_FALSE(s.empty());
+        ASSERT_EQ(s.width, display.w);
         const RECT f = fitFrame(display.w, display.h);
         if (f.top > 0) {
             EXPECT_EQ(at(s, display.w / 2, f.top - 1), 0u) << "a black bar above";

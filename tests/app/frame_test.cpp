@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/game/fixture.h"
+#include "tests/support/pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -57,11 +57,7 @@ void writePicture(const fs::path& path, int w, int h, std::uint32_t rgb) {
     SDL_FreeSurface(s);
 }
 
-std::uint32_t pixel(int x, int y) {
-    SDL_Surface* s = dcSurface(backbufferDC);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-    return row[x] & 0xFFFFFF;
-}
+std::uint32_t pixel(int x, int y) { return pixelAt(backbufferDC, x, y); }
 
 // JPEG keeps a flat colour within a few levels.
 ::testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int tolerance = 6) {

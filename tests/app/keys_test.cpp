@@ -7,49 +7,16 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "leaderboard/topscores.h"
+#include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 
 namespace {
 
 using gametest::resetGame;
-
-// A game as start-up leaves it: waiting for space at level 1.
-void waiting() {
-    resetGame();
-    hero.lives = 3;
-    level = 1;
-    init();
-}
-void playing() { waiting(); start = 0; }
-void countdown() { waiting(); start = 2; }
-void levelPassed() { playing(); chiusura = true; nuovoLivello = true; }
-void naming() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = record = insertNick = true;
-    m = 2;
-}
-// The name confirmed and saved: the frame after Enter highlighted the row again
-// and offered the restart.
-void saved() {
-    naming();
-    hero.nick = "Bob         ";
-    repeat = spaceToStart = true;
-    lastSave.written = true;
-}
-void notInTable() {
-    playing();
-    hero.lives = 0;
-    classificaLetta = spaceToStart = true;
-}
+using namespace apptest;
 
 void press(WPARAM vk) { WindowProcessMessages(nullptr, WM_KEYDOWN, vk, 0); }
 
-int mugsOn(int counter) {
-    int k = 0;
-    for (int j = 0; j < NUM_DRINK_SLOTS; ++j) k += tavoli[counter].boccali[j].attivo;
-    return k;
-}
 
 struct KeyCase {
     const char* name;

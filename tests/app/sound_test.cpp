@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/sound.h"
+#include "source_dir.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

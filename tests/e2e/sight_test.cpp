@@ -10,11 +10,12 @@
 #include <string>
 
 #include "app/shell.h"
-#include "app/win32_sdl.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/e2e/sight.h"
 #include "tests/game/fixture.h"
+#include "tests/support/pixels.h"
+#include "source_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +67,10 @@ protected:
     // The frame the game shows, as the player grabs it.
     static sight::Seen seen() {
         render();
-        SDL_Surface* s = dcSurface(backbufferDC);
+        Pixels shot = readPixels(backbufferDC);
         sight::Frame f;
-        f.w = sight::FRAME_W, f.h = sight::FRAME_H;
-        f.px.resize(std::size_t(f.w) * f.h);
-        for (int y = 0; y < f.h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < f.w; ++x) f.px[std::size_t(y) * f.w + x] = row[x] & 0xFFFFFF;
-        }
+        f.w = shot.width, f.h = shot.height;
+        f.px = std::move(shot.rgb);
         return sight::look(f, looks, level);
     }
 

@@ -11,8 +11,9 @@
 #include "leaderboard/screen.h"
 #include "leaderboard/topscores.h"
 #include "render/assets.h"
+#include "render/gdiplus_sdl.h"
 #include "render/widen.h"
-#include "app/win32_sdl.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -90,13 +91,7 @@ protected:
     }
 
     Frame grab() {
-        SDL_Surface* s = dcSurface(dc);
-        Frame f;
-        for (int y = 0; y < HEIGHT; ++y) {
-            auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-            f.px.insert(f.px.end(), row, row + WIDTH);
-        }
-        return f;
+        return Frame{readPixels(dc).rgb};
     }
 
     void clear() {
@@ -242,9 +237,9 @@ TEST_F(LeaderboardScreen, EachStateShowsItsMessage) {
         EXPECT_GE(message.left, static_cast<int>(c.x));
         EXPECT_LE(message.left, static_cast<int>(c.x) + 4);
         EXPECT_GE(message.top, 400);
-        int width = 0;
-        TTF_SizeUTF8(font4->ttf(), c.text.c_str(), &width, nullptr);
-        EXPECT_NEAR(message.right, c.x + width, 4) << "as wide as its words";
+        Gdiplus::RectF words;
+        Graphics(dc).MeasureString(widen(c.text).c_str(), -1, font4, Gdiplus::PointF(0, 0), &words);
+        EXPECT_NEAR(message.right, c.x + words.Width, 4) << "as wide as its words";
         const Frame expected = referenceText(widen(c.text), font4, c.x, 400, c.colour);
         EXPECT_TRUE(sameRegion(f, expected, 0, BAND_TOP, WIDTH, BAND_BOTTOM)) << "the exact words";
     }
@@ -429,7 +424,7 @@ TEST_F(LeaderboardScreen, ALongNameIsDrawnUpToTheFramesEdge) {
     // Nothing past WIDTH bytes can show only while no character is narrower than a pixel.
     for (Uint32 c = 1; c < 256; ++c) {
         int advance = 0;
-        ASSERT_EQ(TTF_GlyphMetrics32(font3->ttf(), c, nullptr, nullptr, nullptr, nullptr, &advance), 0) << c;
+        ASSERT_EQ(TTF_GlyphMetrics32(Gdiplus::FontData::of(*font3).face, c, nullptr, nullptr, nullptr, nullptr, &advance), 0) << c;
         EXPECT_GE(advance, 1) << "character " << c;
     }
     const std::string name(1000, '\'');

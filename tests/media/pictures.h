@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "source_dir.h"
 
 namespace mediatest {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/sound.h"
+#include "source_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,10 @@
 // The drawing layer on an 800 by 550 memory device context: fills, pictures
-// written into a temporary folder, texts, and files that are not pictures.
-#include "render/gdiplus.h"
-#include "app/win32_sdl.h"
+// written into a temporary folder, texts, and files that are not pictures;
+// and what our layer keeps behind the GDI+ objects: shared decodes, scaled
+// copies, rendered texts.
+#include "render/gdiplus_sdl.h"
 #include "render/widen.h"
+#include "tests/support/pixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,10 +33,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb rgbAt(SDL_Surface* s, int x, int y) {
-    auto p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    return Rgb{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
+Rgb rgb(std::uint32_t p) { return Rgb{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}; }
 
 ::testing::AssertionResult near(Rgb got, Rgb want, int tolerance) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
@@ -46,6 +45,11 @@ Rgb rgbAt(SDL_Surface* s, int x, int y) {
 
 std::wstring wide(const fs::path& p) { return widen(p.string()); }
 
+TTF_Font* face(const Font& font) { return FontData::of(font).face; }
+SDL_Surface* rendered(const Font& font, const std::wstring& text, std::uint32_t argb) {
+    return FontData::of(font).rendered(text, argb);
+}
+
 class Drawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,8 +58,7 @@ protected:
         dc = CreateCompatibleDC(nullptr);
         frame = CreateCompatibleBitmap(nullptr, 800, 550);
         SelectObject(dc, frame);
-        surface = dcSurface(dc);
-        ASSERT_NE(surface, nullptr);
+        ASSERT_FALSE(readPixels(dc).empty());
         fill(RGB(40, 151, 151));
         dir = fs::temp_directory_path() / ("mugsley-draw-" + std::to_string(getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -74,10 +77,8 @@ protected:
         FillRect(dc, &all, b);
         DeleteObject(b);
     }
-    std::vector<Uint32> snapshot() const {
-        auto* p = static_cast<const Uint32*>(surface->pixels);
-        return std::vector<Uint32>(p, p + surface->h * (surface->pitch / 4));
-    }
+    Pixels snapshot() const { return readPixels(dc); }
+    Rgb rgbAt(int x, int y) const { return rgb(pixelAt(dc, x, y)); }
     // A w by h picture painted by paint(x, y) -> ARGB, saved as PNG or JPEG.
     template <class Paint>
     fs::path picture(const std::string& name, int w, int h, Paint paint) {
@@ -94,7 +95,6 @@ protected:
     ULONG_PTR token = 0;
     HDC dc = nullptr;
     HBITMAP frame = nullptr;
-    SDL_Surface* surface = nullptr;
     fs::path dir;
 };
 
@@ -112,15 +112,15 @@ TEST_F(Drawing, FillRectPaintsItsRectangleClippedAndNothingElse) {
     for (const Case& c : cases) {
         fill(RGB(0, 0, 0));
         FillRect(dc, &c.rect, red);
-        EXPECT_TRUE(near(rgbAt(surface, c.insideX, c.insideY), {200, 10, 20}, 0)) << c.rect.left;
-        EXPECT_TRUE(near(rgbAt(surface, c.outsideX, c.outsideY), {0, 0, 0}, 0)) << c.rect.left;
+        EXPECT_TRUE(near(rgbAt(c.insideX, c.insideY), {200, 10, 20}, 0)) << c.rect.left;
+        EXPECT_TRUE(near(rgbAt(c.outsideX, c.outsideY), {0, 0, 0}, 0)) << c.rect.left;
     }
     DeleteObject(red);
 
     // A system colour index + 1 as the brush, as a window class gives it.
     RECT r{0, 0, 4, 4};
     FillRect(dc, &r, reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1}));
-    EXPECT_TRUE(near(rgbAt(surface, 1, 1), {240, 240, 240}, 0));
+    EXPECT_TRUE(near(rgbAt(1, 1), {240, 240, 240}, 0));
 }
 
 TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackground) {
@@ -138,19 +138,19 @@ TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackgroun
     Graphics g(dc);
     ASSERT_EQ(g.DrawImage(&bmp, 100, 200, 80, 60), Ok);
 
-    EXPECT_TRUE(near(rgbAt(surface, 110, 210), {100, 100, 100}, 0));  // transparent
-    EXPECT_TRUE(near(rgbAt(surface, 170, 210), {255, 0, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 110, 250), {0, 255, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 170, 250), {50, 50, 178}, 3));     // blended half and half
+    EXPECT_TRUE(near(rgbAt(110, 210), {100, 100, 100}, 0));  // transparent
+    EXPECT_TRUE(near(rgbAt(170, 210), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(110, 250), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(170, 250), {50, 50, 178}, 3));     // blended half and half
     // The corners of the rectangle are the picture's, the pixels just past it are not.
-    EXPECT_TRUE(near(rgbAt(surface, 179, 200), {255, 0, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 100, 259), {0, 255, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 180, 200), {100, 100, 100}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 100, 260), {100, 100, 100}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 99, 230), {100, 100, 100}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 140, 199), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(179, 200), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(100, 259), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(180, 200), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(100, 260), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(99, 230), {100, 100, 100}, 0));
+    EXPECT_TRUE(near(rgbAt(140, 199), {100, 100, 100}, 0));
     // Scaled up smoothly: between red and transparent there is a blend, not a step.
-    Rgb edge = rgbAt(surface, 140, 205);
+    Rgb edge = rgbAt(140, 205);
     EXPECT_GT(edge.r, 100);
     EXPECT_LT(edge.r, 255);
 }
@@ -168,7 +168,7 @@ TEST_F(Drawing, CloneDrawsLikeTheOriginalOrItsPart) {
     Bitmap original(wide(png).c_str());
     Graphics g(dc);
     ASSERT_EQ(g.DrawImage(&original, 100, 200, 80, 60), Ok);
-    const std::vector<Uint32> expected = snapshot();
+    const Pixels expected = snapshot();
 
     fill(RGB(40, 151, 151));
     std::unique_ptr<Bitmap> whole(original.Clone(0, 0, 4, 4, PixelFormat32bppPARGB));
@@ -181,8 +181,8 @@ TEST_F(Drawing, CloneDrawsLikeTheOriginalOrItsPart) {
     ASSERT_NE(green, nullptr);
     EXPECT_EQ(green->GetWidth(), 2u);
     ASSERT_EQ(g.DrawImage(green.get(), 0, 0, 10, 10), Ok);
-    EXPECT_TRUE(near(rgbAt(surface, 0, 0), {0, 255, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 9, 9), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(0, 0), {0, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(9, 9), {0, 255, 0}, 0));
 
     EXPECT_EQ(original.Clone(3, 3, 2, 2, PixelFormat32bppPARGB), nullptr);
     EXPECT_EQ(original.Clone(0, 0, 0, 4, PixelFormat32bppPARGB), nullptr);
@@ -200,27 +200,30 @@ TEST_F(Drawing, EveryAlphaBlendsToTheRoundedOverOfEachPixel) {
         return (a << 24) | Uint32((x * 13) % 256) << 16 | Uint32((y * 29) % 256) << 8 | Uint32((x + y) % 256);
     };
     auto path = picture("alphas.png", 256, 8, colourAt);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 256; ++x)
-            static_cast<Uint32*>(surface->pixels)[(100 + y) * (surface->pitch / 4) + 50 + x] =
-                0xFF000000u | Uint32((x * 3) % 256) << 16 | Uint32(255 - x) << 8 | Uint32((x * y) % 256);
-    const std::vector<Uint32> before = snapshot();
-    Bitmap alphas(wide(path).c_str());
+    // An opaque picture at its own size is copied as it is.
+    auto underAt = [](int x, int y) -> Uint32 {
+        return 0xFF000000u | Uint32((x * 3) % 256) << 16 | Uint32(255 - x) << 8 | Uint32((x * y) % 256);
+    };
+    Bitmap background(wide(picture("under.png", 256, 8, underAt)).c_str()), alphas(wide(path).c_str());
     Graphics g(dc);
+    ASSERT_EQ(g.DrawImage(&background, 50, 100, 256, 8), Ok);
+    const Pixels before = snapshot();
+    ASSERT_EQ(before.at(50 + 255, 100 + 7), underAt(255, 7) & 0xFFFFFF);
     ASSERT_EQ(g.DrawImage(&alphas, 50, 100, 256, 8), Ok);
+    const Pixels after = snapshot();
 
     auto rounded = [](int v, int k) { return (2 * v * k + 255) / 510; };  // v * k / 255, rounded
     int wrong = 0;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 256; ++x) {
-            const Uint32 s = colourAt(x, y), d = before[(100 + y) * (surface->pitch / 4) + 50 + x];
+            const Uint32 s = colourAt(x, y), d = before.at(50 + x, 100 + y);
             const int a = int(s >> 24);
             Uint32 want = 0;
             for (int shift : {0, 8, 16}) {
                 const int sc = rounded(int((s >> shift) & 0xFF), a), dc = int((d >> shift) & 0xFF);
                 want |= Uint32(sc + rounded(dc, 255 - a)) << shift;
             }
-            const Uint32 got = static_cast<Uint32*>(surface->pixels)[(100 + y) * (surface->pitch / 4) + 50 + x];
+            const Uint32 got = after.at(50 + x, 100 + y);
             if ((got & 0xFFFFFF) != want && ++wrong <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << " alpha " << a << std::hex << ": got 0x"
                               << (got & 0xFFFFFF) << " want 0x" << want;
@@ -234,9 +237,9 @@ TEST_F(Drawing, JpegIsDrawnScaledWithItsColours) {
     ASSERT_EQ(bmp->GetLastStatus(), Ok);
     Graphics g(dc);
     g.DrawImage(bmp, 0, 0, 800, 550);
-    EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0xF0, 0xE0, 0x10}, 12));
-    EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
-    EXPECT_TRUE(near(rgbAt(surface, 799, 549), {0x60, 0x10, 0xA0}, 12));
+    EXPECT_TRUE(near(rgbAt(100, 275), {0xF0, 0xE0, 0x10}, 12));
+    EXPECT_TRUE(near(rgbAt(700, 275), {0x60, 0x10, 0xA0}, 12));
+    EXPECT_TRUE(near(rgbAt(799, 549), {0x60, 0x10, 0xA0}, 12));
     delete bmp;
 }
 
@@ -289,16 +292,16 @@ TEST_F(Drawing, JpegWithBytesAfterItsEndIsDrawnAndOneCutShortIsNot) {
         const fs::path path = dir / "case.jpg";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(&c - cases + 1));
-        SDL_FillRect(surface, nullptr, 0);
+        fill(RGB(0, 0, 0));
         Bitmap bmp(wide(path).c_str());
         EXPECT_EQ(bmp.GetLastStatus() == Ok, c.drawn);
         Graphics g(dc);
         g.DrawImage(&bmp, 0, 0, 800, 550);
         if (c.drawn) {
-            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0xF0, 0xE0, 0x10}, 12));
-            EXPECT_TRUE(near(rgbAt(surface, 700, 275), {0x60, 0x10, 0xA0}, 12));
+            EXPECT_TRUE(near(rgbAt(100, 275), {0xF0, 0xE0, 0x10}, 12));
+            EXPECT_TRUE(near(rgbAt(700, 275), {0x60, 0x10, 0xA0}, 12));
         } else {
-            EXPECT_TRUE(near(rgbAt(surface, 100, 275), {0, 0, 0}, 0)) << "a cut picture drew something";
+            EXPECT_TRUE(near(rgbAt(100, 275), {0, 0, 0}, 0)) << "a cut picture drew something";
         }
     }
 }
@@ -310,7 +313,7 @@ TEST_F(Drawing, LargePictureDrawnSmallIsAveragedNotSampled) {
     Graphics g(dc);
     g.DrawImage(&bmp, 300, 300, 43, 31);
     for (int y = 300; y < 331; y += 5)
-        for (int x = 300; x < 343; ++x) EXPECT_TRUE(near(rgbAt(surface, x, y), {128, 128, 128}, 30)) << x << "," << y;
+        for (int x = 300; x < 343; ++x) EXPECT_TRUE(near(rgbAt(x, y), {128, 128, 128}, 30)) << x << "," << y;
 }
 
 TEST_F(Drawing, MissingOrUndecodablePictureDrawsNothing) {
@@ -321,7 +324,7 @@ TEST_F(Drawing, MissingOrUndecodablePictureDrawsNothing) {
     std::ofstream(dir / "empty.jpg").close();
     fs::create_directories(dir / "folder.png");
     const fs::path paths[] = {dir / "missing.png", dir / "garbage.png", dir / "empty.jpg", dir / "folder.png"};
-    const std::vector<Uint32> before = snapshot();
+    const Pixels before = snapshot();
     Graphics g(dc);
     for (const fs::path& p : paths) {
         Bitmap bmp(wide(p).c_str());
@@ -343,12 +346,12 @@ TEST_F(Drawing, PictureOffTheEdgesIsClippedAndOddRectanglesAreHarmless) {
     Graphics g(dc);
     g.DrawImage(&bmp, -20, -20, 30, 30);
     g.DrawImage(&bmp, 790, 540, 30, 30);
-    EXPECT_TRUE(near(rgbAt(surface, 9, 9), {255, 0, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 10, 10), {40, 151, 151}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 799, 549), {255, 0, 0}, 0));
-    EXPECT_TRUE(near(rgbAt(surface, 789, 549), {40, 151, 151}, 0));
+    EXPECT_TRUE(near(rgbAt(9, 9), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(10, 10), {40, 151, 151}, 0));
+    EXPECT_TRUE(near(rgbAt(799, 549), {255, 0, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(789, 549), {40, 151, 151}, 0));
 
-    const std::vector<Uint32> before = snapshot();
+    const Pixels before = snapshot();
     for (auto [x, y, w, h] : {std::array{0, 0, 0, 10}, std::array{0, 0, -5, 10}, std::array{900, 0, 10, 10},
                               std::array{0, -100, 10, 50}, std::array{0, 0, 100000, 100000}})
         g.DrawImage(&bmp, x, y, w, h);
@@ -358,19 +361,19 @@ TEST_F(Drawing, PictureOffTheEdgesIsClippedAndOddRectanglesAreHarmless) {
 TEST_F(Drawing, SameFileIsDecodedOnceAndReadAgainWhenItChanges) {
     fs::path png = picture("sprite.png", 8, 8, [](int, int) -> Uint32 { return 0xFF0000FF; });
     Bitmap first(wide(png).c_str()), second(wide(png).c_str());
-    SDL_Surface* a = first.scaled(43, 31);
+    SDL_Surface* a = Picture::of(first).scaled(43, 31);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(second.scaled(43, 31), a);  // one decode, one scaling, shared
-    EXPECT_EQ(first.scaled(43, 31), a);
+    EXPECT_EQ(Picture::of(second).scaled(43, 31), a);  // one decode, one scaling, shared
+    EXPECT_EQ(Picture::of(first).scaled(43, 31), a);
 
     picture("sprite.png", 9, 9, [](int, int) -> Uint32 { return 0xFFFFFF00; });
     Bitmap third(wide(png).c_str());
     EXPECT_EQ(third.GetWidth(), 9u);
     Graphics g(dc);
     g.DrawImage(&third, 0, 0, 10, 10);
-    EXPECT_TRUE(near(rgbAt(surface, 5, 5), {255, 255, 0}, 0));
+    EXPECT_TRUE(near(rgbAt(5, 5), {255, 255, 0}, 0));
     g.DrawImage(&first, 20, 0, 10, 10);  // an older object keeps the picture it was made with
-    EXPECT_TRUE(near(rgbAt(surface, 25, 5), {0, 0, 255}, 0));
+    EXPECT_TRUE(near(rgbAt(25, 5), {0, 0, 255}, 0));
 }
 
 class Text : public Drawing {
@@ -388,10 +391,11 @@ protected:
     }
     // Bounding box of the pixels that differ from the background colour.
     SDL_Rect changed(Rgb background) {
+        const Pixels shot = snapshot();
         int x0 = 800, y0 = 550, x1 = -1, y1 = -1;
         for (int y = 0; y < 550; ++y)
             for (int x = 0; x < 800; ++x) {
-                Rgb p = rgbAt(surface, x, y);
+                Rgb p = rgb(shot.at(x, y));
                 if (p.r != background.r || p.g != background.g || p.b != background.b) {
                     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 }
@@ -404,11 +408,12 @@ protected:
 
 TEST_F(Text, TimesNewRomanIsTheMetricCompatibleLiberationSerif) {
     EXPECT_EQ(family->GetLastStatus(), Ok);
-    EXPECT_NE(family->file().find("LiberationSerif-Regular"), std::string::npos) << family->file();
+    const std::string& file = FamilyData::of(*family).path;
+    EXPECT_NE(file.find("LiberationSerif-Regular"), std::string::npos) << file;
     // The size is the em in pixels: Liberation Serif's line is about 1.15 em.
-    EXPECT_NEAR(TTF_FontHeight(font->ttf()), 24 * 1.15, 2);
+    EXPECT_NEAR(TTF_FontHeight(face(*font)), 24 * 1.15, 2);
     Font small(family.get(), 12.0f, FontStyleRegular, UnitPixel);
-    EXPECT_NEAR(TTF_FontHeight(small.ttf()), 12 * 1.15, 2);
+    EXPECT_NEAR(TTF_FontHeight(face(small)), 12 * 1.15, 2);
 }
 
 TEST_F(Text, TextLandsAtItsPointInTheBrushColourAndNowhereElse) {
@@ -428,7 +433,7 @@ TEST_F(Text, TextLandsAtItsPointInTheBrushColourAndNowhereElse) {
     int solid = 0, partial = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
-            Rgb p = rgbAt(surface, x, y);
+            Rgb p = rgbAt(x, y);
             EXPECT_EQ(p.r, 255);
             EXPECT_NEAR(p.g, p.b, 1);
             if (p.g < 30) ++solid;
@@ -449,7 +454,7 @@ TEST_F(Text, LengthLimitsTheTextAndTransparentOrEmptyTextDrawsNothing) {
     EXPECT_EQ(changed({255, 255, 255}).w, limited);
 
     fill(RGB(255, 255, 255));
-    const std::vector<Uint32> before = snapshot();
+    const Pixels before = snapshot();
     SolidBrush clear(Color(0, 0, 0, 0));
     g.DrawString(L"invisible", -1, font.get(), PointF(10, 20), &clear);
     g.DrawString(L"", -1, font.get(), PointF(10, 20), &black);
@@ -459,7 +464,7 @@ TEST_F(Text, LengthLimitsTheTextAndTransparentOrEmptyTextDrawsNothing) {
 
 TEST_F(Text, FontThatDidNotOpenDrawsNoText) {
     fill(RGB(255, 255, 255));
-    const std::vector<Uint32> before = snapshot();
+    const Pixels before = snapshot();
     FontFamily none(L"", nullptr);
     EXPECT_EQ(none.GetLastStatus(), FontFamilyNotFound);
     Font noFamily(&none, 24.0f, FontStyleRegular, UnitPixel);
@@ -475,33 +480,33 @@ TEST_F(Text, FontThatDidNotOpenDrawsNoText) {
 }
 
 TEST_F(Text, RenderedTextsAreReusedAndTheirNumberStaysBounded) {
-    SDL_Surface* once = font->rendered(L"f-rate: 16", 0xFF0000FF);
+    SDL_Surface* once = rendered(*font, L"f-rate: 16", 0xFF0000FF);
     ASSERT_NE(once, nullptr);
-    EXPECT_EQ(font->rendered(L"f-rate: 16", 0xFF0000FF), once);
-    EXPECT_NE(font->rendered(L"f-rate: 16", 0xFFFF0000), once);  // another colour is another text
+    EXPECT_EQ(rendered(*font, L"f-rate: 16", 0xFF0000FF), once);
+    EXPECT_NE(rendered(*font, L"f-rate: 16", 0xFFFF0000), once);  // another colour is another text
 
     Graphics g(dc);
     SolidBrush blue(Color(255, 0, 0, 255));
     for (int score = 0; score < 1000; score += 10)
         g.DrawString((L"score: " + std::to_wstring(score)).c_str(), -1, font.get(), PointF(10, 50), &blue);
-    EXPECT_LE(font->cachedTexts(), Font::cacheLimit);
+    EXPECT_LE(FontData::of(*font).cache.size(), FontData::cacheLimit);
     // The one just drawn is still there, and an evicted one renders again.
-    SDL_Surface* last = font->rendered(L"score: 990", 0xFF0000FF);
-    EXPECT_EQ(font->rendered(L"score: 990", 0xFF0000FF), last);
-    EXPECT_NE(font->rendered(L"score: 0", 0xFF0000FF), nullptr);
+    SDL_Surface* last = rendered(*font, L"score: 990", 0xFF0000FF);
+    EXPECT_EQ(rendered(*font, L"score: 990", 0xFF0000FF), last);
+    EXPECT_NE(rendered(*font, L"score: 0", 0xFF0000FF), nullptr);
 }
 
 TEST_F(Text, BytesAboveAsciiShowAsTheirLatin1Characters) {
     EXPECT_EQ(widen("Ren\xE9 \xC0"), L"Ren\u00E9 \u00C0");
     EXPECT_EQ(widen(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
     // Three e-acute glyphs, not replacement boxes: the width matches the UTF-8 text.
-    SDL_Surface* s = font->rendered(widen("\xE9\xE9\xE9"), 0xFF000000);
+    SDL_Surface* s = rendered(*font, widen("\xE9\xE9\xE9"), 0xFF000000);
     ASSERT_NE(s, nullptr);
     int w = 0, h = 0;
-    ASSERT_EQ(TTF_SizeUTF8(font->ttf(), "\xC3\xA9\xC3\xA9\xC3\xA9", &w, &h), 0);
+    ASSERT_EQ(TTF_SizeUTF8(face(*font), "\xC3\xA9\xC3\xA9\xC3\xA9", &w, &h), 0);
     EXPECT_EQ(s->w, w);
     // Beyond the font, and not characters at all: no crash.
-    EXPECT_NO_FATAL_FAILURE(font->rendered(std::wstring{L'x', wchar_t(0x1F37A), wchar_t(0xD800), wchar_t(0x7FFFFFFF)}, 0xFF000000));
+    EXPECT_NO_FATAL_FAILURE(rendered(*font, std::wstring{L'x', wchar_t(0x1F37A), wchar_t(0xD800), wchar_t(0x7FFFFFFF)}, 0xFF000000));
 }
 
 TEST(GdiplusLifetime, FontsOutlivingShutdownAreHarmless) {
@@ -510,13 +515,13 @@ TEST(GdiplusLifetime, FontsOutlivingShutdownAreHarmless) {
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
     auto family = std::make_unique<FontFamily>(L"Times New Roman", nullptr);
     auto font = std::make_unique<Font>(family.get(), 18.0f, FontStyleRegular, UnitPixel);
-    ASSERT_NE(font->rendered(L"Bob", 0xFFFFFFFF), nullptr);
+    ASSERT_NE(rendered(*font, L"Bob", 0xFFFFFFFF), nullptr);
     GdiplusShutdown(token);
-    EXPECT_EQ(font->rendered(L"Alice", 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(rendered(*font, L"Alice", 0xFFFFFFFF), nullptr);
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
     font.reset();  // opened by the previous start-up: must not touch the new one
     Font again(family.get(), 18.0f, FontStyleRegular, UnitPixel);
-    EXPECT_NE(again.rendered(L"Bob", 0xFFFFFFFF), nullptr);
+    EXPECT_NE(rendered(again, L"Bob", 0xFFFFFFFF), nullptr);
     GdiplusShutdown(token);
 }
 

@@ -2,6 +2,7 @@
 // in come out as messages with Windows key codes, the close request ends in
 // WM_QUIT, and the window shows its frame and its class background.
 #include "app/win32_sdl.h"
+#include "tests/support/pixels.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -278,7 +279,7 @@ TEST_F(Window, ClosingEndsInDestroyThenQuitAndTheDeadWindowIsHarmless) {
     EXPECT_EQ(GetDC(hwnd), nullptr);
     EXPECT_FALSE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
     EXPECT_FALSE(BitBlt(dc, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));  // a DC taken before the close
-    EXPECT_EQ(dcSurface(dc), nullptr);
+    EXPECT_TRUE(readPixels(dc).empty());
     RECT r;
     EXPECT_FALSE(GetClientRect(hwnd, &r));
     EXPECT_FALSE(DestroyWindow(hwnd));
@@ -307,12 +308,11 @@ TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
     ASSERT_EQ(client.bottom, 620);
 
     ASSERT_TRUE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
-    SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow(hwnd));
-    ASSERT_EQ(shown->w, 900);
+    Pixels shown = readPixels(GetDC(hwnd));
+    ASSERT_EQ(shown.width, 900);
     auto rgb = [&](int x, int y) {
-        Uint8 r, g, b;
-        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x], shown->format, &r, &g, &b);
-        return std::vector<int>{r, g, b};
+        const std::uint32_t p = shown.at(x, y);
+        return std::vector<int>{int(p >> 16), int((p >> 8) & 0xFF), int(p & 0xFF)};
     };
     EXPECT_EQ(rgb(0, 0), (std::vector<int>{40, 151, 151}));
     EXPECT_EQ(rgb(799, 549), (std::vector<int>{40, 151, 151}));
@@ -324,7 +324,7 @@ TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
     SDL_SetWindowSize(sdlWindow(hwnd), 300, 200);
     drain();
     EXPECT_TRUE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
-    shown = SDL_GetWindowSurface(sdlWindow(hwnd));
+    shown = readPixels(GetDC(hwnd));
     EXPECT_EQ(rgb(299, 199), (std::vector<int>{40, 151, 151}));
 
     DeleteObject(teal);
@@ -339,19 +339,21 @@ TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
     HDC memory = CreateCompatibleDC(windowDC);
     HBITMAP frame = CreateCompatibleBitmap(windowDC, 800, 550);
     SelectObject(memory, frame);
-    SDL_Surface* back = dcSurface(memory);
-    ASSERT_NE(back, nullptr);
     std::mt19937 rng(10);
     auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     auto paint = [&](int x, int y, int w, int h) {
-        const SDL_Rect r{x, y, w, h};
-        SDL_FillRect(back, &r, static_cast<Uint32>(rng()) & 0xFFFFFF);
+        const RECT r{x, y, x + w, y + h};
+        const Uint32 c = static_cast<Uint32>(rng());
+        HBRUSH brush = CreateSolidBrush(RGB(c >> 16, c >> 8, c));
+        FillRect(memory, &r, brush);
+        DeleteObject(brush);
     };
     auto showsTheFrame = [&]() -> ::testing::AssertionResult {
         SDL_Surface* s = SDL_GetWindowSurface(sdlWindow(hwnd));
+        const Pixels back = readPixels(memory);
         for (int y = 0; y < std::min(550, s->h); ++y)
             for (int x = 0; x < std::min(800, s->w); ++x) {
-                const Uint32 want = static_cast<const Uint32*>(back->pixels)[y * (back->pitch / 4) + x] & 0xFFFFFF;
+                const Uint32 want = back.at(x, y);
                 if (screen.px[static_cast<std::size_t>(y) * screen.w + x] != want)
                     return ::testing::AssertionFailure() << "differs at " << x << "," << y;
             }
@@ -394,14 +396,13 @@ TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
     HBITMAP big = CreateCompatibleBitmap(nullptr, 40, 30), small = CreateCompatibleBitmap(nullptr, 10, 10);
     ASSERT_EQ(SelectObject(a, big), nullptr);
     SelectObject(b, small);
-    EXPECT_EQ(static_cast<Uint32*>(dcSurface(a)->pixels)[0] & 0xFFFFFF, 0u);  // a new bitmap is black
+    EXPECT_EQ(pixelAt(a, 0, 0), 0u);  // a new bitmap is black
     RECT r{0, 0, 10, 10};
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(b, &r, white);
     // Source partly outside the small bitmap, destination partly outside the big one.
     EXPECT_TRUE(BitBlt(a, 35, -3, 10, 10, b, 2, 0, SRCCOPY));
-    SDL_Surface* s = dcSurface(a);
-    auto px = [&](int x, int y) { return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; };
+    auto px = [&](int x, int y) { return pixelAt(a, x, y); };
     EXPECT_EQ(px(35, 0), 0xFFFFFFu);
     EXPECT_EQ(px(39, 6), 0xFFFFFFu);
     EXPECT_EQ(px(34, 0), 0u);
@@ -412,7 +413,7 @@ TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
     EXPECT_TRUE(DeleteDC(a));
     EXPECT_TRUE(DeleteObject(big));
     HDC empty = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(dcSurface(empty), nullptr);
+    EXPECT_TRUE(readPixels(empty).empty());
     DeleteDC(empty);
     DeleteDC(b);
     DeleteObject(small);

@@ -1,0 +1,26 @@
+// Reading back what a device context holds, the same call on every system:
+// the tests that check pixels need no back door into a drawing layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/win32.h"
+
+// A copy of a device context's pixels, row after row, each 0x00RRGGBB.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    bool empty() const { return rgb.empty(); }
+    bool operator==(const Pixels&) const = default;
+};
+
+// Everything the context shows: the bitmap selected into a memory context,
+// or a window's client area. Empty when it has no pixels.
+Pixels readPixels(HDC dc);
+
+// One pixel, 0x00RRGGBB; 0 outside the context's pixels.
+std::uint32_t pixelAt(HDC dc, int x, int y);
