@@ -124,7 +124,7 @@ soak: configure-asan
 	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin $(ASAN_BUILD)/tests/e2e/player media $(SOAK_MINUTES)
 
 # One whole game won by the scripted player, from the start screen past the
-# sixth bar into the endgame and on to the leaderboard (about half an hour).
+# sixth bar into the endgame and on to the leaderboard (about twenty minutes).
 playthrough: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin player
 	tools/playthrough.sh $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin $(BUILD)/tests/e2e/player media

@@ -23,7 +23,7 @@ start_x
 start_game setsid
 prefer_game
 log "playthrough: the player starts (game pid $GAME_PID)"
-"$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \
+raised "$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \
   --mode playthrough --endgame "${PLAYTHROUGH_ENDGAME:-7}" --minutes "${PLAYTHROUGH_MINUTES:-90}" --verbose "${PLAYER_VERBOSE:-1}" | tee "$SCRATCH/player.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the playthrough failed (the player's report is above)"
 close_game

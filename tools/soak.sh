@@ -61,7 +61,7 @@ sanitizer_report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime e
 # pictures it learnt) are not the game's.
 say "playing for $MINUTES minutes (game $GAME, pid $GAME_PID)"
 start=$(date +%s)
-ASAN_OPTIONS=detect_leaks=0 "$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \
+ASAN_OPTIONS=detect_leaks=0 raised "$PLAYER" --window "$WID" --pid "$GAME_PID" --dir "$SCRATCH" --media "$SCRATCH/media" \
   --mode win --minutes "$MINUTES" --random "${SOAK_RANDOM_PERCENT:-15}" --seed "$RANDOM" > "$SCRATCH/player.txt" 2>&1 &
 PLAYER_PID=$!
 next_sample=0

@@ -60,9 +60,11 @@ find_window() {
   WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | head -n1)
   [ -n "$WID" ]
 }
-# The window shows a first frame: something other than black.
+# The window shows a first frame: something other than black. The window is
+# looked up again each time: one found while the game was still starting up
+# may be gone by now (a slow start under the sanitizers saw it happen).
 frame_presented() {
-  "$XWIN" grab "$WID" "$SCRATCH/first.ppm" 2>/dev/null &&
+  find_window && "$XWIN" grab "$WID" "$SCRATCH/first.ppm" 2>/dev/null &&
     [ "$("$XWIN" mean "$SCRATCH/first.ppm" 0 0 800 550)" != "0 0 0" ]
 }
 
@@ -117,11 +119,20 @@ start_playing() {
 # a customer, so on a busy machine the game and its X server go first when we
 # may raise them (as root): the game at the lowest real-time priority (it
 # sleeps out every frame, so it takes no more than it needs), its X server
-# raised. A game started under setsid has a scheduling group of its own, which
+# too. A game started under setsid has a scheduling group of its own, which
 # is raised too; the caller's group is left alone.
+# Runs a command at the lowest real-time priority when we may (the scripted
+# player: a late look at the frame is a late serve), else as it is.
+raised() {
+  if chrt --rr 1 true 2>/dev/null; then chrt --rr 1 "$@"; else "$@"; fi
+}
+
 prefer_game() {
   renice -n -10 -p "$GAME_PID" "$XVFB_PID" >/dev/null 2>&1 || true
+  # The game waits on its X server for every frame it shows: a starved
+  # server stalls the game's steps as surely as a starved game.
   chrt --rr -a -p 1 "$GAME_PID" >/dev/null 2>&1 || true
+  chrt --rr -a -p 1 "$XVFB_PID" >/dev/null 2>&1 || true
   local own game
   own=$(cut -d' ' -f1 /proc/$$/autogroup 2>/dev/null)
   game=$(cut -d' ' -f1 "/proc/$GAME_PID/autogroup" 2>/dev/null)

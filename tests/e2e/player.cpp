@@ -234,6 +234,10 @@ int main(int argc, char** argv) {
     // he stood before it, and a late frame would have the burst sent twice.
     int pending = -1;
     Clock::time_point pendingSince = begin;
+    int pendingBeers = 0;
+    long pendingFrames = 0;
+    long framesSeen = 0;
+    sight::Seen before;
     int lastLives = -1;
     long ownKeys = 0, randomKeys = 0;
     int gamesSeen = 0;
@@ -252,6 +256,9 @@ int main(int argc, char** argv) {
     };
     Clock::time_point lastFrameChange = begin;
     double slowestFrame = 0;
+    // Frames that came 60 ms or more after the one before: a mug and a
+    // customer meeting meanwhile may pass through each other.
+    long lateFrames = 0;
 
     auto send = [&](const std::vector<std::string>& keys) {
         screen.keys(keys);
@@ -278,10 +285,21 @@ int main(int argc, char** argv) {
             else fail("cannot grab the game's window");
             break;
         }
-        const sight::Seen s = sight::look(frame, looks, log.level);
+        // The same picture again tells nothing new (and reading it costs).
+        sight::Seen s;
+        if (sight::fingerprintOf(frame) == lastPrint && framesSeen > 0) {
+            s = before;
+        } else {
+            s = sight::look(frame, looks, log.level);
+            sight::follow(before, s, sight::barOf(log.level), seconds(begin, now), sight::fastestWalk(log.level));
+        }
+        before = s;
         if (s.fingerprint != lastPrint) {
-            if (playing && s.overlay == Overlay::Play && seconds(lastFrameChange, now) < 1.5)
+            ++framesSeen;
+            if (playing && s.overlay == Overlay::Play && seconds(lastFrameChange, now) < 1.5) {
                 slowestFrame = std::max(slowestFrame, seconds(lastFrameChange, now));
+                lateFrames += seconds(lastFrameChange, now) >= 0.06;
+            }
             lastFrameChange = now;
             lastPrint = s.fingerprint, lastChange = now;
             if (o.verbose && s.overlay == Overlay::Play) {
@@ -291,7 +309,7 @@ int main(int argc, char** argv) {
                 line << seconds(begin, now) << " s: hero " << s.hero << " lives " << s.lives;
                 for (int c = 0; c < sight::COUNTERS; ++c) {
                     line << " | " << c << ":";
-                    for (const auto& k : s.customers[c]) line << " " << k.x << "x" << k.beers;
+                    for (const auto& k : s.customers[c]) line << " " << k.x << "x" << k.beers << "@" << int(k.speed);
                     for (int x : s.mugs[c]) line << " m" << x;
                 }
                 remember(line.str());
@@ -304,6 +322,9 @@ int main(int argc, char** argv) {
             playing = false;
             levels.leave(now);
             std::printf("player: %.0f s: game over at level %d\n", seconds(begin, now), log.level);
+            // The last life is never seen lost on the playfield: what led to it.
+            for (const std::string& l : recent) std::printf("player:   %s\n", l.c_str());
+            recent.clear();
             std::fflush(stdout);
         }
         if (playing && levels.current != log.level) {
@@ -358,11 +379,14 @@ int main(int argc, char** argv) {
             break;
         case Overlay::LevelPassed:
             if (!playing) break;
-            if (log.level > 6) {
+            // The log names the new level a little before the window shows it:
+            // the last bar's level-passed picture may still be up a moment.
+            if (log.level > 6 && seconds(levelSince, now) > 2) {
                 fail("level " + std::to_string(log.level) +
                      " shows the level-passed picture: past the last bar a level must never close");
                 break;
             }
+            if (log.level > 6) break;
             if (seconds(lastSpace, now) > 0.5) {
                 if (++passedPresses > 20) {
                     fail("the level-passed picture stays at level " + std::to_string(log.level) + " after 20 spaces");
@@ -440,15 +464,19 @@ int main(int argc, char** argv) {
             if (seconds(lastChange, now) > 0.1) break;
 
             if (pending >= 0) {
-                const bool served = s.hero == pending && !s.mugs[pending].empty();
-                // Mugs that met a customer in the frame after the serve are never seen.
-                if (!served && seconds(pendingSince, now) < 1.5) break;
+                // Served: a mug in flight there, or fewer beers wanted there
+                // (a mug met a customer at once, before a frame showed it),
+                // read on a frame drawn after the keys reached the game.
+                const bool drawnSince = framesSeen - pendingFrames >= 2 && seconds(pendingSince, now) > 0.035;
+                const bool served = s.hero == pending && drawnSince &&
+                                    (!s.mugs[pending].empty() || sight::beersOn(s, pending) < pendingBeers);
+                if (!served && seconds(pendingSince, now) < 0.6) break;
                 pending = -1;
             }
             if (s.hero < 0) break;
             const int here = s.hero;
             const sight::Bar& bar = sight::barOf(log.level);
-            const sight::Serve serve = sight::nextServe(s, bar, here);
+            const sight::Serve serve = sight::nextServe(s, bar, here, sight::fastestWalk(log.level));
             if (serve.counter < 0) break;
             const int best = serve.counter;
             const std::vector<std::string>& keys = serve.keys;
@@ -460,6 +488,8 @@ int main(int argc, char** argv) {
             }
             pending = best;
             pendingSince = now;
+            pendingBeers = sight::beersOn(s, best);
+            pendingFrames = framesSeen;
             break;
         }
         }
@@ -468,8 +498,9 @@ int main(int argc, char** argv) {
     }
 
     levels.leave(Clock::now());
-    std::printf("player: %ld keys of its own, %ld random; %d game(s) over; longest frame in play %.0f ms\n", ownKeys,
-                randomKeys, log.gamesOver, slowestFrame * 1000);
+    std::printf("player: %ld keys of its own, %ld random; %d game(s) over; longest frame in play %.0f ms, %ld frames"
+                " 60 ms or more late\n",
+                ownKeys, randomKeys, log.gamesOver, slowestFrame * 1000, lateFrames);
     levels.report();
     if (playthrough && result == 0) fail("the playthrough did not reach the leaderboard in time");
     return result;

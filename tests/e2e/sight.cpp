@@ -176,11 +176,15 @@ bool learn(const std::string& mediaDir, Looks& looks, std::string& why) {
     return true;
 }
 
-Seen look(const Frame& f, const Looks& k, int level) {
-    Seen s;
+std::uint32_t fingerprintOf(const Frame& f) {
     std::uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < f.px.size(); i += 97) h = (h ^ f.px[i]) * 16777619u;
-    s.fingerprint = h;
+    return h;
+}
+
+Seen look(const Frame& f, const Looks& k, int level) {
+    Seen s;
+    s.fingerprint = fingerprintOf(f);
 
     // The full-screen pictures cover the play: the best match above a share
     // that texts and sprites drawn over a picture cannot spoil.
@@ -207,17 +211,61 @@ Seen look(const Frame& f, const Looks& k, int level) {
     return s;
 }
 
-Serve nextServe(const Seen& s, const Bar& bar, int here) {
+double fastestWalk(int level) { return 199.0 * (1.0 + 0.1 * std::max(level - 1, 0)); }
+
+int beersOn(const Seen& s, int counter) {
+    int beers = 0;
+    for (const Customer& k : s.customers[counter]) beers += k.beers;
+    return beers;
+}
+
+void follow(const Seen& before, Seen& now, const Bar& bar, double at, double maxSpeed) {
+    for (int c = 0; c < COUNTERS; ++c) {
+        const std::vector<Customer>& was = before.customers[c];
+        std::vector<bool> taken(was.size(), false);
+        const double dt = std::max(at - before.seenAt, 0.0);
+        // A frame may come late: a few pixels more than the fastest walk.
+        const double reach = maxSpeed * dt + 6;
+        for (Customer& k : now.customers[c]) {
+            int best = -1;
+            double bestMiss = 1e9;
+            for (std::size_t i = 0; i < was.size(); ++i) {
+                if (taken[i]) continue;
+                const int walked = bar[c].posizione == 0 ? k.x - was[i].x : was[i].x - k.x;
+                if (walked < -2 || walked > reach) continue;
+                const double miss = std::abs(walked - was[i].speed * dt);
+                if (miss < bestMiss) best = int(i), bestMiss = miss;
+            }
+            if (best < 0) {
+                k.firstX = k.x, k.firstSeen = at, k.speed = 0;
+                continue;
+            }
+            taken[std::size_t(best)] = true;
+            const Customer& p = was[std::size_t(best)];
+            k.firstX = p.firstX, k.firstSeen = p.firstSeen;
+            // Positions are whole pixels and frames jitter: a speed only
+            // after a fifth of a second of walking.
+            const double walkedFor = at - k.firstSeen;
+            k.speed = walkedFor >= 0.2 ? std::abs(k.x - k.firstX) / walkedFor : 0;
+        }
+    }
+    now.seenAt = at;
+}
+
+Serve nextServe(const Seen& s, const Bar& bar, int here, double maxSpeed) {
     Serve out;
-    int bestDistance = 1 << 30, bestBeers = 0;
+    double soonest = 1e9;
+    int bestBeers = 0;
     for (int c = 0; c < COUNTERS; ++c) {
         if (!s.mugs[c].empty() || s.customers[c].empty()) continue;
-        int beers = 0, nearest = 1 << 30;
+        double first = 1e9;
         for (const Customer& k : s.customers[c]) {
-            beers += k.beers;
-            nearest = std::min(nearest, distanceToBartender(bar[c], k.x));
+            // The slowest walk is a quarter of the fastest; a speed read
+            // lower than that is a misreading.
+            const double v = k.speed > 0 ? std::max(k.speed, maxSpeed / 4) : maxSpeed;
+            first = std::min(first, distanceToBartender(bar[c], k.x) / v);
         }
-        if (nearest < bestDistance) out.counter = c, bestDistance = nearest, bestBeers = beers;
+        if (first < soonest) out.counter = c, soonest = first, bestBeers = beersOn(s, c);
     }
     if (out.counter < 0) return out;
     // The arrows wrap round: the shorter way.

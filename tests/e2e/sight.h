@@ -61,6 +61,11 @@ bool learn(const std::string& mediaDir, Looks& looks, std::string& why);
 struct Customer {
     int x;
     int beers;
+    // Filled in by follow(): where and when he was first seen, and his
+    // walking speed in pixels per second (0 until he has walked a while).
+    int firstX = 0;
+    double firstSeen = -1;
+    double speed = 0;
 };
 
 struct Seen {
@@ -70,17 +75,32 @@ struct Seen {
     int hero = -1;  // counter the bartender is seen at, -1 when not seen
     int lives = 0;
     std::uint32_t fingerprint = 0;  // changes whenever the picture does
+    double seenAt = 0;              // seconds, set by follow()
 };
 
 Seen look(const Frame& f, const Looks& looks, int level);
+// A number that changes whenever the picture does, cheap beside look().
+std::uint32_t fingerprintOf(const Frame& f);
 
-// The next burst: the counter whose nearest customer is nearest to the
-// bartender, among those with no mug in flight, and the keys that go there
-// and serve it.
+// The fastest walk of a level, pixels per second: the top base speed times
+// the level's difficulty.
+double fastestWalk(int level);
+
+// Follows the customers of `now` (seen at `at` seconds) from the frame before:
+// each is the customer of `before` nearest behind him within a frame's walk,
+// and his speed is the way walked since first seen over the time taken.
+void follow(const Seen& before, Seen& now, const Bar& bar, double at, double maxSpeed);
+
+// Beers still wanted on a counter, as its badges show.
+int beersOn(const Seen& s, int counter);
+
+// The next burst: the counter whose customer will reach the bartender first
+// (at his speed when known, else at the level's fastest `maxSpeed`), among
+// those with no mug in flight, and the keys that go there and serve it.
 struct Serve {
     int counter = -1;
     std::vector<std::string> keys;
 };
-Serve nextServe(const Seen& s, const Bar& bar, int here);
+Serve nextServe(const Seen& s, const Bar& bar, int here, double maxSpeed);
 
 }  // namespace sight

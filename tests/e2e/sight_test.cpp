@@ -174,6 +174,7 @@ TEST_F(Sight, FullScreenPicturesAndLives) {
 // The serving decision, on readings made up by hand: a mug served at nobody
 // flies off and costs a life, so a burst never holds more mugs than the
 // beers wanted on its counter, and no counter with a mug in flight is served.
+// Urgent is the customer who reaches the bartender first at his own speed.
 TEST(NextServe, ServesTheMostUrgentCounterWithNoMoreMugsThanBeers) {
     const sight::Bar& one = sight::barOf(1);   // all counters from the left, l 560..650
     const sight::Bar& six = sight::barOf(6);   // all from the right
@@ -200,14 +201,75 @@ TEST(NextServe, ServesTheMostUrgentCounterWithNoMoreMugsThanBeers) {
         {"a mug in flight keeps its counter waiting", &one, {{{{500, 1}}, {{100, 1}}, {}, {}}}, {{{480}, {}, {}, {}}},
          0, 1, {"Down", "space"}},
         {"only mugs in flight everywhere", &one, {{{{500, 1}}, {}, {}, {}}}, {{{480}, {}, {}, {}}}, 0, -1, {}},
+        // 360 px at 60 px/s is six seconds away; 450 px at 199 px/s, two.
+        {"a slow customer near waits for a fast one farther", &one,
+         {{{{200, 1, 0, 0, 60}}, {{140, 1, 0, 0, 199}}, {}, {}}}, {}, 0, 1, {"Down", "space"}},
+        {"a speed not yet known counts as the fastest", &one,
+         {{{{200, 1, 0, 0, 60}}, {{140, 1}}, {}, {}}}, {}, 0, 1, {"Down", "space"}},
+        {"a speed read below the slowest walk counts as the slowest", &one,
+         {{{{460, 1, 0, 0, 5}}, {{100, 1, 0, 0, 199}}, {}, {}}}, {}, 1, 0, {"Up", "space"}},
     };
     for (const Case& k : cases) {
         sight::Seen s;
         s.customers = k.customers;
         s.mugs = k.mugs;
-        const sight::Serve serve = sight::nextServe(s, *k.bar, k.here);
+        const sight::Serve serve = sight::nextServe(s, *k.bar, k.here, 199);
         EXPECT_EQ(serve.counter, k.counter) << k.what;
         EXPECT_EQ(serve.keys, k.keys) << k.what;
+    }
+}
+
+// Following customers from frame to frame, on both ways of walking: a
+// customer keeps his first sighting while he walks on, overtaking and
+// newcomers start afresh, and a speed comes only after a fifth of a second.
+TEST(Follow, CustomersKeepTheirFirstSightingAndGainASpeed) {
+    const sight::Bar& one = sight::barOf(1);  // customers walk towards +x
+    const sight::Bar& six = sight::barOf(6);  // towards -x
+    auto frame = [](std::vector<sight::Customer> on0, double at) {
+        sight::Seen s;
+        s.customers[0] = std::move(on0);
+        s.seenAt = at;
+        return s;
+    };
+    struct Step {
+        std::vector<int> xs;  // customers on counter 0
+        double at;
+        std::vector<int> firstX;
+        std::vector<int> speed;  // whole pixels per second
+    };
+    struct Case {
+        const char* what;
+        const sight::Bar* bar;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one customer walking right at 100 px/s", &one,
+         {{{10}, 0.0, {10}, {0}}, {{12}, 0.02, {10}, {0}}, {{40}, 0.3, {10}, {100}}}},
+        {"one customer walking left at 150 px/s", &six,
+         {{{700}, 0.0, {700}, {0}}, {{655}, 0.3, {700}, {150}}}},
+        {"a step backwards is a newcomer", &one, {{{100}, 0.0, {100}, {0}}, {{90}, 0.3, {90}, {0}}}},
+        {"a jump beyond the fastest walk is a newcomer", &one, {{{100}, 0.0, {100}, {0}}, {{200}, 0.3, {200}, {0}}}},
+        {"a newcomer at the entrance behind a walking customer", &one,
+         {{{100}, 0.0, {100}, {0}}, {{0, 130}, 0.3, {0, 100}, {0, 100}}}},
+        {"two walking at their own speeds stay apart", &one,
+         {{{100, 300}, 0.0, {100, 300}, {0, 0}},
+          {{150, 330}, 0.25, {100, 300}, {200, 120}},
+          {{170, 342}, 0.35, {100, 300}, {200, 120}}}},
+    };
+    for (const Case& k : cases) {
+        sight::Seen before;
+        for (const Step& step : k.steps) {
+            std::vector<sight::Customer> on0;
+            for (int x : step.xs) on0.push_back({x, 1});
+            sight::Seen now = frame(on0, step.at);
+            sight::follow(before, now, *k.bar, step.at, 199);
+            ASSERT_EQ(now.customers[0].size(), step.firstX.size()) << k.what;
+            for (std::size_t i = 0; i < step.firstX.size(); ++i) {
+                EXPECT_EQ(now.customers[0][i].firstX, step.firstX[i]) << k.what << " at " << step.at << " s";
+                EXPECT_NEAR(now.customers[0][i].speed, step.speed[i], 1) << k.what << " at " << step.at << " s";
+            }
+            before = now;
+        }
     }
 }
 
