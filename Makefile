@@ -3,7 +3,7 @@ BUILD := build
 JOBS := $(shell nproc)
 
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
-        build-unit build-scenarios test-plain test-asan test-windows windows windows-configure bench-windows \
+        build-unit build-scenarios build-windows test-games test-plain test-asan test-windows windows windows-configure bench-windows \
         fuzz-build fuzz soak bench media clean \
         install package install-check playthrough
 
@@ -38,18 +38,24 @@ run: configure
 
 # `make test` runs the steps of TEST_STEPS in order, each a target of its own;
 # another kind of check adds its target to the list (TEST_STEPS += test-xyz).
-# The three trees are built in one go. The unit tests run once, in the
-# sanitized tree; the real game's scenarios in the plain tree, with the
-# binary a player runs; the Windows build under Wine; then the fuzzer for a
-# short while.
-TEST_STEPS := test-build test-unit test-scenarios test-windows test-fuzz
+# The four trees are built in one go. The unit tests run once, in the
+# sanitized tree; then the real games, side by side: the scenarios in the
+# plain tree, with the binary a player runs, and the Windows build under
+# Wine; then the fuzzer for a short while.
+TEST_STEPS := test-build test-unit test-games test-fuzz
 
 test: setup
 	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; start=$$(date +%s); \
 	  $(MAKE) --no-print-directory $$step; echo "== $$step took $$(($$(date +%s) - start)) s"; done
 
 test-build: setup
-	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit fuzz-build
+	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit fuzz-build build-windows
+
+# Every game runs in X servers of its own, and the Windows ones in a Wine
+# prefix of their own, so the two sets play at once; each one's report is
+# printed whole when it ends.
+test-games: setup
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-scenarios test-windows
 
 build-scenarios: configure
 	+@cmake --build $(BUILD) $(CMAKE_JOBS) --target scenarios
@@ -77,6 +83,10 @@ WIN_BUILD := build-windows
 windows-configure: setup
 	@test -f $(WIN_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_CACHE) -DMUGSLEY_XWIN=$(CURDIR)/$(BUILD)/tests/e2e/xwin >/dev/null
+
+build-windows: windows-configure
+	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS)
+	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS) --target windows_zip
 
 windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip
