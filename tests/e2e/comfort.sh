@@ -73,13 +73,7 @@ key Escape
 wait_card empty 5 gone "Esc did not resume"
 
 # Pause as soon as a customer has come in, far from the tap.
-for i in $(seq 300); do
-  shot before
-  n=$("$XWIN" changed "$SCRATCH/empty.ppm" "$SCRATCH/before.ppm" 0 100 300 370)
-  [ "${n:-0}" -ge 300 ] && break
-  [ "$i" = 300 ] && fail "no customer came in"
-  sleep 0.2
-done
+wait_pixels_changed empty before 0 100 300 370 300 "no customer came in"
 key Escape
 wait_card paused_a 5 "" "Esc did not pause the game in play"
 sleep 2
@@ -145,13 +139,7 @@ pad "press dpdown" "release dpdown"
 wait_changed pad_playing pad_moved 660 212 30 97 5 "the D-pad moves the bartender to counter 1"
 expect_changed pad_playing pad_moved 626 100 30 97 "the bartender leaves counter 0"
 pad "press a" "release a"
-for i in $(seq 25); do
-  shot pad_served
-  n=$("$XWIN" changed "$SCRATCH/pad_moved.ppm" "$SCRATCH/pad_served.ppm" 400 228 217 35)
-  [ "${n:-0}" -ge 200 ] && break
-  [ "$i" = 25 ] && fail "A serves no mug along counter 1"
-  sleep 0.2
-done
+wait_pixels_changed pad_moved pad_served 400 228 217 35 200 "A serves no mug along counter 1"
 # Losing the focus pauses; getting it back does not resume.
 "$XWIN" unfocus
 wait_card unfocused 5 "" "losing the focus did not pause"
