@@ -1,6 +1,6 @@
 #include "app/places.h"
 
-#include "app/platform.h"
+#include "platform/system.h"
 
 #include <cstdlib>
 #include <ostream>

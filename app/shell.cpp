@@ -10,9 +10,9 @@
 
 #include "app/options.h"
 #include "app/places.h"
-#include "app/platform.h"
+#include "platform/system.h"
 #include "app/settings.h"
-#include "app/sound.h"
+#include "sound/sound.h"
 #include "app/testseam.h"
 #include "game/game.h"
 #include "leaderboard/topscores.h"
@@ -48,18 +48,6 @@ struct Pacer {
         }
     }
 };
-
-void hearPlayEvent(PlayEvent e) {
-    switch (e) {
-    case PlayEvent::served: playSound(Sound::served); break;
-    case PlayEvent::caught: playSound(Sound::caught); break;
-    case PlayEvent::left: playSound(Sound::left); break;
-    case PlayEvent::smashed: playSound(Sound::smashed); break;
-    case PlayEvent::reachedTap: playSound(Sound::reachedTap); break;
-    case PlayEvent::levelComplete: playSound(Sound::levelComplete); break;
-    case PlayEvent::gameOver: playSound(Sound::gameOver); break;
-    }
-}
 
 void toggleMute() {
     const bool muted = !soundMuted();

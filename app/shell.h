@@ -2,8 +2,8 @@
 // pacing, the message drain and the window procedure with the key commands.
 #pragma once
 
-#include "app/win32.h"
-#include "app/xinput.h"
+#include "platform/win32.h"
+#include "platform/xinput.h"
 #include "game/game.h"
 #include "render/render.h"
 

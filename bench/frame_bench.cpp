@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "app/win32_sdl.h"
+#include "platform/sdl/win32.h"
 #include "game/game.h"
 #include "leaderboard/topscores.h"
 #include "render/render.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/win32.h"
-#include "render/gdiplus.h"
+#include "platform/win32.h"
+#include "platform/gdiplus.h"
 #include "render/widen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "render/gdiplus.h"
+#include "platform/gdiplus.h"
 
 // One leaderboard frame: merge once, draw the table and the message, save on request.
 void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fileops.h"
+#include "platform/fileops.h"
 #include "game/game.h"
 #include "leaderboard/topscores.h"
 

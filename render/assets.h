@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "render/gdiplus.h"
+#include "platform/gdiplus.h"
 
 using Gdiplus::Bitmap;
 using Gdiplus::Font;

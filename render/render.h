@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/win32.h"
+#include "platform/win32.h"
 #include "game/game.h"
 #include "render/assets.h"
 

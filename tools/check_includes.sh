@@ -11,25 +11,28 @@ set -euo pipefail
 
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
-# Headers of a system, not of the language: only the contracts (the system's
-# own headers on that system, our declarations elsewhere) and a backend's files.
-SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|pthread|direct|io)[.]h|sys/.*)>$'
-CONTRACTS='^(app/win32|app/xinput|render/gdiplus)[.]h$'
-BACKENDS='_(sdl|posix|windows)[.](cpp|h)$'
+# Headers of a system, not of the language: only the platform layer may see
+# them (the contracts, in their branch for that system, and the backends).
+SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|pthread|direct|io|pwd|emscripten)[.]h|sys/.*|emscripten/.*)>$'
 BESIDE='^(tests|bench|tools)/'    # tests, benchmarks and tools reach into every layer
-SDL='^(<SDL|"app/win32_sdl[.]h"|"render/gdiplus_sdl)'
-DRAWING='^("render/|"leaderboard/screen[.]h"|"app/win32|"app/shell|<SDL|<gdiplus[.]h>)'
+DRAWING='^("render/|"leaderboard/screen[.]h"|"platform/(win32|gdiplus|sdl/)|"app/|<SDL|<gdiplus[.]h>)'
 
 # rule ; files it binds (ERE on the path) ; files exempt (ERE, - for none) ; kind ; includes (ERE) ; why
 #   kind "only":  the bound files may include nothing but what matches
 #   kind "never": the bound files may include nothing that matches
+# A new backend folder platform/<name>/ adds a <name>-private line.
 RULES="
-game-pure       ; ^game/                      ; -                                 ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$ ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
-topscores-plain ; ^leaderboard/topscores[.]   ; -                                 ; never ; $DRAWING                    ; reading and saving the table needs no drawing layer and no window
-sdl-backend     ; .                           ; _sdl[.](cpp|h)$|$BESIDE|^media/src/ ; never ; $SDL                        ; SDL is one backend among others: only its own files see it
-system-backend  ; .                           ; $BACKENDS|$CONTRACTS|$BESIDE      ; never ; $SYSTEM                     ; a system's headers belong to the contracts and to that system's backend files
-shell-on-top    ; ^(leaderboard|render|game)/ ; -                                 ; never ; ^\"app/(shell|options)[.]h\"$ ; the shell sits on top: the layers it drives never call up into it
-tests-apart     ; .                           ; ^tests/                           ; never ; ^\"tests/                    ; what the game is built from never depends on its tests
+game-pure       ; ^game/                      ; -                                   ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$       ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
+platform-ground ; ^platform/                  ; -                                   ; only  ; ^(\"platform/[^\"]*\"|<[^>]*>)$     ; the platform is the ground the game stands on: a contract or a backend includes only the platform and the system
+sound-shared    ; ^sound/                     ; -                                   ; only  ; ^(\"(sound/[^\"]*|game/game[.]h|platform/audio_out[.]h)\"|<[a-z_]+>)$ ; the sounds are the same on every system: the rules' events in, the platform's output out
+topscores-plain ; ^leaderboard/topscores[.]   ; -                                   ; never ; $DRAWING                          ; reading and saving the table needs no drawing layer and no window
+sdl-private     ; .                           ; ^platform/sdl/|$BESIDE|^media/src/  ; never ; ^(<SDL|\"platform/sdl/)            ; SDL is one backend among others: only its own folder sees it
+posix-private   ; .                           ; ^platform/posix/|$BESIDE            ; never ; ^\"platform/posix/                 ; a backend's own headers are for that backend
+windows-private ; .                           ; ^platform/windows/|$BESIDE          ; never ; ^\"platform/windows/               ; a backend's own headers are for that backend
+web-private     ; .                           ; ^platform/web/|$BESIDE              ; never ; ^\"platform/web/                   ; a backend's own headers are for that backend
+system-backend  ; .                           ; ^platform/|$BESIDE                  ; never ; $SYSTEM                           ; a system's headers belong to the platform layer, never to what stands on it
+shell-on-top    ; .                           ; ^app/|$BESIDE                       ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
+tests-apart     ; .                           ; ^tests/                             ; never ; ^\"tests/                          ; what the game is built from never depends on its tests
 "
 
 list_files() {

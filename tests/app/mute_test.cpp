@@ -10,7 +10,7 @@
 
 #include "app/settings.h"
 #include "app/shell.h"
-#include "app/sound.h"
+#include "sound/sound.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/game/fixture.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound.h"
+#include "sound/sound.h"
 
 namespace {
 

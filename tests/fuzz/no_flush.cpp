@@ -1,6 +1,6 @@
 // The fuzzer saves thousands of tables a second into memory: flushing each to
 // a disk it never reaches would only slow it down.
-#include "app/fileops.h"
+#include "platform/fileops.h"
 
 bool flushToDisk(int) { return true; }
 bool flushFolderToDisk(const char*) { return true; }

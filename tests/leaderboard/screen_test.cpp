@@ -11,7 +11,7 @@
 #include "leaderboard/screen.h"
 #include "leaderboard/topscores.h"
 #include "render/assets.h"
-#include "render/gdiplus_sdl.h"
+#include "platform/sdl/gdiplus.h"
 #include "render/widen.h"
 #include "tests/support/pixels.h"
 

@@ -2,7 +2,7 @@
 // the save writes, and tables written by either system read the same.
 #include <iostream>
 
-#include "app/fileops.h"
+#include "platform/fileops.h"
 #include "fixture.h"
 #include "leaderboard/topscores.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/sound.h"
+#include "sound/sound.h"
 #include "source_dir.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // written into a temporary folder, texts, and files that are not pictures;
 // and what our layer keeps behind the GDI+ objects: shared decodes, scaled
 // copies, rendered texts.
-#include "render/gdiplus_sdl.h"
+#include "platform/sdl/gdiplus.h"
 #include "render/widen.h"
 #include "tests/support/pixels.h"
 

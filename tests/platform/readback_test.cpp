@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/gdiplus.h"
+#include "platform/gdiplus.h"
 #include "tests/support/pixels.h"
 
 namespace {

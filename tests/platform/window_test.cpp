@@ -1,7 +1,7 @@
 // The window and message layer on SDL's dummy video driver: SDL events pushed
 // in come out as messages with Windows key codes, the close request ends in
 // WM_QUIT, and the window shows its frame and its class background.
-#include "app/win32_sdl.h"
+#include "platform/sdl/win32.h"
 #include "tests/support/pixels.h"
 
 #include <SDL.h>

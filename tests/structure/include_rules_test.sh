@@ -25,19 +25,28 @@ fi
 
 # file the include is planted in ; the line planted ; the include as reported ; the rule
 CASES='
-game/update.cpp            ; #include <SDL.h>                 ; <SDL.h>                 ; game-pure
-game/progress.cpp          ; #include "../render/render.h"    ; "render/render.h"       ; game-pure
-game/game.cpp              ; #include <fstream.h>             ; <fstream.h>             ; game-pure
-leaderboard/topscores.cpp  ; #include "render/assets.h"       ; "render/assets.h"       ; topscores-plain
-leaderboard/topscores.h    ; #include "screen.h"              ; "leaderboard/screen.h"  ; topscores-plain
-render/render.cpp          ; #include <SDL_image.h>           ; <SDL_image.h>           ; sdl-backend
-app/shell.cpp              ; #include "app/win32_sdl.h"       ; "app/win32_sdl.h"       ; sdl-backend
-app/shell.cpp              ; #include <unistd.h>              ; <unistd.h>              ; system-backend
-leaderboard/screen.cpp     ; #include <sys/stat.h>            ; <sys/stat.h>            ; system-backend
-render/assets.h            ; #include <windows.h>             ; <windows.h>             ; system-backend
-render/render.cpp          ; #include "app/shell.h"           ; "app/shell.h"           ; shell-on-top
-leaderboard/screen.cpp     ; #include "../app/shell.h"        ; "app/shell.h"           ; shell-on-top
-app/shell.cpp              ; #include "tests/game/fixture.h"  ; "tests/game/fixture.h"  ; tests-apart
+game/update.cpp            ; #include <SDL.h>                          ; <SDL.h>                          ; game-pure
+game/progress.cpp          ; #include "../render/render.h"             ; "render/render.h"                ; game-pure
+game/game.cpp              ; #include <fstream.h>                      ; <fstream.h>                      ; game-pure
+platform/sdl/win32.cpp     ; #include "game/game.h"                    ; "game/game.h"                    ; platform-ground
+platform/win32.h           ; #include "../render/render.h"             ; "render/render.h"                ; platform-ground
+sound/mixer.cpp            ; #include "render/assets.h"                 ; "render/assets.h"                ; sound-shared
+sound/sound.h              ; #include "platform/win32.h"                ; "platform/win32.h"               ; sound-shared
+leaderboard/topscores.cpp  ; #include "render/assets.h"                 ; "render/assets.h"                ; topscores-plain
+leaderboard/topscores.h    ; #include "screen.h"                       ; "leaderboard/screen.h"           ; topscores-plain
+render/render.cpp          ; #include <SDL_image.h>                    ; <SDL_image.h>                    ; sdl-private
+app/shell.cpp              ; #include "platform/sdl/win32.h"            ; "platform/sdl/win32.h"           ; sdl-private
+platform/posix/system.cpp  ; #include "../sdl/gdiplus.h"               ; "platform/sdl/gdiplus.h"         ; sdl-private
+app/places.cpp             ; #include "platform/posix/missing.h"       ; "platform/posix/missing.h"       ; posix-private
+render/render.cpp          ; #include "platform/windows/system_error.h"; "platform/windows/system_error.h"; windows-private
+app/shell.cpp              ; #include <unistd.h>                       ; <unistd.h>                       ; system-backend
+leaderboard/screen.cpp     ; #include <sys/stat.h>                     ; <sys/stat.h>                     ; system-backend
+render/assets.h            ; #include <windows.h>                      ; <windows.h>                      ; system-backend
+render/assets.cpp          ; #include <emscripten/html5.h>             ; <emscripten/html5.h>             ; system-backend
+render/render.cpp          ; #include "app/shell.h"                    ; "app/shell.h"                    ; shell-on-top
+leaderboard/screen.cpp     ; #include "../app/shell.h"                 ; "app/shell.h"                    ; shell-on-top
+render/assets.cpp          ; #include "app/places.h"                   ; "app/places.h"                   ; shell-on-top
+app/shell.cpp              ; #include "tests/game/fixture.h"           ; "tests/game/fixture.h"           ; tests-apart
 '
 
 while IFS=';' read -r file line include rule; do

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/win32.h"
+#include "platform/win32.h"
 
 // A copy of a device context's pixels, row after row, each 0x00RRGGBB.
 struct Pixels {

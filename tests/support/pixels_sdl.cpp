@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "app/win32_sdl.h"
+#include "platform/sdl/win32.h"
 
 Pixels readPixels(HDC dc) {
     Pixels out;

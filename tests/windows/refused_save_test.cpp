@@ -3,7 +3,7 @@
 // standard error and the request is cleared so the game goes on.
 #include <iostream>
 
-#include "app/fileops.h"
+#include "platform/fileops.h"
 #include "tests/leaderboard/fixture.h"
 #include "leaderboard/topscores.h"
 

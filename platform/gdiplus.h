@@ -1,5 +1,5 @@
 // The drawing layer: the GDI+ calls the game makes. On Windows they are the
-// system's own; elsewhere they are ours (render/gdiplus_sdl.cpp): pictures from
+// system's own; elsewhere they are ours (platform/sdl/gdiplus.cpp): pictures from
 // PNG and JPEG files drawn scaled into rectangles, and one-line texts in a
 // named font at a pixel size. Ours decode once per file, scale once per
 // picture and size, and render a text again only when its string, font or
@@ -8,7 +8,7 @@
 
 #ifdef _WIN32
 
-#include "app/win32.h"
+#include "platform/win32.h"
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/win32.h"
+#include "platform/win32.h"
 
 using ULONG_PTR = std::uintptr_t;
 using WCHAR = wchar_t;

@@ -2,7 +2,7 @@
 // behind the handles, for the SDL drawing layer and the tests of the layers.
 #pragma once
 
-#include "app/win32.h"
+#include "platform/win32.h"
 
 struct SDL_Surface;
 struct SDL_Window;

@@ -1,10 +1,10 @@
 // What only our drawing layer over SDL has behind the GDI+ classes: the font
 // file and face, the rendered texts, the decoded picture and its scaled
-// copies. For render/gdiplus_sdl.cpp and the tests and benchmarks of that
-// layer itself; the game sees only render/gdiplus.h.
+// copies. For platform/sdl/gdiplus.cpp and the tests and benchmarks of that
+// layer itself; the game sees only platform/gdiplus.h.
 #pragma once
 
-#include "render/gdiplus.h"
+#include "platform/gdiplus.h"
 
 #include <climits>
 #include <cstddef>

@@ -2,10 +2,10 @@
 // renders texts, and everything is blended straight into the 32-bit pixels
 // of the device context. Pictures and texts are kept premultiplied, so a
 // scaled edge never darkens and drawing is one multiply-add per pixel.
-#include "render/gdiplus_sdl.h"
-#include "app/win32_sdl.h"
+#include "platform/sdl/gdiplus.h"
+#include "platform/sdl/win32.h"
 
-#include "app/fileops.h"
+#include "platform/fileops.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

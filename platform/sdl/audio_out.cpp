@@ -1,9 +1,9 @@
 // The sound output over SDL's own audio: a device opened at our format, SDL
 // converting if the hardware wants another, and its callback thread pulling
-// from the mixer.
+// each block from the source it was opened with.
 #include <SDL.h>
 
-#include "app/sound.h"
+#include "platform/audio_out.h"
 
 namespace {
 
@@ -12,25 +12,30 @@ constexpr Uint16 BLOCK_FRAMES = 256;
 
 SDL_AudioDeviceID device = 0;
 
-void pull(void* userdata, Uint8* stream, int len) {
-    mixInto(*static_cast<Mixer*>(userdata), reinterpret_cast<std::int16_t*>(stream),
-            len / static_cast<int>(sizeof(std::int16_t)));
+struct Source {
+    AudioPull pull = nullptr;
+    void* user = nullptr;
+};
+Source source;
+
+void pull(void*, Uint8* stream, int len) {
+    source.pull(source.user, reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(sizeof(std::int16_t)));
 }
 
 }  // namespace
 
-bool openAudioOutput(Mixer& mixer, std::string& error) {
+bool openAudioOutput(int rate, AudioPull pullFrom, void* user, std::string& error) {
+    source = Source{pullFrom, user};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{};
-    want.freq = SOUND_RATE;
+    want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = BLOCK_FRAMES;
     want.callback = pull;
-    want.userdata = &mixer;
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {

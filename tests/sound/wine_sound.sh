@@ -9,8 +9,8 @@ command -v "$CXX" >/dev/null && command -v wine >/dev/null || { echo "no MinGW o
 mkdir -p "$WORK"
 fail() { echo "FAIL: $*"; cat "$WORK/out.txt" 2>/dev/null; exit 1; }
 
-"$CXX" -std=c++20 -O1 -Wall -Wextra -Werror -I"$SRC" "$SRC/tests/app/sound_probe.cpp" "$SRC/app/sound.cpp" \
-  "$SRC/app/mixer.cpp" "$SRC/app/sound_windows.cpp" -static -lwinmm -o "$WORK/sound_probe.exe" \
+"$CXX" -std=c++20 -O1 -Wall -Wextra -Werror -I"$SRC" "$SRC/tests/sound/sound_probe.cpp" "$SRC/sound/sound.cpp" \
+  "$SRC/sound/mixer.cpp" "$SRC/platform/windows/audio_out.cpp" -static -lwinmm -o "$WORK/sound_probe.exe" \
   || fail "the Windows sound output does not build"
 
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,4 +1,4 @@
-#include "app/platform.h"
+#include "platform/system.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/sound.h"
+#include "sound/sound.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

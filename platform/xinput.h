@@ -3,7 +3,7 @@
 // controllers (any pad SDL's controller database knows, plugged in at any time).
 #pragma once
 
-#include "app/win32.h"
+#include "platform/win32.h"
 
 #ifdef _WIN32
 #include <xinput.h>

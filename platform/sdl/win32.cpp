@@ -2,7 +2,7 @@
 // in our own queue when PeekMessageA looks; device contexts are either a
 // window's (its SDL window surface) or a memory one holding a 32-bit ARGB
 // surface. A destroyed window keeps its handle so late calls on it are no-ops.
-#include "app/win32_sdl.h"
+#include "platform/sdl/win32.h"
 
 #include <SDL.h>
 

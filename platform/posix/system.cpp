@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "app/platform.h"
+#include "platform/system.h"
 
 std::filesystem::path executablePath() {
     std::error_code ec;

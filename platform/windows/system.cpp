@@ -1,8 +1,8 @@
-#include "app/platform.h"
+#include "platform/system.h"
 
 #include <windows.h>
 
-#include "app/system_error_windows.h"
+#include "platform/windows/system_error.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/fileops.h"
+#include "platform/fileops.h"
 
 bool flushToDisk(int fd) { return ::fsync(fd) == 0; }
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/sound.h"
+#include "platform/audio_out.h"
 
 namespace {
 
@@ -25,12 +25,13 @@ struct WaveOut {
     std::vector<std::int16_t> samples[BLOCKS];
     std::atomic<bool> running{false};
     std::thread feeder;
-    Mixer* mixer = nullptr;
+    AudioPull pull = nullptr;
+    void* user = nullptr;
 };
 WaveOut out;
 
 void refill(WAVEHDR& h, std::vector<std::int16_t>& s) {
-    mixInto(*out.mixer, s.data(), BLOCK_FRAMES);
+    out.pull(out.user, s.data(), BLOCK_FRAMES);
     h.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
     waveOutWrite(out.device, &h, sizeof(WAVEHDR));
 }
@@ -46,14 +47,14 @@ void feed() {
 
 }  // namespace
 
-bool openAudioOutput(Mixer& mixer, std::string& error) {
+bool openAudioOutput(int rate, AudioPull pull, void* user, std::string& error) {
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
-    format.nSamplesPerSec = SOUND_RATE;
+    format.nSamplesPerSec = static_cast<DWORD>(rate);
     format.wBitsPerSample = 16;
     format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = SOUND_RATE * 2;
+    format.nAvgBytesPerSec = static_cast<DWORD>(rate) * 2;
 
     out.ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (out.ready == nullptr) {
@@ -69,7 +70,8 @@ bool openAudioOutput(Mixer& mixer, std::string& error) {
         out.device = nullptr;
         return false;
     }
-    out.mixer = &mixer;
+    out.pull = pull;
+    out.user = user;
     for (int i = 0; i < BLOCKS; ++i) {
         out.samples[i].assign(BLOCK_FRAMES, 0);
         out.headers[i] = WAVEHDR{};

@@ -1,4 +1,4 @@
-#include "app/mixer.h"
+#include "sound/mixer.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // drive one SDL virtual controller, which the game then meets like any pad
 // plugged in: "plug", "unplug", "press NAME", "release NAME" (SDL's button
 // names: a, b, back, start, dpup, dpdown, ...) and "axis NAME VALUE".
-#include "app/xinput.h"
+#include "platform/xinput.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mixer.h"
+#include "sound/mixer.h"
 
 namespace {
 

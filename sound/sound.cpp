@@ -1,4 +1,6 @@
-#include "app/sound.h"
+#include "sound/sound.h"
+
+#include "platform/audio_out.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@ struct SoundState {
     bool open = false;
 };
 SoundState sound;
+
+void pullMix(void* mixer, std::int16_t* out, int frames) { mixInto(*static_cast<Mixer*>(mixer), out, frames); }
 
 }  // namespace
 
@@ -37,7 +41,7 @@ void startSound(const std::string& folder, bool muted) {
         std::cerr << "mugsley: sound " << path << " " << error << "; it will not play" << std::endl;
     }
     std::string error;
-    sound.open = openAudioOutput(sound.mixer, error);
+    sound.open = openAudioOutput(SOUND_RATE, pullMix, &sound.mixer, error);
     if (!sound.open) std::cerr << "mugsley: no sound (" << error << "); playing on in silence" << std::endl;
 }
 
@@ -52,4 +56,16 @@ long long soundFramesPlayed() { return sound.mixer.framesMixed.load(std::memory_
 void stopSound() {
     if (sound.open) closeAudioOutput();
     sound.open = false;
+}
+
+void hearPlayEvent(PlayEvent e) {
+    switch (e) {
+    case PlayEvent::served: playSound(Sound::served); break;
+    case PlayEvent::caught: playSound(Sound::caught); break;
+    case PlayEvent::left: playSound(Sound::left); break;
+    case PlayEvent::smashed: playSound(Sound::smashed); break;
+    case PlayEvent::reachedTap: playSound(Sound::reachedTap); break;
+    case PlayEvent::levelComplete: playSound(Sound::levelComplete); break;
+    case PlayEvent::gameOver: playSound(Sound::gameOver); break;
+    }
 }

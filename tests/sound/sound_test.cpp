@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/sound.h"
+#include "sound/sound.h"
 #include "source_dir.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "app/mixer.h"
+#include "game/game.h"
+#include "sound/mixer.h"
 
 enum class Sound { served, caught, left, smashed, reachedTap, tick, go, levelComplete, gameOver, newRecord, key };
 constexpr int SOUND_COUNT = 11;
@@ -32,7 +33,6 @@ bool soundMuted();
 long long soundFramesPlayed();
 void stopSound();
 
-// The platform's output, one file per platform (sound_sdl.cpp, sound_windows.cpp):
-// pulls blocks of SOUND_RATE mono 16-bit samples from the mixer on its own thread.
-bool openAudioOutput(Mixer& mixer, std::string& error);
-void closeAudioOutput();
+// What the player hears of a play event the rules report: the shell hands
+// it to the rules as onPlayEvent.
+void hearPlayEvent(PlayEvent e);
