@@ -4,6 +4,14 @@
 #include <fstream>
 #include <iostream>
 
+namespace {
+
+// A size kept in the file is taken only within these bounds.
+constexpr int MIN_WINDOW = 16;
+constexpr int MAX_WINDOW = 16384;
+
+}  // namespace
+
 std::string playerFolder() { return "."; }
 
 std::string settingsPath() { return playerFolder() + "/settings.txt"; }
@@ -18,9 +26,15 @@ Settings loadSettings(const std::string& path) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
+        int w = 0, h = 0;
+        char end = 0;
         if (line == "sound=on") s.mute = false;
         else if (line == "sound=off") s.mute = true;
-        else {
+        else if (std::sscanf(line.c_str(), "window=%dx%d%c", &w, &h, &end) == 2 && w >= MIN_WINDOW && h >= MIN_WINDOW &&
+                 w <= MAX_WINDOW && h <= MAX_WINDOW) {
+            s.windowWidth = w;
+            s.windowHeight = h;
+        } else {
             std::cerr << "mugsley: " << path << " line " << lineNo << " is not understood; sound stays on"
                       << std::endl;
             return Settings{};
@@ -34,15 +48,16 @@ bool saveSettings(const std::string& path, const Settings& s) {
     {
         std::ofstream f(tmp, std::ios::trunc);
         f << (s.mute ? "sound=off\n" : "sound=on\n");
+        if (s.windowWidth > 0 && s.windowHeight > 0) f << "window=" << s.windowWidth << "x" << s.windowHeight << "\n";
         if (!f.flush()) {
-            std::cerr << "mugsley: cannot write " << tmp << "; the sound setting is not remembered" << std::endl;
+            std::cerr << "mugsley: cannot write " << tmp << "; the settings are not remembered" << std::endl;
             f.close();
             std::remove(tmp.c_str());
             return false;
         }
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::cerr << "mugsley: cannot replace " << path << "; the sound setting is not remembered" << std::endl;
+        std::cerr << "mugsley: cannot replace " << path << "; the settings are not remembered" << std::endl;
         std::remove(tmp.c_str());
         return false;
     }

@@ -5,9 +5,14 @@
 #include "platform/sdl/win32.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include "platform/sdl/stretch.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,9 +23,10 @@
 #include <vector>
 
 struct Win32Object {
-    enum Kind { Bitmap, Brush } kind;
+    enum Kind { Bitmap, Brush, Region } kind;
     SDL_Surface* surface = nullptr;  // Bitmap
     COLORREF colour = 0;             // Brush
+    std::vector<RECT> rects{};       // Region: their union, overlaps allowed
     int selections = 0;              // memory DCs holding this bitmap
 };
 
@@ -33,6 +39,8 @@ struct Win32Window {
     bool wholeSurfaceStale = true;  // erased since the last update: show all of it
     SDL_Surface* presented = nullptr;  // the surface last shown whole; another one is shown whole
     DWORD style = 0;
+    int dpi = USER_DEFAULT_SCREEN_DPI;  // as last told to the procedure
+    RECT dpiSuggestion{};               // what WM_DPICHANGED's lParam points at
 };
 
 struct Win32DC {
@@ -41,6 +49,8 @@ struct Win32DC {
     HGDIOBJ brush = nullptr;
     int bkMode = OPAQUE;
     int stretchMode = COLORONCOLOR;
+    bool clipped = false;
+    std::vector<RECT> clip;  // with clipped: drawing reaches only these
 };
 
 namespace {
@@ -121,6 +131,49 @@ void eraseBackground(HWND hwnd) {
     hwnd->wholeSurfaceStale = true;
 }
 
+int displayOf(HWND hwnd) {
+    const int d = SDL_GetWindowDisplayIndex(hwnd->sdl);
+    return d < 0 ? 0 : d;
+}
+
+// The scale the desktop sets on X11: Xft.dpi among the X resources, where
+// desktops put the scale the player chose. libX11 is asked only when SDL has
+// already loaded it; 0 when there is no such setting.
+int xftDpi(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    using Resources = char* (*)(Display*);
+    static const Resources resources = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<Resources>(dlsym(x11, "XResourceManagerString")) : nullptr;
+    }();
+    const char* text = resources ? resources(info.info.x11.display) : nullptr;
+    for (const char* at = text; at && *at;) {
+        if (std::strncmp(at, "Xft.dpi:", 8) == 0) {
+            const double dpi = std::strtod(at + 8, nullptr);
+            return dpi >= 24 && dpi <= 960 ? static_cast<int>(std::lround(dpi)) : 0;
+        }
+        at = std::strchr(at, '\n');
+        if (at) ++at;
+    }
+    return 0;
+}
+
+// A display's size in inches is a hint, not the player's choice: it counts
+// only in whole quarter steps above 100 %.
+int physicalDpi(int display) {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) return USER_DEFAULT_SCREEN_DPI;
+    const int quarter = USER_DEFAULT_SCREEN_DPI / 4;
+    return std::max(USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi / quarter) * quarter);
+}
+
+int dpiOf(HWND hwnd) {
+    const int xft = xftDpi(hwnd->sdl);
+    return xft > 0 ? xft : physicalDpi(displayOf(hwnd));
+}
+
 HWND windowById(Uint32 id) {
     for (auto& w : desktop().windows)
         if (alive(w.get()) && w->id == id) return w.get();
@@ -149,6 +202,20 @@ bool pending(HWND hwnd, UINT message) {
     for (const MSG& m : desktop().queue)
         if (m.hwnd == hwnd && m.message == message) return true;
     return false;
+}
+
+// Moved to a display of another scale: the procedure hears of it with the
+// window's size scaled by the change, as Windows suggests it.
+void dpiMayHaveChanged(HWND hwnd) {
+    const int now = dpiOf(hwnd);
+    if (now == hwnd->dpi) return;
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    const long w = std::lround(static_cast<double>(outer.right - outer.left) * now / hwnd->dpi);
+    const long h = std::lround(static_cast<double>(outer.bottom - outer.top) * now / hwnd->dpi);
+    hwnd->dpiSuggestion = RECT{outer.left, outer.top, outer.left + w, outer.top + h};
+    hwnd->dpi = now;
+    post(hwnd, WM_DPICHANGED, static_cast<WPARAM>(now | (now << 16)), reinterpret_cast<LPARAM>(&hwnd->dpiSuggestion));
 }
 
 // Windows virtual-key code of a key: letters and digits by what the layout
@@ -244,10 +311,22 @@ void translate(const SDL_Event& e) {
             if (!pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            eraseBackground(hwnd);
-            post(hwnd, WM_SIZE, 0,
-                 static_cast<LPARAM>((e.window.data1 & 0xFFFF) | ((e.window.data2 & 0xFFFF) << 16)));
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+            // Every change of size or state tells the procedure the client
+            // size and whether the window is maximised, as Windows does.
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) eraseBackground(hwnd);
+            const bool maximised = (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+            post(hwnd, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 static_cast<LPARAM>((client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16)));
             if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            dpiMayHaveChanged(hwnd);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             eraseBackground(hwnd);
@@ -302,6 +381,26 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
     return m.message >= lo && m.message <= hi;
 }
 
+// Rectangles of a drawing call that the context's clip lets through, inside
+// the surface it draws on.
+std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, const SDL_Surface* s) {
+    std::vector<SDL_Rect> out;
+    const SDL_Rect whole{0, 0, s->w, s->h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&area, &whole, &inside)) return out;
+    if (!dc->clipped) {
+        out.push_back(inside);
+        return out;
+    }
+    for (const RECT& c : dc->clip) {
+        const SDL_Rect r{static_cast<int>(c.left), static_cast<int>(c.top), static_cast<int>(c.right - c.left),
+                         static_cast<int>(c.bottom - c.top)};
+        SDL_Rect both;
+        if (SDL_IntersectRect(&r, &inside, &both)) out.push_back(both);
+    }
+    return out;
+}
+
 bool sameRgbLayout(const SDL_PixelFormat* f) {
     return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
 }
@@ -311,6 +410,18 @@ SDL_Surface* anySurface(HDC dc) {
     if (!dc) return nullptr;
     if (dc->window) return windowSurface(dc->window);
     return dc->bitmap ? dc->bitmap->surface : nullptr;
+}
+
+// Shows the given parts of a window's surface; all of it when the window
+// system holds anything else than what the surface held when last shown.
+void showParts(HWND hwnd, SDL_Surface* surface, const std::vector<SDL_Rect>& parts) {
+    if (hwnd->wholeSurfaceStale || hwnd->presented != surface) {
+        SDL_UpdateWindowSurface(hwnd->sdl);
+        hwnd->wholeSurfaceStale = false;
+        hwnd->presented = surface;
+    } else if (!parts.empty()) {
+        SDL_UpdateWindowSurfaceRects(hwnd->sdl, parts.data(), static_cast<int>(parts.size()));
+    }
 }
 
 }  // namespace
@@ -368,6 +479,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     auto dc = std::make_unique<Win32DC>();
     dc->window = hwnd;
     desktop().windowDCs[hwnd] = std::move(dc);
+    hwnd->dpi = dpiOf(hwnd);
     eraseBackground(hwnd);
     return hwnd;
 }
@@ -509,24 +621,24 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     COLORREF colour;
     if (!s || !rect || !brushColour(brush, &colour)) return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-    SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
-               static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
+    const SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                     static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
     const Uint32 value = surfaceColour(s, colour);
-    SDL_Rect clipped;
-    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
-        SDL_FillRect(s, &r, value);  // clipped by SDL
-        return 1;
+    for (SDL_Rect part : allowed(dc, r, s)) {
+        if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
+            SDL_FillRect(s, &part, value);
+            continue;
+        }
+        // The frame is filled every frame: fill one row, then copy it down,
+        // which runs at memcpy speed where SDL's own fill loops pixel by pixel.
+        auto rowAt = [s, &part](int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + part.x;
+        };
+        const Uint32* first = rowAt(part.y);
+        std::fill_n(rowAt(part.y), part.w, value);
+        for (int y = part.y + 1; y < part.y + part.h; ++y)
+            std::memcpy(rowAt(y), first, static_cast<std::size_t>(part.w) * 4);
     }
-    // The frame is filled every frame: fill one row, then copy it down, which
-    // runs at memcpy speed where SDL's own fill loops pixel by pixel.
-    if (!SDL_IntersectRect(&r, &s->clip_rect, &clipped)) return 1;
-    auto rowAt = [s, &clipped](int y) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + clipped.x;
-    };
-    const Uint32* first = rowAt(clipped.y);
-    std::fill_n(rowAt(clipped.y), clipped.w, value);
-    for (int y = clipped.y + 1; y < clipped.y + clipped.h; ++y)
-        std::memcpy(rowAt(y), first, static_cast<std::size_t>(clipped.w) * 4);
     return 1;
 }
 
@@ -546,6 +658,28 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         int sx = srcX + (left - x), sy = srcY + (top - y);
         const bool plainCopy =
             sameRgbLayout(to->format) && sameRgbLayout(from->format) && !SDL_MUSTLOCK(to) && !SDL_MUSTLOCK(from) && to != from;
+        if (dest->clipped) {
+            // Only where the clip lets through: the caller knows what changed.
+            const std::vector<SDL_Rect> parts = allowed(dest, SDL_Rect{left, top, w, h}, to);
+            for (const SDL_Rect& r : parts) {
+                const int fx = r.x - x + srcX, fy = r.y - y + srcY;
+                if (plainCopy) {
+                    for (int row = 0; row < r.h; ++row)
+                        std::memcpy(static_cast<Uint8*>(to->pixels) + (r.y + row) * to->pitch + r.x * 4,
+                                    static_cast<const Uint8*>(from->pixels) + (fy + row) * from->pitch + fx * 4,
+                                    static_cast<std::size_t>(r.w) * 4);
+                } else {
+                    SDL_Rect sr{fx, fy, r.w, r.h}, dr = r;
+                    SDL_BlendMode mode;
+                    SDL_GetSurfaceBlendMode(from, &mode);
+                    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(from, &sr, to, &dr);
+                    SDL_SetSurfaceBlendMode(from, mode);
+                }
+            }
+            if (dest->window) showParts(dest->window, to, parts);
+            return TRUE;
+        }
         if (plainCopy && dest->window && !dest->window->wholeSurfaceStale && dest->window->presented == to) {
             // The window surface holds what was last shown: copy and show only
             // the tiles that differ from it. A static frame costs one compare.
@@ -665,11 +799,6 @@ void frameSize(HWND hwnd, int* left, int* top) {
     }
 }
 
-int displayOf(HWND hwnd) {
-    const int d = SDL_GetWindowDisplayIndex(hwnd->sdl);
-    return d < 0 ? 0 : d;
-}
-
 }  // namespace
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
@@ -750,6 +879,19 @@ int ShowCursor(BOOL show) {
     return count;
 }
 
+BOOL ShowWindow(HWND hwnd, int command) {
+    if (!alive(hwnd)) return FALSE;
+    const bool wasVisible = (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_SHOWN) != 0;
+    switch (command) {
+    case SW_HIDE: SDL_HideWindow(hwnd->sdl); break;
+    case SW_MAXIMIZE: SDL_MaximizeWindow(hwnd->sdl); break;
+    case SW_MINIMIZE: SDL_MinimizeWindow(hwnd->sdl); break;
+    case SW_RESTORE: SDL_RestoreWindow(hwnd->sdl); break;
+    default: SDL_ShowWindow(hwnd->sdl); break;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
 int SetStretchBltMode(HDC dc, int mode) {
     if (!dc || mode < 1 || mode > HALFTONE) return 0;
     const int previous = dc->stretchMode;
@@ -770,23 +912,81 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     SDL_Surface* to = anySurface(dest);
     SDL_Surface* from = anySurface(src);
     if (!to || !from || to == from || !sameRgbLayout(to->format) || !sameRgbLayout(from->format)) return FALSE;
-    // Both rectangles whole inside their surfaces: the frame always is.
-    if (x < 0 || y < 0 || x + width > to->w || y + height > to->h || srcX < 0 || srcY < 0 ||
-        srcX + srcWidth > from->w || srcY + srcHeight > from->h)
-        return FALSE;
-    // SDL stretches only between surfaces of one format: view the source's
-    // pixels (the same layout) in the destination's.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(from->pixels, from->w, from->h, 32, from->pitch,
-                                                           to->format->format);
-    if (!view) return FALSE;
-    SDL_Rect sr{srcX, srcY, srcWidth, srcHeight}, dr{x, y, width, height};
-    const int done = dest->stretchMode == HALFTONE ? SDL_SoftStretchLinear(view, &sr, to, &dr)
-                                                   : SDL_SoftStretch(view, &sr, to, &dr);
-    SDL_FreeSurface(view);
-    if (done != 0) return FALSE;
-    if (dest->window) {
-        SDL_UpdateWindowSurface(dest->window->sdl);
-        dest->window->wholeSurfaceStale = false;
-    }
+    // The source whole inside its surface: the frame always is.
+    if (srcX < 0 || srcY < 0 || srcX + srcWidth > from->w || srcY + srcHeight > from->h) return FALSE;
+    if (SDL_MUSTLOCK(to) || SDL_MUSTLOCK(from)) return FALSE;
+    const PixelPlane in{static_cast<std::uint32_t*>(from->pixels), from->pitch / 4, from->w, from->h};
+    const PixelPlane out{static_cast<std::uint32_t*>(to->pixels), to->pitch / 4, to->w, to->h};
+    const Filter filter = dest->stretchMode == HALFTONE ? Filter::bilinear : Filter::nearest;
+    // Each part is computed from the whole source, so a clipped stretch shows
+    // exactly what the whole one would there.
+    const std::vector<SDL_Rect> parts = allowed(dest, SDL_Rect{x, y, width, height}, to);
+    for (const SDL_Rect& r : parts)
+        stretchPart(in, PixelRect{srcX, srcY, srcWidth, srcHeight}, out, PixelRect{x, y, width, height},
+                    PixelRect{r.x, r.y, r.w, r.h}, filter);
+    if (dest->window) showParts(dest->window, to, parts);
     return TRUE;
+}
+
+// ---- Bitmaps the caller reads, regions and the display's scale ----
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
+    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
+    if (!b) return nullptr;
+    // Our surfaces are 32-bit rows with no padding: exactly a DIB's layout.
+    if (b->surface->pitch != b->surface->w * 4) {
+        DeleteObject(b);
+        return nullptr;
+    }
+    if (bits) *bits = b->surface->pixels;
+    return b;
+}
+
+BOOL GdiFlush() { return TRUE; }  // every call here has drawn by the time it returns
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* r = new Win32Object{Win32Object::Region};
+    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+namespace {
+
+int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
+
+bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
+
+}  // namespace
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
+    std::vector<RECT> both = a->rects;
+    both.insert(both.end(), b->rects.begin(), b->rects.end());
+    dest->rects = std::move(both);
+    return regionKind(dest);
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    if (!dc) return ERROR;
+    if (!region) {
+        dc->clipped = false;
+        dc->clip.clear();
+        return SIMPLEREGION;
+    }
+    if (!isRegion(region)) return ERROR;
+    dc->clipped = true;
+    dc->clip = region->rects;
+    return regionKind(region);
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+    if (dc && alive(dc->window)) return dpiOf(dc->window);
+    for (auto& w : desktop().windows)
+        if (alive(w.get())) return dpiOf(w.get());
+    return USER_DEFAULT_SCREEN_DPI;
 }
