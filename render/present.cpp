@@ -104,18 +104,18 @@ std::vector<RECT> takeChanges(const std::uint32_t* now, std::uint32_t* shown, in
             any = true;
             for (int t = 0; t < tiles; ++t) {
                 const int x0 = t * TILE_W, x1 = std::min(width, x0 + TILE_W);
-                int first = x0;
-                while (first < x1 && a[first] == b[first]) ++first;
-                if (first == x1) continue;
-                int last = x1 - 1;
+                const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+                if (std::memcmp(a + x0, b + x0, bytes) == 0) continue;
+                int first = x0, last = x1 - 1;
+                while (a[first] == b[first]) ++first;
                 while (a[last] == b[last]) --last;
+                std::memcpy(b + x0, a + x0, bytes);
                 RECT& r = box[t];
                 if (emptyRect(r)) r = RECT{first, y, last + 1, y + 1};
                 r.left = std::min<long>(r.left, first);
                 r.right = std::max<long>(r.right, last + 1);
                 r.bottom = y + 1;
             }
-            std::memcpy(b, a, rowBytes);
         }
         if (!any) continue;
         for (int t = 0; t < tiles; ++t) {
@@ -137,10 +137,11 @@ std::vector<RECT> takeChanges(const std::uint32_t* now, std::uint32_t* shown, in
 RECT reachOf(const RECT& changed, const RECT& fit) {
     const long w = fit.right - fit.left, h = fit.bottom - fit.top;
     if (w <= 0 || h <= 0) return RECT{0, 0, 0, 0};
-    // A filter reads the source pixels around a pixel's centre: one on either
-    // side when enlarging, as many as one pixel spans when shrinking. A
-    // margin of that many, and one pixel more on the screen, holds them all.
-    const long mx = 1 + ceilDiv(WIDTH, w), my = 1 + ceilDiv(HEIGHT, h);
+    // A filter reads the source pixels around a pixel's centre: the next one
+    // on either side when enlarging, as many as one pixel spans when
+    // shrinking. A margin of that many, and one pixel more on the screen,
+    // holds them all.
+    const long mx = w >= WIDTH ? 1 : 1 + ceilDiv(WIDTH, w), my = h >= HEIGHT ? 1 : 1 + ceilDiv(HEIGHT, h);
     RECT r{fit.left + floorDiv((changed.left - mx) * w, WIDTH) - 1,
            fit.top + floorDiv((changed.top - my) * h, HEIGHT) - 1,
            fit.left + ceilDiv((changed.right + mx) * w, WIDTH) + 1,

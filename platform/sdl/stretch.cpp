@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,9 +36,26 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t share) 
     return rb | ag;
 }
 
+// The same mix, four pixels at a time: each channel widened to 16 bits, where
+// a * keep + b * share cannot overflow, and narrowed again.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+
 void mixRows(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b, std::uint32_t* __restrict out,
              int n, std::uint32_t share) {
-    for (int i = 0; i < n; ++i) out[i] = mix(a[i], b[i], share);
+    const Words16 keep16 = Words16{} + static_cast<std::uint16_t>(256 - share);
+    const Words16 share16 = Words16{} + static_cast<std::uint16_t>(share);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bytes16 va, vb;
+        std::memcpy(&va, a + i, sizeof va);
+        std::memcpy(&vb, b + i, sizeof vb);
+        const Words16 mixed = (__builtin_convertvector(va, Words16) * keep16 +
+                               __builtin_convertvector(vb, Words16) * share16) >> 8;
+        const Bytes16 narrow = __builtin_convertvector(mixed, Bytes16);
+        std::memcpy(out + i, &narrow, sizeof narrow);
+    }
+    for (; i < n; ++i) out[i] = mix(a[i], b[i], share);
 }
 
 const std::uint32_t* rowOf(const PixelPlane& p, int y) { return p.pixels + static_cast<std::ptrdiff_t>(y) * p.pitch; }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include "platform/sdl/stretch.h"
 
@@ -369,8 +370,45 @@ void translate(const SDL_Event& e) {
     }
 }
 
+// Whether the X server may have sent something: Xlib holds events already
+// read, or the connection has bytes waiting. Anything else (no X11, no window
+// yet) counts as yes.
+bool xMayHaveSent() {
+    struct Xlib {
+        int (*queued)(Display*, int) = nullptr;
+        int (*connection)(Display*) = nullptr;
+    };
+    static const Xlib x = [] {
+        Xlib found;
+        if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+            found.queued = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XEventsQueued"));
+            found.connection = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XConnectionNumber"));
+        }
+        return found;
+    }();
+    SDL_Window* any = nullptr;
+    for (auto& w : desktop().windows)
+        if (alive(w.get())) any = w->sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!any || !x.queued || !x.connection || !SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    if (x.queued(display, 0 /* QueuedAlready */) > 0) return true;
+    pollfd readable{x.connection(display), POLLIN, 0};
+    return poll(&readable, 1, 0) != 0;
+}
+
 void pumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    // SDL reads the X connection several times over for each look, which is
+    // most of what an idle frame costs: it looks when the server has sent
+    // something or SDL holds events, and at least every few rounds for what
+    // comes another way (a signal to stop, a focus change it held back).
+    constexpr unsigned LOOK_AT_LEAST_EVERY = 6;
+    static unsigned rounds = 0;
+    const bool held = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (!held && ++rounds % LOOK_AT_LEAST_EVERY != 0 && !xMayHaveSent()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
 }
