@@ -319,7 +319,9 @@ void translate(const SDL_Event& e) {
             RECT client{};
             GetClientRect(hwnd, &client);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) eraseBackground(hwnd);
-            const bool maximised = (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+            const bool maximised = e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                                   (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                                    (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_MAXIMIZED));
             post(hwnd, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  static_cast<LPARAM>((client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16)));
             if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
