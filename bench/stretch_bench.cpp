@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/stretch.h"
+#include "platform/stretch.h"
 
 namespace {
 

@@ -293,3 +293,11 @@ UINT timeEndPeriod(UINT periodMs);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 #endif
+
+// Our own, on every system: the picture in `from` of src's bitmap stretched
+// into `onto` of dest, drawn only within the `count` rectangles of `parts`,
+// each pixel exactly as the whole stretch gives it, so a window is brought up
+// to date a changed part at a time without seams (a clipped StretchBlt does
+// not promise that). HALFTONE blends smoothly, COLORONCOLOR takes the nearest
+// pixel. src holds a 32-bit top-down bitmap made by CreateDIBSection.
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode);

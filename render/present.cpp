@@ -22,20 +22,26 @@ bool sameRect(const RECT& a, const RECT& b) {
 
 bool emptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The frame into `fit`: copied where it fits unscaled, else stretched, sharp
-// (each pixel a square of pixels) when the factor is whole, smooth otherwise,
-// where pixels of uneven sizes would make the sprites shimmer as they move.
-void frameInto(HDC dc, const RECT& fit) {
+bool unscaled(const RECT& fit) { return fit.right - fit.left == WIDTH && fit.bottom - fit.top == HEIGHT; }
+
+// The parts of `fit` that show the frame, stretched: sharp (each pixel a
+// square of pixels) when the factor is whole, smooth otherwise, where pixels
+// of uneven sizes would make the sprites shimmer as they move.
+void stretchInto(HDC dc, const RECT& fit, const std::vector<RECT>& parts) {
     const long w = fit.right - fit.left, h = fit.bottom - fit.top;
-    if (w <= 0 || h <= 0) return;
-    if (w == WIDTH && h == HEIGHT) {
-        BitBlt(dc, fit.left, fit.top, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
-        return;
-    }
+    if (w <= 0 || h <= 0 || parts.empty()) return;
     const bool whole = w % WIDTH == 0 && h % HEIGHT == 0 && w / WIDTH == h / HEIGHT;
-    SetStretchBltMode(dc, whole ? COLORONCOLOR : HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchBlt(dc, fit.left, fit.top, w, h, backbufferDC, 0, 0, WIDTH, HEIGHT, SRCCOPY);
+    const RECT frame{0, 0, WIDTH, HEIGHT};
+    stretchParts(dc, fit, backbufferDC, frame, parts.data(), static_cast<int>(parts.size()),
+                 whole ? COLORONCOLOR : HALFTONE);
+}
+
+// The frame into `fit`: copied where it fits unscaled, else stretched.
+void frameInto(HDC dc, const RECT& fit) {
+    if (unscaled(fit))
+        BitBlt(dc, fit.left, fit.top, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
+    else
+        stretchInto(dc, fit, {fit});
 }
 
 // Black bars around the frame, then the frame.
@@ -173,16 +179,22 @@ void switchBuffer(const View&) {
         ReleaseDC(window, windowDC);
         return;
     }
-    // One call for the whole frame, clipped to what changed: a clipped stretch
-    // gives each pixel the value the whole one would, so nothing seams.
     const RECT fit = fitFrame(client.right, client.bottom);
-    const bool unscaled = fit.right - fit.left == WIDTH && fit.bottom - fit.top == HEIGHT;
+    if (!unscaled(fit)) {
+        // Stretched part by part, each pixel as the whole stretch gives it.
+        std::vector<RECT> parts;
+        for (const RECT& c : changes) {
+            const RECT r = reachOf(c, fit);
+            if (!emptyRect(r)) parts.push_back(r);
+        }
+        stretchInto(windowDC, fit, parts);
+        ReleaseDC(window, windowDC);
+        return;
+    }
+    // Unscaled: one copy of the frame, clipped to what changed.
     HRGN region = nullptr;
     for (const RECT& c : changes) {
-        const RECT r = unscaled ? RECT{c.left + fit.left, c.top + fit.top, c.right + fit.left, c.bottom + fit.top}
-                                : reachOf(c, fit);
-        if (emptyRect(r)) continue;
-        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        HRGN part = CreateRectRgn(c.left + fit.left, c.top + fit.top, c.right + fit.left, c.bottom + fit.top);
         if (!region) {
             region = part;
             continue;
@@ -190,11 +202,9 @@ void switchBuffer(const View&) {
         CombineRgn(region, region, part, RGN_OR);
         DeleteObject(part);
     }
-    if (region) {
-        SelectClipRgn(windowDC, region);
-        frameInto(windowDC, fit);
-        SelectClipRgn(windowDC, nullptr);
-        DeleteObject(region);
-    }
+    SelectClipRgn(windowDC, region);
+    BitBlt(windowDC, fit.left, fit.top, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
+    SelectClipRgn(windowDC, nullptr);
+    DeleteObject(region);
     ReleaseDC(window, windowDC);
 }

@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 
-#include "platform/sdl/stretch.h"
+#include "platform/stretch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -966,6 +966,24 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
                     PixelRect{r.x, r.y, r.w, r.h}, filter);
     if (dest->window) showParts(dest->window, to, parts);
     return TRUE;
+}
+
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode) {
+    if (!dest || count < 0 || (count > 0 && !parts)) return FALSE;
+    // Our StretchBlt computes every pixel from the whole source: the parts
+    // are its clip, for this call only.
+    const bool wasClipped = dest->clipped;
+    std::vector<RECT> clip(parts, parts + count);
+    std::swap(clip, dest->clip);
+    dest->clipped = true;
+    const int previousMode = dest->stretchMode;
+    dest->stretchMode = mode;
+    const BOOL done = StretchBlt(dest, onto.left, onto.top, onto.right - onto.left, onto.bottom - onto.top, src,
+                                 from.left, from.top, from.right - from.left, from.bottom - from.top, SRCCOPY);
+    dest->stretchMode = previousMode;
+    dest->clipped = wasClipped;
+    std::swap(clip, dest->clip);
+    return done;
 }
 
 // ---- Bitmaps the caller reads, regions and the display's scale ----

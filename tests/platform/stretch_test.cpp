@@ -1,7 +1,7 @@
 // The window layer's stretch: any part comes out exactly as in the whole
 // stretch, a whole factor copies each pixel into a square, and the smooth
 // filter blends only between neighbours.
-#include "platform/sdl/stretch.h"
+#include "platform/stretch.h"
 
 #include <gtest/gtest.h>
 

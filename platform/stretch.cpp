@@ -1,4 +1,4 @@
-#include "platform/sdl/stretch.h"
+#include "platform/stretch.h"
 
 #include <algorithm>
 #include <cstddef>

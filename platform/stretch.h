@@ -1,7 +1,8 @@
 // Stretching one picture into a rectangle of another, computed pixel by pixel
 // from the whole source: any part of the destination comes out exactly as it
 // does when the whole rectangle is stretched, so a window can be brought up
-// to date one changed rectangle at a time.
+// to date one changed rectangle at a time. Plain C++, shared by the backends
+// that stretch on the processor (stretchParts in win32.h).
 #pragma once
 
 #include <cstdint>
