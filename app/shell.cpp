@@ -302,17 +302,26 @@ void sizeForDisplay(HWND hwnd, DWORD style) {
     ClientSize room;
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
+    const bool known = GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (known)
         room = ClientSize{static_cast<int>(work.right - work.left - (frame.right - frame.left)),
                           static_cast<int>(work.bottom - work.top - (frame.bottom - frame.top))};
-    }
     const ClientSize size = openingSize(comfort.scale, comfort.remembered, room);
     if (!(size == ClientSize{WIDTH, HEIGHT})) {  // else the design's window, as it was made
         RECT outer = {0, 0, size.width, size.height};
         AdjustWindowRectEx(&outer, style, FALSE, 0);
         SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Grown where it was placed: moved back onto the display if it spills over.
+        RECT placed = {};
+        if (known && GetWindowRect(hwnd, &placed)) {
+            const long dx = std::max(work.left - placed.left, std::min(0L, static_cast<long>(work.right - placed.right)));
+            const long dy = std::max(work.top - placed.top, std::min(0L, static_cast<long>(work.bottom - placed.bottom)));
+            if (dx != 0 || dy != 0)
+                SetWindowPos(hwnd, nullptr, placed.left + dx, placed.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     RECT client = {};
     if (GetClientRect(hwnd, &client))
