@@ -42,6 +42,13 @@ struct Win32Window {
     DWORD style = 0;
     int dpi = USER_DEFAULT_SCREEN_DPI;  // as last told to the procedure
     RECT dpiSuggestion{};               // what WM_DPICHANGED's lParam points at
+    // Where there is a GPU the window is drawn by a renderer, not on its
+    // surface: what it shows is kept in `canvas`, shown when its context is
+    // released; `picture` holds the pictures copied or stretched into it.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* canvas = nullptr;
+    SDL_Texture* picture = nullptr;
+    bool canvasChanged = false;
 };
 
 struct Win32DC {
@@ -118,14 +125,85 @@ Uint32 surfaceColour(const SDL_Surface* s, COLORREF c) {
     return SDL_MapRGBA(s->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
 }
 
-// The surface of a live window, valid until the next resize.
+// The surface of a live window, valid until the next resize; none for a
+// window a renderer draws.
 SDL_Surface* windowSurface(HWND hwnd) {
-    if (!alive(hwnd)) return nullptr;
+    if (!alive(hwnd) || hwnd->renderer) return nullptr;
     return SDL_GetWindowSurface(hwnd->sdl);
+}
+
+bool drawnByGpu(HWND hwnd) { return alive(hwnd) && hwnd->renderer; }
+
+void fillCanvas(HWND hwnd, COLORREF c, const SDL_Rect* r);
+
+// The canvas of a window a renderer draws, made again at the window's size
+// in pixels (its contents lost, as a resized window's are).
+SDL_Texture* canvasOf(HWND hwnd) {
+    int w = 0, h = 0, cw = -1, ch = -1;
+    SDL_GetRendererOutputSize(hwnd->renderer, &w, &h);
+    if (hwnd->canvas) SDL_QueryTexture(hwnd->canvas, nullptr, nullptr, &cw, &ch);
+    if (cw != w || ch != h) {
+        if (hwnd->canvas) SDL_DestroyTexture(hwnd->canvas);
+        hwnd->canvas = SDL_CreateTexture(hwnd->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         std::max(1, w), std::max(1, h));
+        COLORREF colour;
+        if (hwnd->canvas && brushColour(hwnd->background, &colour)) fillCanvas(hwnd, colour, nullptr);
+    }
+    return hwnd->canvas;
+}
+
+// Drawing on the canvas, clipped to each rectangle in turn.
+template <typename Draw>
+void onCanvas(HWND hwnd, const std::vector<SDL_Rect>& parts, Draw draw) {
+    SDL_Texture* canvas = canvasOf(hwnd);
+    if (!canvas || parts.empty()) return;
+    SDL_SetRenderTarget(hwnd->renderer, canvas);
+    for (const SDL_Rect& r : parts) {
+        SDL_RenderSetClipRect(hwnd->renderer, &r);
+        draw();
+    }
+    SDL_RenderSetClipRect(hwnd->renderer, nullptr);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    hwnd->canvasChanged = true;
+}
+
+void fillCanvas(HWND hwnd, COLORREF c, const SDL_Rect* r) {
+    SDL_SetRenderTarget(hwnd->renderer, hwnd->canvas);
+    SDL_SetRenderDrawColor(hwnd->renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
+    SDL_RenderFillRect(hwnd->renderer, r);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    hwnd->canvasChanged = true;
+}
+
+// The canvas to the screen, when anything was drawn on it since.
+void showCanvas(HWND hwnd) {
+    if (!drawnByGpu(hwnd) || !hwnd->canvasChanged || !canvasOf(hwnd)) return;
+    SDL_RenderCopy(hwnd->renderer, hwnd->canvas, nullptr, nullptr);
+    SDL_RenderPresent(hwnd->renderer);
+    hwnd->canvasChanged = false;
+}
+
+// The picture texture holding `area` of a surface, made at the surface's size.
+SDL_Texture* pictureOf(HWND hwnd, SDL_Surface* from, const SDL_Rect& area) {
+    int w = -1, h = -1;
+    if (hwnd->picture) SDL_QueryTexture(hwnd->picture, nullptr, nullptr, &w, &h);
+    if (w != from->w || h != from->h) {
+        if (hwnd->picture) SDL_DestroyTexture(hwnd->picture);
+        hwnd->picture = SDL_CreateTexture(hwnd->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          from->w, from->h);
+        if (!hwnd->picture) return nullptr;
+    }
+    SDL_UpdateTexture(hwnd->picture, &area,
+                      static_cast<const Uint8*>(from->pixels) + area.y * from->pitch + area.x * 4, from->pitch);
+    return hwnd->picture;
 }
 
 void eraseBackground(HWND hwnd) {
     COLORREF colour;
+    if (drawnByGpu(hwnd)) {
+        if (canvasOf(hwnd) && brushColour(hwnd->background, &colour)) fillCanvas(hwnd, colour, nullptr);
+        return;
+    }
     SDL_Surface* surface = windowSurface(hwnd);
     if (!surface || !brushColour(hwnd->background, &colour)) return;
     SDL_FillRect(surface, nullptr, surfaceColour(surface, colour));
@@ -349,6 +427,16 @@ void translate(const SDL_Event& e) {
         }
         break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // A renderer's canvas was lost: its windows are painted again.
+        for (auto& w : desktop().windows) {
+            if (!drawnByGpu(w.get())) continue;
+            if (e.type == SDL_RENDER_DEVICE_RESET) w->canvas = w->picture = nullptr;  // gone with the device
+            eraseBackground(w.get());
+            if (!pending(w.get(), WM_PAINT)) post(w.get(), WM_PAINT);
+        }
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         WPARAM vk = virtualKey(e.key.keysym);
@@ -423,9 +511,9 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 
 // Rectangles of a drawing call that the context's clip lets through, inside
 // the surface it draws on.
-std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, const SDL_Surface* s) {
+std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, int width, int height) {
     std::vector<SDL_Rect> out;
-    const SDL_Rect whole{0, 0, s->w, s->h};
+    const SDL_Rect whole{0, 0, width, height};
     SDL_Rect inside;
     if (!SDL_IntersectRect(&area, &whole, &inside)) return out;
     if (!dc->clipped) {
@@ -439,6 +527,16 @@ std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, const SDL_Surface* s
         if (SDL_IntersectRect(&r, &inside, &both)) out.push_back(both);
     }
     return out;
+}
+
+std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, const SDL_Surface* s) {
+    return allowed(dc, area, s->w, s->h);
+}
+
+std::vector<SDL_Rect> allowedOnCanvas(HDC dc, const SDL_Rect& area) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(dc->window->renderer, &w, &h);
+    return allowed(dc, area, w, h);
 }
 
 bool sameRgbLayout(const SDL_PixelFormat* f) {
@@ -462,6 +560,54 @@ void showParts(HWND hwnd, SDL_Surface* surface, const std::vector<SDL_Rect>& par
     } else if (!parts.empty()) {
         SDL_UpdateWindowSurfaceRects(hwnd->sdl, parts.data(), static_cast<int>(parts.size()));
     }
+}
+
+// Whether the X server can hand drawing to a GPU: a direct rendering
+// extension (Mesa's DRI, NVIDIA's own GLX). Xvfb and a remote display have
+// none, and drawing through a renderer there only adds work.
+bool xServerHasGpu(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    using Query = int (*)(Display*, const char*, int*, int*, int*);
+    static const Query query = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<Query>(dlsym(x11, "XQueryExtension")) : nullptr;
+    }();
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
+
+// A renderer that draws with the processor after all (Mesa's llvmpipe).
+bool rendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name) return true;
+    for (const char* software : {"llvmpipe", "softpipe", "Software", "swrast", "SWR"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// Where there is a GPU the frame is stretched on it: a renderer for the
+// window, else nullptr and the window surface. SDL_RENDER_DRIVER, when set,
+// asks for a renderer of its own (the software one too, for the tests).
+SDL_Renderer* gpuRendererFor(SDL_Window* window) {
+    const bool asked = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool likely = video && (std::strcmp(video, "wayland") == 0 || xServerHasGpu(window));
+    if (!asked && !likely) return nullptr;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, asked ? 0 : SDL_RENDERER_ACCELERATED);
+    if (r && !asked && rendersInSoftware(r)) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r;
 }
 
 }  // namespace
@@ -509,6 +655,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     if (!sdl) return nullptr;
 
     auto w = std::make_unique<Win32Window>();
+    w->renderer = gpuRendererFor(sdl);
     w->sdl = sdl;
     w->id = SDL_GetWindowID(sdl);
     w->proc = cls->second.proc;
@@ -528,6 +675,9 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!alive(hwnd)) return FALSE;
     // The procedure sees WM_DESTROY while the handle still works.
     hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+    if (hwnd->renderer) SDL_DestroyRenderer(hwnd->renderer);  // its textures with it
+    hwnd->renderer = nullptr;
+    hwnd->canvas = hwnd->picture = nullptr;
     SDL_DestroyWindow(hwnd->sdl);
     hwnd->sdl = nullptr;
     hwnd->destroyed = true;
@@ -539,7 +689,8 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     if (!alive(hwnd) || !rect) return FALSE;
     int w = 0, h = 0;
-    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    if (hwnd->renderer) SDL_GetRendererOutputSize(hwnd->renderer, &w, &h);
+    else SDL_GetWindowSize(hwnd->sdl, &w, &h);
     *rect = RECT{0, 0, w, h};
     return TRUE;
 }
@@ -590,7 +741,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) {
+    showCanvas(hwnd);
+    return TRUE;
+}
 
 HDC GetDC(HWND hwnd) {
     if (!alive(hwnd)) return nullptr;
@@ -598,7 +752,11 @@ HDC GetDC(HWND hwnd) {
     return it == desktop().windowDCs.end() ? nullptr : it->second.get();
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    // What was drawn on a renderer's window shows now, all of it at once.
+    if (dc && dc->window) showCanvas(dc->window);
+    return dc ? 1 : 0;
+}
 
 HDC CreateCompatibleDC(HDC) { return new Win32DC; }
 
@@ -657,8 +815,19 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    SDL_Surface* s = dcSurface(dc);
     COLORREF colour;
+    if (dc && drawnByGpu(dc->window) && rect && brushColour(brush, &colour)) {
+        if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+        const SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                         static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
+        HWND hwnd = dc->window;
+        onCanvas(hwnd, allowedOnCanvas(dc, r), [&] {
+            SDL_SetRenderDrawColor(hwnd->renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 0xFF);
+            SDL_RenderFillRect(hwnd->renderer, &r);
+        });
+        return 1;
+    }
+    SDL_Surface* s = dcSurface(dc);
     if (!s || !rect || !brushColour(brush, &colour)) return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
     const SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
@@ -682,8 +851,39 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
+namespace {
+
+// A copy or stretch onto a renderer's window: the source's rectangle into
+// the picture texture, then drawn on the canvas part by part, each part
+// clipped from the same whole draw, so every pixel is what the whole gives.
+BOOL drawOnCanvas(HDC dest, const SDL_Rect& onto, HDC src, const SDL_Rect& from, SDL_ScaleMode scale) {
+    HWND hwnd = dest->window;
+    SDL_Surface* in = anySurface(src);
+    if (!in || !sameRgbLayout(in->format) || from.x < 0 || from.y < 0 || from.x + from.w > in->w ||
+        from.y + from.h > in->h)
+        return FALSE;
+    SDL_Texture* picture = pictureOf(hwnd, in, from);
+    if (!picture) return FALSE;
+    SDL_SetTextureScaleMode(picture, scale);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    onCanvas(hwnd, allowedOnCanvas(dest, onto), [&] { SDL_RenderCopy(hwnd->renderer, picture, &from, &onto); });
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
+    if (dest && drawnByGpu(dest->window) && src && !src->window) {
+        // Clipped to the source first: the part of it that exists.
+        SDL_Surface* in = anySurface(src);
+        if (!in) return FALSE;
+        const int left = std::max(srcX, 0), top = std::max(srcY, 0);
+        const int right = std::min(srcX + width, in->w), bottom = std::min(srcY + height, in->h);
+        if (right <= left || bottom <= top) return TRUE;
+        return drawOnCanvas(dest, SDL_Rect{x + left - srcX, y + top - srcY, right - left, bottom - top}, src,
+                            SDL_Rect{left, top, right - left, bottom - top}, SDL_ScaleModeNearest);
+    }
     SDL_Surface* to = anySurface(dest);
     SDL_Surface* from = anySurface(src);
     if (!to || !from) return FALSE;
@@ -826,6 +1026,23 @@ SDL_Surface* dcSurface(HDC dc) {
 
 SDL_Window* sdlWindow(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
 
+SDL_Renderer* sdlRenderer(HWND hwnd) { return drawnByGpu(hwnd) ? hwnd->renderer : nullptr; }
+
+bool canvasPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* width, int* height) {
+    HWND hwnd = dc ? dc->window : nullptr;
+    if (!drawnByGpu(hwnd) || !canvasOf(hwnd)) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(hwnd->canvas, nullptr, nullptr, &w, &h);
+    pixels->assign(static_cast<std::size_t>(w) * h, 0);
+    SDL_SetRenderTarget(hwnd->renderer, hwnd->canvas);
+    const int read = SDL_RenderReadPixels(hwnd->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    for (std::uint32_t& p : *pixels) p &= 0xFFFFFF;
+    *width = w;
+    *height = h;
+    return read == 0;
+}
+
 // ---- Full screen, the pointer and stretching ----
 
 namespace {
@@ -949,6 +1166,9 @@ BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
     if (rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+    if (dest && drawnByGpu(dest->window) && src && !src->window)
+        return drawOnCanvas(dest, SDL_Rect{x, y, width, height}, src, SDL_Rect{srcX, srcY, srcWidth, srcHeight},
+                            dest->stretchMode == HALFTONE ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_Surface* to = anySurface(dest);
     SDL_Surface* from = anySurface(src);
     if (!to || !from || to == from || !sameRgbLayout(to->format) || !sameRgbLayout(from->format)) return FALSE;
