@@ -4,10 +4,11 @@
 // it prints the loop's iterations and the presents a second, the CPU time a
 // second of wall time of this process and, given its process id, of the X
 // server. Not a Google Benchmark: it measures wall-clock pacing.
-//   display_rate SECONDS screen|play|paused|board window|full [XSERVER_PID]
-// In play a customer comes often and a mug is served on another counter every
-// quarter second; lost lives cost neither a pause nor the game, and the level
-// never closes, so every second looks like the busy middle of a level.
+//   display_rate SECONDS screen|play|busy|paused|board window|full [XSERVER_PID]
+// In play customers come as in the first bar and a mug is served on another
+// counter every quarter second; busy, a customer comes every few frames, up
+// to forty on the counters at once. Lost lives cost neither a pause nor the
+// game, and the level never closes, so every second looks alike.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -136,7 +137,7 @@ void noPause(int) {}
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::cerr << "usage: display_rate SECONDS screen|play|paused|board window|full [XSERVER_PID]\n";
+        std::cerr << "usage: display_rate SECONDS screen|play|busy|paused|board window|full [XSERVER_PID]\n";
         return 2;
     }
     const double seconds = std::atof(argv[1]);
@@ -164,9 +165,9 @@ int main(int argc, char** argv) {
     initializeGraphics();
     if (run.mode != "screen") {
         start = 0;
-        nClienti = 60;                   // someone comes every few frames
         levelStart.points = INT_MAX;     // the level never closes
     }
+    if (run.mode == "busy") nClienti = 60;  // someone comes every few frames
     if (run.mode == "board") hero.lives = 0;
     if (full) toggleFullscreen();
 

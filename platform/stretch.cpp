@@ -94,13 +94,20 @@ void stretchPart(const PixelPlane& src, PixelRect from, const PixelPlane& dstPla
 
     // Bilinear, in two passes: each source row the part needs is mixed across
     // once, then each destination row mixes the two rows around it.
-    std::vector<Tap> column(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        Tap t = bilinearTap(left + x - onto.x, onto.w, from.w);
-        column[x] = {from.x + t.first, from.x + t.second, t.share};
+    // Each column's two source pixels, and the second one's share widened to
+    // all four channels, so four columns mix at a time as rows do below.
+    const std::size_t columns = static_cast<std::size_t>(width + 3) & ~std::size_t{3};
+    std::vector<int> firstOf(columns), secondOf(columns);
+    std::vector<std::uint16_t> shareOf(4 * columns);
+    for (std::size_t x = 0; x < columns; ++x) {
+        const int at = std::min(static_cast<int>(x), width - 1);  // the last group's spare columns repeat the last
+        const Tap t = bilinearTap(left + at - onto.x, onto.w, from.w);
+        firstOf[x] = from.x + t.first;
+        secondOf[x] = from.x + t.second;
+        std::fill_n(&shareOf[4 * x], 4, static_cast<std::uint16_t>(t.share));
     }
-    std::vector<std::uint32_t> across(2 * static_cast<std::size_t>(width));
-    std::uint32_t* rows[2] = {across.data(), across.data() + width};
+    std::vector<std::uint32_t> across(2 * columns);
+    std::uint32_t* rows[2] = {across.data(), across.data() + columns};
     int rowHeld[2] = {-1, -1};
     auto mixedAcross = [&](int sy) -> const std::uint32_t* {
         for (int k = 0; k < 2; ++k)
@@ -109,9 +116,19 @@ void stretchPart(const PixelPlane& src, PixelRect from, const PixelPlane& dstPla
         const int k = rowHeld[0] < rowHeld[1] ? 0 : 1;
         const std::uint32_t* in = rowOf(src, sy);
         std::uint32_t* out = rows[k];
-        for (int x = 0; x < width; ++x) {
-            const Tap& t = column[x];
-            out[x] = t.share ? mix(in[t.first], in[t.second], t.share) : in[t.first];
+        const Words16 full = Words16{} + std::uint16_t{256};
+        for (std::size_t x = 0; x < columns; x += 4) {
+            const std::uint32_t a[4] = {in[firstOf[x]], in[firstOf[x + 1]], in[firstOf[x + 2]], in[firstOf[x + 3]]};
+            const std::uint32_t b[4] = {in[secondOf[x]], in[secondOf[x + 1]], in[secondOf[x + 2]], in[secondOf[x + 3]]};
+            Bytes16 va, vb;
+            Words16 share;
+            std::memcpy(&va, a, sizeof va);
+            std::memcpy(&vb, b, sizeof vb);
+            std::memcpy(&share, &shareOf[4 * x], sizeof share);
+            const Words16 mixed = (__builtin_convertvector(va, Words16) * (full - share) +
+                                   __builtin_convertvector(vb, Words16) * share) >> 8;
+            const Bytes16 narrow = __builtin_convertvector(mixed, Bytes16);
+            std::memcpy(out + x, &narrow, sizeof narrow);
         }
         rowHeld[k] = sy;
         return out;

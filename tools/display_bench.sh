@@ -2,7 +2,8 @@
 # The display comparison: one Xvfb per screen size, in which a bare SDL window
 # of the game's size presenting a full fill 60 times a second is measured,
 # then the real frame loop (bench/display_rate) in the window and in full
-# screen, on the start screen, in play, paused and on the leaderboard. Each
+# screen, on the start screen, in play (as in the first bar, and busy: up to
+# forty customers walking), paused and on the leaderboard. Each
 # line gives the frames and presents a second and the CPU time a second of
 # wall time of the game and of the X server; the ratios are the goals'.
 #   tools/display_bench.sh BUILD_DIR [SECONDS] [SIZES...]
@@ -73,7 +74,7 @@ for size in "${sizes[@]}"; do
   echo "-- screen $size: bare 800x550 window, full fill at 60 Hz: game $bare_ms ms/s, X $bare_x ms/s"
   declare -A game=() xs=()
   for place in window full; do
-    for mode in screen play paused board; do
+    for mode in screen play busy paused board; do
       line=$(raised "$rate" "$seconds" "$mode" "$place" "$XVFB_PID" 2>/dev/null | tail -n1)
       [ -n "$line" ] || { echo "   $mode $place: the frame loop did not run"; continue; }
       g=$(sed -n 's/.*game *\([0-9.]*\) ms.*/\1/p' <<< "$line")
@@ -84,7 +85,9 @@ for size in "${sizes[@]}"; do
       echo "   $line  ratio $ratio"
     done
   done
-  awk -v fg="${game[play.full]:-0}" -v fx="${xs[play.full]:-0}" -v wg="${game[play.window]:-0}" -v wx="${xs[play.window]:-0}" \
-    'BEGIN { w = wg + wx; printf "   play, full screen against the window (game + X): %.2f / %.2f = %.2fx\n", fg + fx, w, (w > 0 ? (fg + fx) / w : 0) }'
+  for mode in play busy; do
+    awk -v m="$mode" -v fg="${game[$mode.full]:-0}" -v fx="${xs[$mode.full]:-0}" -v wg="${game[$mode.window]:-0}" -v wx="${xs[$mode.window]:-0}" \
+      'BEGIN { w = wg + wx; printf "   %s, full screen against the window (game + X): %.2f / %.2f = %.2fx\n", m, fg + fx, w, (w > 0 ? (fg + fx) / w : 0) }'
+  done
   stop_x
 done
