@@ -166,6 +166,12 @@ void switchBuffer(const View&) {
     if (!GetClientRect(window, &client)) return;
     HDC windowDC = GetDC(window);
     Presented& p = presented;
+    if (!backbufferBits) {
+        // No pixels to compare (the system refused the bitmap): all of it, always.
+        presentWhole(windowDC, client);
+        ReleaseDC(window, windowDC);
+        return;
+    }
     if (p.frame.empty() || p.whole || !sameRect(client, p.client)) {
         presentWhole(windowDC, client);
         p.frame.assign(backbufferBits, backbufferBits + static_cast<std::size_t>(WIDTH) * HEIGHT);

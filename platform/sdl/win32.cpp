@@ -248,7 +248,11 @@ int physicalDpi(int display) {
     return std::max(USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi / quarter) * quarter);
 }
 
+// On X11 the game scales for the desktop; elsewhere (Wayland) the window
+// system scales a window that does not say it can, as here: 100 % for us.
 int dpiOf(HWND hwnd) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::strcmp(video, "x11") != 0) return USER_DEFAULT_SCREEN_DPI;
     const int xft = xftDpi(hwnd->sdl);
     return xft > 0 ? xft : physicalDpi(displayOf(hwnd));
 }
