@@ -11,11 +11,11 @@ struct KeyHelp {
 
 // The keyboard. The name keys are left to the leaderboard, which asks for them.
 inline constexpr KeyHelp KEYS[] = {
-    {"space", "start; slide a beer; next bar; play again after the top scores", "serve a beer"},
+    {"space", "start, serve a beer, next bar, play again", "serve a beer"},
     {"up, down", "change counter", "change counter"},
-    {"Esc, P", "pause and play on (P is a letter while you type your name)", "pause"},
+    {"Esc, P", "pause and play on (P is a letter while typing a name)", "pause"},
     {"F11, Alt+Enter", "full screen or back to the window", "full screen"},
-    {"M", "sound off or on, kept for the next start (a letter while you type your name)", "sound"},
+    {"M", "sound off or on, remembered (a letter while typing a name)", "sound"},
     {"A to Z", "type your name into the top scores", nullptr},
     {"Backspace", "erase the last letter of your name", nullptr},
     {"Enter", "save your name; once it is saved, play again", nullptr},
@@ -24,7 +24,7 @@ inline constexpr KeyHelp KEYS[] = {
 // A gamepad, plugged in at any time; names are typed on the keyboard.
 inline constexpr KeyHelp PAD_BUTTONS[] = {
     {"D-pad, left stick", "change counter", nullptr},
-    {"A (Cross)", "start; slide a beer; next bar; play again", nullptr},
+    {"A (Cross)", "start, serve a beer, next bar, play again", nullptr},
     {"Start", "as A, or save your name", nullptr},
     {"Back (Select)", "pause and play on", nullptr},
 };

@@ -32,7 +32,7 @@ namespace {
 void listKeys(std::string& out, const KeyHelp* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string keys = rows[i].keys;
-        out += "  " + keys + std::string(keys.size() < 18 ? 18 - keys.size() : 1, ' ') + rows[i].does + "\n";
+        out += "  " + keys + std::string(keys.size() < 19 ? 19 - keys.size() : 1, ' ') + rows[i].does + "\n";
     }
 }
 
