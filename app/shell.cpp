@@ -255,6 +255,8 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // The game's icon for the title bar, Alt+Tab, the taskbar and docks.
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
     wc.lpszClassName = CLASS_NAME;
     RegisterClassA(&wc);
