@@ -9,13 +9,15 @@ struct KeyHelp {
     const char* card;  // the start card's few words for it; nullptr where the card leaves it out
 };
 
-// The keyboard. The name keys are left to the leaderboard, which asks for them.
+// The keyboard, in the start card's order: the two keys of play drawn large,
+// the comforts small; the name keys are left to the leaderboard, which asks
+// for them.
 inline constexpr KeyHelp KEYS[] = {
-    {"space", "start, serve a beer, next bar, play again", "serve a beer"},
     {"up, down", "change counter", "change counter"},
+    {"space", "start, serve a beer, next bar, play again", "serve a beer"},
     {"Esc, P", "pause and play on (P is a letter while typing a name)", "pause"},
-    {"F11, Alt+Enter", "full screen or back to the window", "full screen"},
     {"M", "sound off or on, remembered (a letter while typing a name)", "sound"},
+    {"F11, Alt+Enter", "full screen or back to the window", "full screen"},
     {"A to Z", "type your name into the top scores", nullptr},
     {"Backspace", "erase the last letter of your name", nullptr},
     {"Enter", "save your name; once it is saved, play again", nullptr},
