@@ -37,10 +37,13 @@ expect_value DisplayIcon '.*\\Programs\\Mugsley\\mugsley.exe,0'
 expect_value UninstallString '".*\\Programs\\Mugsley\\uninstall.exe"'
 expect_value QuietUninstallString '".*\\Programs\\Mugsley\\uninstall.exe" /S'
 
-# The shortcut's own command, as the Start menu runs it.
+# The shortcut's own command, as the Start menu runs it. The shell hands the
+# game no process to wait for: the game is watched by its command line.
+game_running() { pgrep -f 'Programs\\Mugsley\\mugsley.exe' >/dev/null; }
 GAME_DIR=$SCRATCH/elsewhere
 GAME_LOG=$records/cout.txt
-launch_game "$WINE_RUN" start /wait /unix "$shortcut"
+launch_game "$WINE_RUN" start /unix "$shortcut"
+game_running || fail "no mugsley.exe from the installed folder is running"
 wait_log "LOG FILE FOR SUDSER GAME" 10
 shot waiting
 key space
@@ -49,14 +52,18 @@ serve_until_game_over
 key a n n Return
 wait_until "the record was not saved in %LOCALAPPDATA%\\Mugsley" test -s "$records/classifica.txt"
 [[ "$(head -n1 "$records/classifica.txt")" =~ ^[0-9]+\ Ann\ +$'\r'$ ]] || fail "first row: $(head -n1 "$records/classifica.txt")"
-close_game
+"$XWIN" close "$WID"
+wait_until "the game is still running after its window was closed" eval '! game_running'
+GAME_PID=
 [ -z "$(ls -A "$SCRATCH/elsewhere")" ] || fail "the game left files in the folder it was started from"
 [ "$(cd "$installed" && find . -maxdepth 1 -type f | sort | tr '\n' ' ')" = "./mugsley.exe ./readme.txt ./uninstall.exe " ] ||
   fail "the game wrote into its installed folder: $(ls -A "$installed")"
 
 # The uninstaller copies itself aside and returns at once; the copy does the work.
 "$WINE_RUN" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
-wait_until "the uninstall left the game's folder" test ! -e "$installed"
+deadline=$((SECONDS + WAIT_LIMIT))
+while [ -e "$installed" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+[ -e "$installed" ] && fail "the uninstall left the game's folder: $(cd "$installed" && find . | tr '\n' ' ')"
 [ -e "$shortcut" ] && fail "the uninstall left the Start-menu shortcut"
 "$WINE_RUN" reg query "$key" >/dev/null 2>&1 && fail "the uninstall left the entry in Apps"
 [ -s "$records/classifica.txt" ] && [ -s "$records/cout.txt" ] || fail "the uninstall took the player's records"
