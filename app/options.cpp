@@ -60,7 +60,7 @@ std::string usageText(const Places& where) {
     listKeys(text, KEYS, std::size(KEYS));
     text += "\nA gamepad:\n";
     listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS));
-    text += "\nFiles: " + keepingText(where) + "\n";
+    text += "\nFiles (" + keepingText(where) + "):\n";
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");
     text += fileLine("settings", where.config, "settings.txt");

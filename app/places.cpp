@@ -151,13 +151,12 @@ std::string pathText(const fs::path& p) {
 std::string keepingText(const Places& p) {
     switch (p.keeping) {
     case Keeping::workingFolder:
-        return "Started from a folder that holds media/, the game keeps its files in that folder.";
+        return "not installed: kept in the folder the game is started from";
     case Keeping::besideProgram:
-        return "This copy is portable: it keeps its files beside the program.";
+        return "portable: kept beside the program";
     case Keeping::perUser:
         break;
     }
-    if (p.portableRefused)
-        return "This copy is portable, but its folder cannot be written: it keeps your files in your own folder.";
-    return "The game is installed: it keeps your files in your own folders.";
+    if (p.portableRefused) return "portable, but its folder cannot be written: kept in a folder of your own";
+    return "installed: kept in folders of your own";
 }

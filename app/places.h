@@ -67,5 +67,5 @@ void enterPlaces(const Places& p, std::ostream& err);
 
 // A path as UTF-8 text for the player to read, whatever the system's form.
 std::string pathText(const std::filesystem::path& p);
-// One sentence on where the player's files are kept and why, for --help.
+// A few words on where the player's files are kept and why, for --help.
 std::string keepingText(const Places& p);

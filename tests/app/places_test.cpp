@@ -202,18 +202,18 @@ TEST_F(PlacesTest, HelpNamesTheFilesInUse) {
     };
     const Case cases[] = {
         {"a clone", clonePlaces,
-         {"Started from a folder that holds media/", "  pictures      " + (fs::current_path() / "media").string(),
+         {"Files (not installed: kept in the folder the game is started from):", "  pictures      " + (fs::current_path() / "media").string(),
           "  top scores    " + (clone / "classifica.txt").string(), "  settings      " + (clone / "settings.txt").string(),
           "  log           " + (clone / "cout.txt").string()}},
         {"installed on Linux", installed,
-         {"The game is installed", "  pictures      " + (prefix / "share/games/mugsley/media").string(),
+         {"Files (installed: kept in folders of your own):", "  pictures      " + (prefix / "share/games/mugsley/media").string(),
           "  top scores    /home/ann/.local/share/mugsley/classifica.txt",
           "  settings      /home/ann/.config/mugsley/settings.txt", "  log           /home/ann/.local/state/mugsley/cout.txt"}},
         {"a portable copy", portable,
-         {"This copy is portable: it keeps its files beside the program", "  top scores    C:/Games/Игра/classifica.txt",
+         {"Files (portable: kept beside the program):", "  top scores    C:/Games/Игра/classifica.txt",
           "  settings      C:/Games/Игра/settings.txt"}},
         {"a portable copy that cannot write its folder", refused,
-         {"its folder cannot be written", "  top scores    C:/Users/ann/AppData/Local/Mugsley/classifica.txt"}},
+         {"Files (portable, but its folder cannot be written: kept in a folder of your own):", "  top scores    C:/Users/ann/AppData/Local/Mugsley/classifica.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
