@@ -33,6 +33,35 @@ PLAYER_FILES=$'./.config/mugsley/settings.txt\n./.local/share/mugsley/classifica
 # Every file a player's game left in HOME, one a line.
 home_files() { (cd "$PLAYER_HOME" && find . -type f | sort); }
 
+# A player without root's rights, started in a folder that stopped letting
+# them look into it (its media/ cannot even be examined: Permission denied),
+# still gets the help. Needs root to become another user; skipped otherwise.
+help_where_media_cannot_be_examined() {  # game
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
+    log "note: not root or no user 'nobody': the unprivileged --help is not tried"
+    return 0
+  fi
+  local locked=$SCRATCH/locked out
+  mkdir -p "$locked/media"
+  chmod 755 "$locked"
+  chmod 711 "$SCRATCH"
+  # The player enters the folder, then waits until it is closed to them.
+  # shellcheck disable=SC2016
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+    sh -c 'cd "$1" && echo entered && while [ -x . ]; do sleep 0.1; done; exec "$2" --help' sh "$locked" "$1" \
+    > "$SCRATCH/help-locked.txt" 2>&1 &
+  local pid=$!
+  wait_until "the unprivileged player never entered $locked" grep -q entered "$SCRATCH/help-locked.txt"
+  chmod 700 "$locked"
+  wait "$pid"
+  local status=$?
+  chmod 700 "$SCRATCH"
+  out=$(cat "$SCRATCH/help-locked.txt")
+  [ "$status" -eq 0 ] || fail "--help where media/ cannot be examined ended with status $status: $out"
+  grep -q "pictures      .*/share/games/mugsley/media$" <<<"$out" || fail "--help where media/ cannot be examined: $out"
+  rm -rf "$locked"
+}
+
 # The command line: help names the player's folders, version, and an unknown
 # option refused; none of them leaves a file behind.
 check_command_line() {  # game
@@ -60,6 +89,7 @@ check_command_line() {  # game
   out=$(cd "$SCRATCH/loop" && "$1" --help 2>&1) || fail "--help beside a media/ loop failed: $out"
   grep -q "pictures      .*/share/games/mugsley/media$" <<<"$out" || fail "--help beside a media/ loop: $out"
   rm -rf "$SCRATCH/loop"
+  help_where_media_cannot_be_examined "$1"
   [ -z "$(home_files)" ] || fail "the command line left files in HOME: $(home_files)"
   [ "$(ls -A "$START_DIR")" = media ] || fail "the command line left files where it was started"
 }
