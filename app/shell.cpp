@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/options.h"
 #include "app/places.h"
@@ -44,7 +43,7 @@ struct Pacer {
             origin = now;
             frames = 0;
         } else {
-            std::this_thread::sleep_until(deadline);
+            sleepUntil(deadline);
         }
     }
 };
