@@ -93,7 +93,8 @@ void readTable() {
     }
     std::ifstream file(CLASSIFICA_FILE, std::ios::binary);
     if (!file.is_open()) return;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(MAX_LINE_BYTES + 1);
+    // Left uninitialised: every line overwrites what it reads.
+    const std::unique_ptr<char[]> buffer(new char[MAX_LINE_BYTES + 1]);
     int lineNumber = 0;
     bool cut = false;
     while (readLine(file, buffer.get(), line, &cut)) {

@@ -1,0 +1,43 @@
+// Before the game starts (linked with --pre-js): the files the page fetched
+// are laid out as an installed game's, and the player's home folder is
+// mounted on the browser's IndexedDB and read back from it, so the top
+// scores, the settings and the log of an earlier visit are there.
+(function() {
+  var INSTALLED = '/usr/share/games/mugsley/';
+  var HOME = '/home/web_user';
+
+  function layOut() {
+    var files = Module['mugsleyFiles'] || {};
+    Object.keys(files).forEach(function(url) {
+      var path = INSTALLED + url;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, files[url]);
+    });
+    Module['mugsleyFiles'] = null;
+    // What the tests set for a later bar, as the desktop's environment does.
+    var environment = Module['mugsleyEnvironment'] || {};
+    Object.keys(environment).forEach(function(name) { ENV[name] = String(environment[name]); });
+    ENV['HOME'] = HOME;
+  }
+
+  function mountHome() {
+    FS.mkdirTree(HOME);
+    try {
+      FS.mount(IDBFS, {}, HOME);
+    } catch (e) {
+      console.error('mugsley: no storage in this browser (' + e + '); the records last until the page closes');
+      return;
+    }
+    addRunDependency('mugsley-home');
+    FS.syncfs(true, function(error) {
+      if (error) console.error('mugsley: the records kept by this browser cannot be read (' + error + ')');
+      removeRunDependency('mugsley-home');
+    });
+    // The log and anything written since the last save, before the page goes.
+    var keep = function() { FS.syncfs(false, function() {}); };
+    document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
+    window.addEventListener('pagehide', keep);
+  }
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut, mountHome]);
+})();
