@@ -65,6 +65,78 @@ export async function launch({ userDataDir } = {}) {
   return { browser, profile };
 }
 
+// The player's eyes, inside the page: the canvas compared with the pictures
+// of media/ as the browser decodes them. A picture shows at (x, y) when its
+// opaque pixels differ from the frame's by less than `limit` on average.
+function sight() {
+  const pictures = {};
+  const frame = () => {
+    const c = document.getElementById('canvas');
+    return c.getContext('2d').getImageData(0, 0, c.width, c.height);
+  };
+  const difference = (f, p, x, y) => {
+    let sum = 0, n = 0;
+    for (let j = 0; j < p.h; ++j) {
+      for (let i = 0; i < p.w; ++i) {
+        const a = (j * p.w + i) * 4;
+        if (p.d[a + 3] !== 255 || x + i < 0 || y + j < 0 || x + i >= f.width || y + j >= f.height) continue;
+        const b = ((y + j) * f.width + x + i) * 4;
+        sum += Math.abs(p.d[a] - f.data[b]) + Math.abs(p.d[a + 1] - f.data[b + 1]) + Math.abs(p.d[a + 2] - f.data[b + 2]);
+        n += 3;
+      }
+    }
+    return n ? sum / n : 255;
+  };
+  window.__sight = {
+    async load(name, url) {
+      const blob = await (await fetch(url)).blob();
+      const b = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = new OffscreenCanvas(b.width, b.height);
+      const g = c.getContext('2d');
+      g.drawImage(b, 0, 0);
+      pictures[name] = { w: b.width, h: b.height, d: g.getImageData(0, 0, b.width, b.height).data };
+    },
+    shows(name, x, y, limit = 12) { return difference(frame(), pictures[name], x, y) < limit; },
+    // The x of the picture along row y between x0 and x1, or null.
+    find(name, y, x0, x1, limit = 12) {
+      const f = frame(), p = pictures[name];
+      let best = null, bestD = limit;
+      for (let x = x0; x <= x1; ++x) {
+        const d = difference(f, p, x, y);
+        if (d < bestD) { bestD = d; best = x; }
+      }
+      return best;
+    },
+    // Pixels of the rectangle within `tolerance` of the colour.
+    count(x, y, w, h, [r, g, b], tolerance = 40) {
+      const f = frame();
+      let n = 0;
+      for (let j = y; j < y + h; ++j) {
+        for (let i = x; i < x + w; ++i) {
+          const k = (j * f.width + i) * 4;
+          if (Math.abs(f.data[k] - r) <= tolerance && Math.abs(f.data[k + 1] - g) <= tolerance &&
+              Math.abs(f.data[k + 2] - b) <= tolerance) ++n;
+        }
+      }
+      return n;
+    },
+    // A fingerprint of a rectangle, to tell whether anything in it changed.
+    print(x, y, w, h) {
+      const f = frame();
+      let hash = 0;
+      for (let j = y; j < y + h; ++j)
+        for (let i = x; i < x + w; ++i) hash = (Math.imul(hash, 31) + f.data[(j * f.width + i) * 4 + 1]) | 0;
+      return hash;
+    },
+  };
+}
+
+// The pictures the scenarios look for, by the names they use.
+export const PICTURES = {
+  start: 'startFrame.jpg', three: 'startFrame3.jpg', two: 'startFrame2.jpg', one: 'startFrame1.jpg',
+  level1: 'level1.jpg', mug: 'boccale.png', barmanLeft: 'mugsleyLeft.png', leaderboard: 'classifica.jpg',
+};
+
 // Opens the game's page; `before` runs in the page before any of its scripts.
 export async function openGame(browser, url, { before, environment } = {}) {
   const page = await browser.newPage();
@@ -72,10 +144,19 @@ export async function openGame(browser, url, { before, environment } = {}) {
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument(sight);
   if (environment) await page.evaluateOnNewDocument((env) => { window.mugsleyEnvironment = env; }, environment);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, { waitUntil: 'load' });
+  await lookAt(page);
   return { page, log };
+}
+
+// Gives the page's eyes the pictures again, as after a reload.
+export async function lookAt(page) {
+  await page.evaluate(async (pictures) => {
+    for (const [name, file] of Object.entries(pictures)) await window.__sight.load(name, `media/${file}`);
+  }, PICTURES);
 }
 
 // Waits until check() (in node) returns something true; its last answer is
@@ -90,31 +171,6 @@ export async function waitFor(what, check, { limit = WAIT_LIMIT_MS, every = 50 }
     await new Promise((resolve) => setTimeout(resolve, every));
   }
 }
-
-// The canvas's pixels as 0xRRGGBB numbers, row after row: { width, height, at(x, y), rgb }.
-export async function frame(page) {
-  const { width, height, data } = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Array(c.width * c.height);
-    for (let i = 0, j = 0; i < rgb.length; ++i, j += 4) rgb[i] = (d[j] << 16) | (d[j + 1] << 8) | d[j + 2];
-    return { width: c.width, height: c.height, data: rgb };
-  });
-  return { width, height, rgb: data, at: (x, y) => data[y * width + x] };
-}
-
-// How many pixels of a rectangle pass `test(rgb)`.
-export function count(f, { x, y, w, h }, test) {
-  let n = 0;
-  for (let j = y; j < y + h; ++j) for (let i = x; i < x + w; ++i) if (test(f.at(i, j))) ++n;
-  return n;
-}
-
-export const channels = (rgb) => [(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255];
-export const near = (rgb, [r, g, b], d = 24) => {
-  const [R, G, B] = channels(rgb);
-  return Math.abs(R - r) <= d && Math.abs(G - g) <= d && Math.abs(B - b) <= d;
-};
 
 // A file of the player's folder, as the game left it in the page's file system; null when missing.
 export async function playerFile(page, name, folder = '/home/web_user/.local/share/mugsley') {
