@@ -39,10 +39,11 @@ run: configure
 
 # `make test` runs the steps of TEST_STEPS in order, each a target of its own;
 # another kind of check adds its target to the list (TEST_STEPS += test-xyz).
-# The four trees are built in one go. The unit tests run once, in the
+# The trees are built in one go. The unit tests run once, in the
 # sanitized tree; then the real games, side by side: the scenarios in the
 # plain tree, with the binary a player runs, and the Windows build under
-# Wine; then the fuzzer for a short while.
+# Wine; then the fuzzer for a short while; last the browser build, its unit
+# tests under node and its scenarios in Chromium.
 TEST_STEPS := test-build test-unit test-tsan test-games test-fuzz test-web
 
 test: setup

@@ -33,8 +33,22 @@
       if (error) console.error('mugsley: the records kept by this browser cannot be read (' + error + ')');
       removeRunDependency('mugsley-home');
     });
-    // The log and anything written since the last save, before the page goes.
-    var keep = function() { FS.syncfs(false, function() {}); };
+    // A file put in place in the player's folder (settings.txt on M) is
+    // stored soon after, as a desktop's system writes it out; the table's
+    // save waits for its own storing. The log and whatever else was written
+    // are stored when the page is hidden or goes.
+    var keep = function() {
+      FS.syncfs(false, function(error) {
+        if (error) console.error('mugsley: the browser did not store the files: ' + error);
+      });
+    };
+    var soon = null;
+    var rename = FS.rename;
+    FS.rename = function(from, to) {
+      rename(from, to);
+      var where = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
+      if (where.indexOf(HOME + '/') === 0 && !soon) soon = setTimeout(function() { soon = null; keep(); }, 0);
+    };
     document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
     window.addEventListener('pagehide', keep);
   }

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
+import { launch, lookAt, openGame, playerFile, press, serve, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser, page, log;
 
@@ -157,4 +157,18 @@ test('F11 fills the screen, proportions kept on black', async () => {
   assert.equal(box.bg, 'rgb(0, 0, 0)', 'on black');
   await press(page, 'F11');
   await waitFor('back to the page', () => page.evaluate(() => document.fullscreenElement === null));
+});
+
+test('the mute is kept for the next visit', async () => {
+  await press(page, 'm');
+  await waitFor('the sound-off notice', () => page.evaluate(() => window.__sight.count(400, 20, 200, 30, [255, 255, 0], 40) > 40));
+  await waitFor('settings.txt saying so', async () => (await playerFile(page, 'settings.txt')) === 'sound=off\n');
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(page, 'settings.txt'), 'sound=off\n', 'the browser kept it');
+  await page.evaluate(() => { window.__sound.peak = 0; });
+  await press(page, ' ');  // the countdown's tick, unheard
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('two', 100, 50)));
+  assert.equal(await page.evaluate(() => window.__sound.peak), 0, 'the game starts muted');
 });
