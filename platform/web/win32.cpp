@@ -681,24 +681,34 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
 
 // ---- Time ----
 
-void Sleep(DWORD ms) { emscripten_sleep(ms); }
-
 namespace {
 
-// The frame loop's own time on the page's thread, from waking to the next
-// wait: iterations and milliseconds in Module.mugsleyLoop, for the benchmark.
-EM_JS(void, loopMark, (int waking), {
+// The frame loop's own time on the page's thread, for the benchmark and the
+// scenarios, in Module.mugsleyLoop: iterations (one per frame), busyMs awake
+// between waits, and sleptMs in the game's own Sleeps (the countdown, the
+// pause after a lost life), which are no frame's work.
+EM_JS(void, loopMark, (int what), {
     var now = performance.now();
-    var loop = Module.mugsleyLoop || (Module.mugsleyLoop = {iterations: 0, busyMs: 0, wokeAt: now});
-    if (waking) {
-        loop.wokeAt = now;
-    } else {
+    var loop = Module.mugsleyLoop || (Module.mugsleyLoop = {iterations: 0, busyMs: 0, sleptMs: 0, wokeAt: now});
+    if (what === 0) {  // a frame ends
         loop.iterations++;
         loop.busyMs += now - loop.wokeAt;
+    } else if (what === 1) {  // a Sleep begins
+        loop.busyMs += now - loop.wokeAt;
+        loop.sleepAt = now;
+    } else if (what === 2) {  // a Sleep ends
+        loop.sleptMs += now - loop.sleepAt;
     }
+    if (what !== 1) loop.wokeAt = now;
 });
 
 }  // namespace
+
+void Sleep(DWORD ms) {
+    loopMark(1);
+    emscripten_sleep(ms);
+    loopMark(2);
+}
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(0);
@@ -706,7 +716,7 @@ void sleepUntil(std::chrono::steady_clock::time_point deadline) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
     // Even with no time left the browser gets the thread once a frame.
     emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
-    loopMark(1);
+    loopMark(3);
 }
 
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
