@@ -111,6 +111,16 @@ test('a hidden page pauses, and the game waits for the player', async () => {
   await waitFor('the card gone', async () => !(await paused()));
 });
 
+test('the page losing the focus pauses too', async () => {
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitFor('the pause card', paused);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await frames(30);
+  assert.ok(await paused(), 'the game waits for the player');
+  await press(page, 'Escape');
+  await waitFor('the card gone', async () => !(await paused()));
+});
+
 test('a gamepad serves and changes counter', async () => {
   const from = await counter();
   assert.ok(from >= 0, 'the bartender is at a counter');
@@ -157,6 +167,22 @@ test('F11 fills the screen, proportions kept on black', async () => {
   assert.equal(box.bg, 'rgb(0, 0, 0)', 'on black');
   await press(page, 'F11');
   await waitFor('back to the page', () => page.evaluate(() => document.fullscreenElement === null));
+});
+
+test('Alt+Enter too, and leaving by the browser\'s own way lets one key bring it back', async () => {
+  const full = () => page.evaluate(() => document.fullscreenElement?.id === 'stage');
+  await page.keyboard.down('Alt');
+  await press(page, 'Enter');
+  await page.keyboard.up('Alt');
+  await waitFor('full screen by Alt+Enter', full);
+  // As the browser's Esc does: the page leaves full screen without the game asking.
+  await page.evaluate(() => document.exitFullscreen());
+  await waitFor('back to the page', async () => !(await full()));
+  await frames(10);
+  await press(page, 'F11');
+  await waitFor('full screen again at the first press', full);
+  await press(page, 'F11');
+  await waitFor('back to the page', async () => !(await full()));
 });
 
 test('the mute is kept for the next visit', async () => {

@@ -1,0 +1,63 @@
+// The page around the game: a loading bar while the files arrive, the game
+// taking the keyboard, the page never scrolling under the game's keys, and a
+// plain message where the browser has no WebAssembly.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launch, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
+
+let site, browser;
+
+before(async () => {
+  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  ({ browser } = await launch());
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+test('a loading bar fills while the files arrive, then the game shows', async () => {
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  // A slow line: about two seconds for the 2 MB the page fetches.
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1_000_000, uploadThroughput: 1_000_000 });
+  const widths = [];
+  page.on('console', () => {});
+  await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+  await waitFor('the game shown', async () => {
+    const s = await page.evaluate(() => ({ w: parseFloat(document.getElementById('fill').style.width) || 0,
+                                           covered: !document.getElementById('cover').hidden }));
+    widths.push(s.w);
+    return !s.covered;
+  }, { every: 20 });
+  assert.ok(widths.some((w) => w > 0 && w < 100), `the bar stood part way (${widths.filter((w, i) => i % 10 === 0).join(' ')})`);
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.close();
+});
+
+test('the game takes the keyboard, and its keys never scroll the page', async () => {
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight), 'the page is taller than the window');
+  await page.evaluate(() => document.querySelector('h1').focus());
+  await page.mouse.click(500, 400);  // on the game
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  for (const key of ['ArrowDown', 'ArrowDown', ' ', 'ArrowUp']) await press(page, key);
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.close();
+});
+
+test('without WebAssembly the page says so', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  await page.goto(site.url, { waitUntil: 'load' });
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /cannot run WebAssembly/);
+  assert.ok(!asked.includes('/mugsley.wasm'), 'nothing more is fetched');
+  await page.close();
+});
