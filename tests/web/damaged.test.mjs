@@ -1,6 +1,7 @@
 // A stored table damaged in every way a file can be never breaks the page:
-// the game starts, reads it tolerantly at the game over, and the next save
-// writes twenty clean lines, as on the desktop.
+// the game starts, reads it tolerantly at the game over, a save the browser's
+// storage refuses keeps it, and the next save writes twenty clean lines, as
+// on the desktop.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -48,6 +49,20 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
     page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
                         window.__sight.count(160, 400, 540, 28, [255, 255, 255], 30) > 80));
   for (const key of ['a', 'n', 'n']) await press(page, key);
+  // The browser's storage refuses the first save: nothing is replaced, and
+  // the game says so and keeps the table it read.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('no room in this test', 'QuotaExceededError'); };
+    window.__allow = () => { IDBObjectStore.prototype.put = put; };
+  });
+  await press(page, 'Enter');
+  await waitFor('the refusal said', () => log.some((l) => /previous table is kept/.test(l)));
+  assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
+  assert.deepEqual(await page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
+                   'no temporary file left behind');
+  // Room again: Enter tries the save again.
+  await page.evaluate(() => window.__allow());
   await press(page, 'Enter');
   const saved = await waitFor('a clean table', async () => {
     const t = await playerFile(page, 'classifica.txt');
@@ -61,4 +76,12 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
   assert.ok(lines.includes('0 Nobody'), 'a score that is no number reads as 0');
   assert.ok(lines.some((l) => /^\d+ Ann {9}$/.test(l)), 'the new record is in it');
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+});
+
+test('the clean table is what the browser keeps', async () => {
+  const kept = await playerFile(page, 'classifica.txt');
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(page, 'classifica.txt'), kept);
 });
