@@ -7,6 +7,7 @@
 
 #include "platform/fileops.h"
 #include "platform/premultiplied.h"
+#include "platform/utf8.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -54,31 +55,6 @@ unsigned generation = 1;
 std::set<TTF_Font*>& openFaces() {
     static std::set<TTF_Font*> faces;
     return faces;
-}
-
-std::string utf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
