@@ -277,7 +277,7 @@ const Image* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
     browserMeasure(css.c_str(), text.c_str(), m);
     const int left = m[1], ascent = m[3];
     // What reaches past the room never shows: the box stops a little after it.
-    const int width = std::min({left + m[2], room + left + 64, WIDEST_TEXT});
+    const int width = static_cast<int>(std::min<long long>({left + m[2], room + 64LL + left, WIDEST_TEXT}));
     const int height = ascent + m[4];
     if (width <= 0 || height <= 0) return nullptr;
     Image image;

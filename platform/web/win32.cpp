@@ -110,10 +110,13 @@ EM_JS(void, canvasPut, (const void* pixels, int width, int height, int x, int y,
         s.at = pixels;
     }
     s.context.putImageData(s.image, 0, 0, x, y, w, h);
-    if (!s.drawn) {
-        s.drawn = true;
-        if (typeof performance !== 'undefined' && performance.mark) performance.mark('mugsley-first-frame');
-    }
+});
+
+// The first frame the game copied to the canvas, as a mark on the page's
+// timeline (performance.getEntriesByName): what the benchmark's time to the
+// first frame reads.
+EM_JS(void, markFirstFrame, (), {
+    if (typeof performance !== 'undefined' && performance.mark) performance.mark('mugsley-first-frame');
 });
 
 EM_JS(void, canvasCursor, (int visible), {
@@ -122,7 +125,8 @@ EM_JS(void, canvasCursor, (int visible), {
 
 // Full screen through the page's element that holds the canvas (or the
 // canvas): the browser scales it, keeping its proportions on black. Called
-// while the key that asked for it is being handled, as browsers require.
+// in the frame that handles the key, well within the few seconds of user
+// activation a key press grants, without which browsers refuse.
 EM_JS(void, pageFullscreen, (int on), {
     var canvas = Module['canvas'];
     if (!canvas) return;
@@ -292,6 +296,9 @@ struct Rect {
 // pixels, putting on the canvas only the tiles that changed. An unchanged
 // frame costs one compare a row.
 void present(HWND hwnd, const PixelView& from, int x, int y, int w, int h, int sx, int sy) {
+    static bool first = true;
+    if (first) markFirstFrame();
+    first = false;
     std::uint32_t* to = hwnd->shown.data();
     auto dstRow = [&](int row) { return to + static_cast<std::size_t>(y + row) * CANVAS_W + x; };
     auto srcRow = [&](int row) { return from.pixels + static_cast<std::size_t>(sy + row) * from.width + sx; };
