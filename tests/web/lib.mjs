@@ -88,18 +88,33 @@ function sight() {
     return n ? sum / n : 255;
   };
   window.__sight = {
+    // A picture the page cannot read is one the eyes never see.
     async load(name, url) {
-      const blob = await (await fetch(url)).blob();
-      const b = await createImageBitmap(blob, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      let b;
+      try {
+        b = await createImageBitmap(await (await fetch(url)).blob(), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      } catch {
+        delete pictures[name];
+        return;
+      }
       const c = new OffscreenCanvas(b.width, b.height);
       const g = c.getContext('2d');
       g.drawImage(b, 0, 0);
       pictures[name] = { w: b.width, h: b.height, d: g.getImageData(0, 0, b.width, b.height).data };
     },
-    shows(name, x, y, limit = 12) { return difference(frame(), pictures[name], x, y) < limit; },
+    shows(name, x, y, limit = 12) { return !!pictures[name] && difference(frame(), pictures[name], x, y) < limit; },
+    // Whether the frame's rectangle is that part of a picture drawn at (0, 0).
+    showsPart(name, x, y, w, h, limit = 12) {
+      const p = pictures[name];
+      if (!p) return false;
+      const part = { w, h, d: new Uint8ClampedArray(w * h * 4) };
+      for (let j = 0; j < h; ++j) part.d.set(p.d.subarray(((y + j) * p.w + x) * 4, ((y + j) * p.w + x + w) * 4), j * w * 4);
+      return difference(frame(), part, x, y) < limit;
+    },
     // The x of the picture along row y between x0 and x1, or null.
     find(name, y, x0, x1, limit = 12) {
       const f = frame(), p = pictures[name];
+      if (!p) return null;
       let best = null, bestD = limit;
       for (let x = x0; x <= x1; ++x) {
         const d = difference(f, p, x, y);
