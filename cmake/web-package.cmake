@@ -14,7 +14,15 @@ get_filename_component(LIBERATION_DIR ${LIBERATION_SERIF} DIRECTORY)
 get_filename_component(LIBERATION_PACKAGE ${LIBERATION_DIR} NAME)
 set(LIBERATION_COPYRIGHT /usr/share/doc/fonts-${LIBERATION_PACKAGE}/copyright)
 
-configure_file(${CMAKE_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_BINARY_DIR}/index.html @ONLY)
+# The page lists the keys of the game's own help text (tools/page-keys.mjs).
+add_executable(usage ${CMAKE_SOURCE_DIR}/tools/usage.cpp)
+target_link_libraries(usage PRIVATE shell)
+target_link_options(usage PRIVATE -sENVIRONMENT=node)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND node ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in
+          $<TARGET_FILE:usage> ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS usage ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs
+  COMMENT "Writing the page with the game's keys")
 file(GLOB WEB_PICTURES ${CMAKE_SOURCE_DIR}/media/*.png ${CMAKE_SOURCE_DIR}/media/*.jpg)
 file(GLOB WEB_SOUNDS ${CMAKE_SOURCE_DIR}/media/sounds/*.wav)
 set(WEB_ICON ${CMAKE_SOURCE_DIR}/media/icons/mugsley-64.png)
