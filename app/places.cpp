@@ -1,7 +1,5 @@
 #include "app/places.h"
 
-#include "platform/system.h"
-
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -18,9 +16,23 @@ fs::path baseFolder(const std::string& xdg, const std::string& home, const char*
     return {};
 }
 
+fs::path gameFolderIn(const fs::path& base) { return base.empty() ? fs::path() : base / "mugsley"; }
+
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
+}
+
+// A path from outside is looked at without throwing: a folder that cannot
+// be examined (no permission, a loop of links) is no folder.
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_regular_file(p, ec);
 }
 
 // One line per folder that cannot be used; true when it can.
@@ -32,43 +44,80 @@ bool usable(const fs::path& folder, const char* keeps, std::ostream& err) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        err << "mugsley: cannot create " << folder.string() << " (" << ec.message() << "); " << keeps
+        err << "mugsley: cannot create " << pathText(folder) << " (" << ec.message() << "); " << keeps
             << " will not be kept" << std::endl;
         return false;
     }
     if (!canWrite(folder)) {
-        err << "mugsley: cannot write in " << folder.string() << "; " << keeps << " will not be kept" << std::endl;
+        err << "mugsley: cannot write in " << pathText(folder) << "; " << keeps << " will not be kept" << std::endl;
         return false;
     }
     return true;
 }
 
+// A clone or a bare build: everything in the folder it was started from.
+Places inWorkingFolder(const Surroundings& s) {
+    Places p;
+    p.media = "media";  // relative, so a clone logs the same picture names as ever
+    p.data = p.state = p.config = s.workingFolder;
+    return p;
+}
+
+Places unixTree(const Surroundings& s, const fs::path& installed) {
+    Places p;
+    p.keeping = Keeping::perUser;
+    p.perUser = true;
+    p.media = installed;
+    p.data = gameFolderIn(baseFolder(s.xdgDataHome, s.home, ".local/share"));
+    p.state = gameFolderIn(baseFolder(s.xdgStateHome, s.home, ".local/state"));
+    p.config = gameFolderIn(baseFolder(s.xdgConfigHome, s.home, ".config"));
+    // Earlier versions kept the sound setting beside the top scores.
+    p.oldConfig = p.data;
+    return p;
+}
+
+Places windowsFolder(const Surroundings& s, const fs::path& programFolder) {
+    Places p;
+    p.perUser = true;
+    p.media = programFolder / "media";
+    if (isFile(programFolder / PORTABLE_MARK)) {
+        if (s.writable(programFolder)) {
+            p.keeping = Keeping::besideProgram;
+            p.data = p.state = p.config = programFolder;
+            return p;
+        }
+        p.portableRefused = true;
+    }
+    p.keeping = Keeping::perUser;
+    if (s.localAppData.is_absolute()) p.data = p.state = p.config = s.localAppData / WINDOWS_DATA_FOLDER;
+    return p;
+}
+
 }  // namespace
 
 Places findPlaces(const Surroundings& s) {
-    Places p;
-    p.media = "media";  // relative, so a clone logs the same picture names as ever
-    p.data = p.state = s.workingFolder;
-    if (fs::is_directory(s.workingFolder / "media") || s.executable.empty()) return p;
-    const fs::path installed = (s.executable.parent_path() / INSTALLED_MEDIA).lexically_normal();
-    if (!fs::is_directory(installed)) return p;
-    p.perUser = true;
-    p.media = installed;
-    const fs::path data = baseFolder(s.xdgDataHome, s.home, ".local/share");
-    const fs::path state = baseFolder(s.xdgStateHome, s.home, ".local/state");
-    p.data = data.empty() ? fs::path() : data / "mugsley";
-    p.state = state.empty() ? fs::path() : state / "mugsley";
-    return p;
+    if (s.executable.empty()) return inWorkingFolder(s);
+    const fs::path programFolder = s.executable.parent_path();
+    if (s.style == FolderStyle::windowsFolder) {
+        if (isFolder(programFolder / "media")) return windowsFolder(s, programFolder);
+    } else {
+        const fs::path installed = (programFolder / INSTALLED_MEDIA).lexically_normal();
+        if (isFolder(installed)) return unixTree(s, installed);
+    }
+    return inWorkingFolder(s);
 }
 
 Surroundings surroundings() {
     Surroundings s;
     std::error_code ec;
+    s.style = folderStyle();
     s.workingFolder = fs::current_path(ec);
     s.executable = executablePath();
     s.home = homeFolder();
     s.xdgDataHome = envOr("XDG_DATA_HOME");
     s.xdgStateHome = envOr("XDG_STATE_HOME");
+    s.xdgConfigHome = envOr("XDG_CONFIG_HOME");
+    s.localAppData = localAppDataFolder();
     return s;
 }
 
@@ -79,13 +128,35 @@ const Places& places() {
 
 void enterPlaces(const Places& p, std::ostream& err) {
     if (!p.perUser) return;
-    usable(p.state, "the log", err);
+    if (p.state != p.data) usable(p.state, "the log", err);
     const bool ok = usable(p.data, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save
     // there fails and says so, keeping what is saved. Without a folder at all,
     // the game must not leave a table wherever it was started; the root is no
     // player's to write, so a save there just fails.
     std::error_code ec;
-    fs::current_path(ok || fs::is_directory(p.data, ec) ? p.data : fs::path("/"), ec);
+    fs::current_path(ok || isFolder(p.data) ? p.data : fs::path("/"), ec);
     if (ec) fs::current_path("/", ec);
+}
+
+std::string pathText(const fs::path& p) {
+    try {
+        const std::u8string text = p.u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return "(a name this system cannot spell)";
+    }
+}
+
+std::string keepingText(const Places& p) {
+    switch (p.keeping) {
+    case Keeping::workingFolder:
+        return "not installed: kept in the folder the game is started from";
+    case Keeping::besideProgram:
+        return "portable: kept beside the program";
+    case Keeping::perUser:
+        break;
+    }
+    if (p.portableRefused) return "portable, but its folder cannot be written: kept in a folder of your own";
+    return "installed: kept in folders of your own";
 }

@@ -1,10 +1,21 @@
 #include "app/settings.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
-std::string playerFolder() { return "."; }
+#include "app/places.h"
+#include "platform/fileops.h"
+
+// The settings' folder. When it is the data folder, which start-up makes the
+// working folder, the plain relative name serves (on Windows the file calls
+// take narrow names, which a folder named in another script would not survive).
+std::string playerFolder() {
+    const Places& p = places();
+    return p.config.empty() || p.config == p.data ? "." : p.config.string();
+}
 
 std::string settingsPath() { return playerFolder() + "/settings.txt"; }
 
@@ -46,5 +57,22 @@ bool saveSettings(const std::string& path, const Settings& s) {
         std::remove(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+bool keepSettings(const Settings& s) {
+    std::error_code ec;
+    std::filesystem::create_directories(playerFolder(), ec);  // a failure is said by the save
+    return saveSettings(settingsPath(), s);
+}
+
+bool moveOldSettings(const std::string& oldPath, const std::string& newPath) {
+    if (oldPath.empty() || fileKind(newPath.c_str()) != FileKind::missing ||
+        fileKind(oldPath.c_str()) != FileKind::regular)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(newPath).parent_path(), ec);
+    if (!saveSettings(newPath, loadSettings(oldPath))) return false;
+    std::remove(oldPath.c_str());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <type_traits>
 
 #include "app/options.h"
 #include "app/places.h"
@@ -27,6 +28,14 @@ TimePoint previousTime;
 TimePoint currentTime;
 
 void pauseGame(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+// A path in the wide form the drawing layer's file functions take: the
+// system's own where its paths are wide (Windows), else its UTF-8 widened.
+template <class Path>
+std::wstring drawingPath(const Path& p) {
+    if constexpr (std::is_same_v<typename Path::value_type, wchar_t>) return p.native();
+    else return widePath(p.native());
+}
 
 // Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
 // countdown second, the pause after a lost life) the schedule starts again
@@ -52,7 +61,7 @@ void toggleMute() {
     const bool muted = !soundMuted();
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
-    saveSettings(settingsPath(), Settings{muted});
+    keepSettings(Settings{muted});
 }
 
 bool typeLetter(WPARAM param) {
@@ -251,6 +260,8 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // The game's icon for the title bar, Alt+Tab, the taskbar and docks.
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
     wc.lpszClassName = CLASS_NAME;
     RegisterClassA(&wc);
@@ -317,7 +328,8 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     // Clone: the working folder, as ever. Installed: the player's own folders.
     enterPlaces(places(), std::cerr);
-    mediaFolder = widePath(places().media.string());
+    if (!places().oldConfig.empty()) moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    mediaFolder = drawingPath(places().media);
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 
@@ -346,7 +358,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound((places().media / SOUND_FOLDER).string(), options.mute || loadSettings(settingsPath()).mute);
+    startSound(places().media / SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();

@@ -14,14 +14,13 @@ get_filename_component(LIBERATION_DIR ${LIBERATION_SERIF} DIRECTORY)
 get_filename_component(LIBERATION_PACKAGE ${LIBERATION_DIR} NAME)
 set(LIBERATION_COPYRIGHT /usr/share/doc/fonts-${LIBERATION_PACKAGE}/copyright)
 
-# The page lists the keys of the game's own help text (tools/page-keys.mjs).
-add_executable(usage ${CMAKE_SOURCE_DIR}/tools/usage.cpp)
-target_link_libraries(usage PRIVATE shell)
-target_link_options(usage PRIVATE -sENVIRONMENT=node)
+# The page lists the keys of the game's one keys table (tools/page-keys.mjs).
+add_executable(keys_json ${CMAKE_SOURCE_DIR}/tools/keys_json.cpp)
+target_link_options(keys_json PRIVATE -sENVIRONMENT=node)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND node ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in
-          $<TARGET_FILE:usage> ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/index.html
-  DEPENDS usage ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs
+          $<TARGET_FILE:keys_json> ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS keys_json ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs
   COMMENT "Writing the page with the game's keys")
 file(GLOB WEB_PICTURES ${CMAKE_SOURCE_DIR}/media/*.png ${CMAKE_SOURCE_DIR}/media/*.jpg)
 file(GLOB WEB_SOUNDS ${CMAKE_SOURCE_DIR}/media/sounds/*.wav)

@@ -401,6 +401,9 @@ WPARAM virtualKey(const char* key, const char* code) {
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return const_cast<char*>(name ? name : IDC_ARROW); }
 
+// The page shows its own icon (the tab's, from index.html): the canvas has none.
+HICON LoadIconA(HINSTANCE, LPCSTR) { return nullptr; }
+
 ATOM RegisterClassA(const WNDCLASSA* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     auto& classes = page().classes;

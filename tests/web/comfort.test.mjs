@@ -8,6 +8,8 @@ import { after, before, test } from 'node:test';
 import { launch, lookAt, openGame, playerFile, press, serve, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser, page, log;
+// Where the game keeps settings.txt in the page: the player's config folder.
+const CONFIG = '/home/web_user/.config/mugsley';
 
 // Before the page's scripts: a tap measuring what the game sends to the
 // speakers (an analyser between its output and the destination), a page
@@ -188,11 +190,11 @@ test('Alt+Enter too, and leaving by the browser\'s own way lets one key bring it
 test('the mute is kept for the next visit', async () => {
   await press(page, 'm');
   await waitFor('the sound-off notice', () => page.evaluate(() => window.__sight.count(400, 20, 200, 30, [255, 255, 0], 40) > 40));
-  await waitFor('settings.txt saying so', async () => (await playerFile(page, 'settings.txt')) === 'sound=off\n');
+  await waitFor('settings.txt saying so', async () => (await playerFile(page, 'settings.txt', CONFIG)) === 'sound=off\n');
   await page.reload({ waitUntil: 'load' });
   await lookAt(page);
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  assert.equal(await playerFile(page, 'settings.txt'), 'sound=off\n', 'the browser kept it');
+  assert.equal(await playerFile(page, 'settings.txt', CONFIG), 'sound=off\n', 'the browser kept it');
   await page.evaluate(() => { window.__sound.peak = 0; });
   await press(page, ' ');  // the countdown's tick, unheard
   await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('two', 100, 50)));
