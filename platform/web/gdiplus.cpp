@@ -33,12 +33,20 @@ int users = 0;
 // ---- The browser's side ----
 
 // Decodes a picture file's bytes; the number of the ImageBitmap kept for it,
-// or 0 when the browser cannot read it as a picture.
-EM_ASYNC_JS(int, browserDecode, (const std::uint8_t* bytes, int length, int* size), {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + length)]);
+// or 0 when the browser cannot read it as a picture. A file the page laid
+// out is already being decoded (files.js): the first load takes that one.
+EM_ASYNC_JS(int, browserDecode, (const char* path, const std::uint8_t* bytes, int length, int* size), {
+    var begun = Module.mugsleyPictures || {};
+    var name = UTF8ToString(path);
+    var decoding = begun[name];
+    delete begun[name];
+    if (!decoding) {
+        decoding = createImageBitmap(new Blob([HEAPU8.slice(bytes, bytes + length)]),
+                                     {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+    }
     var image;
     try {
-        image = await createImageBitmap(blob, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+        image = await decoding;
     } catch (e) {
         return 0;
     }
@@ -180,7 +188,8 @@ std::shared_ptr<Picture> decode(const std::string& path) {
     if (bytes.empty()) return picture;
     int size[2] = {0, 0};
     auto source = std::make_shared<Decoded>();
-    source->image = browserDecode(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), size);
+    source->image = browserDecode(path.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  static_cast<int>(bytes.size()), size);
     if (!source->image) return picture;
     source->width = size[0];
     source->height = size[1];
