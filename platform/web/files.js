@@ -54,7 +54,13 @@
     FS.rename = function(from, to) {
       rename(from, to);
       var where = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
-      if (where.indexOf(HOME + '/') === 0 && !soon) soon = setTimeout(function() { soon = null; keep(); }, 0);
+      if (where.indexOf(HOME + '/') !== 0 || soon) return;
+      soon = setTimeout(function() {
+        soon = null;
+        // A save storing the folder right after its rename covers it already.
+        var store = Module['mugsleyStore'];
+        if (!store || store.done) keep();
+      }, 0);
     };
     document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
     window.addEventListener('pagehide', keep);
