@@ -271,7 +271,7 @@ TEST_F(LeaderboardScreen, NamingThenEnterSavesAndOffersTheRestart) {
         gf.DrawString(widen(" 2. " + hero.nick).c_str(), -1, font3, Gdiplus::PointF(160, 155), &red);
     });
     EXPECT_TRUE(sameRegion(next, typed, 160, 155, 310, 180)) << "B and eleven underscores";
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{500, "Ann"}, {100, "Cid"}}))) << "nothing saved yet";
 
     pressEnter();
@@ -309,7 +309,7 @@ TEST_F(LeaderboardScreen, AGameOutsideTheTableNeverNamesARow) {
         EXPECT_EQ(newTable(), rows);
     }
     EXPECT_EQ(log, "reading topscores\n");
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 TEST_F(LeaderboardScreen, OldRowNamedLikeThePlaceholderIsTakenOver) {

@@ -91,6 +91,14 @@ bool exists(const char* path) {
     return ::lstat(path, &st) == 0;
 }
 
+// Temporary files of the table left in the working folder.
+int temporaryFiles() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        count += entry.path().filename().string().rfind("classifica.txt.tmp", 0) == 0;
+    return count;
+}
+
 // A twelve-letter nickname that tells the game it came from.
 std::string nameFor(int score) {
     std::string name = "Game";
@@ -243,7 +251,7 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
         } else {
             ASSERT_FALSE(exists(CLASSIFICA_FILE)) << "round " << rounds << ": a file no save wrote";
         }
-        leftovers += exists(CLASSIFICA_TMP);
+        leftovers += temporaryFiles() > 0;
     }
     std::cout << rounds << " kills, " << reported << " saves reported, " << unreported
               << " done but unreported, " << leftovers << " kills that left a temporary file\n";
@@ -254,7 +262,7 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
     const int score = table[0].score + 10;
     stderrOf([&] { gameOver(score, "Survivor    "); });
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(withTopRow(table, {score, "Survivor    "})));
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(temporaryFiles(), 0) << "the next save removes what the killed ones left";
 }
 
 // Folders and devices that refuse a save for real, even to root: each case
@@ -326,7 +334,7 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
             expect(!scritturaClassificaAggiornata, "the request is still pending");
             expect(newTable() == newRows, "the table in memory changed");
             expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "the old table changed on disk");
-            expect(!exists(CLASSIFICA_TMP), "the temporary file was left behind");
+            expect(temporaryFiles() == 0, "the temporary file was left behind");
             expect(err.find("the previous table is kept") != std::string::npos, "no clear message: " + err);
             expect(err.find(c.error) != std::string::npos, "the message does not say why: " + err);
             // Enter again: the same refusal, nothing worse.
@@ -362,7 +370,7 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
         const char* said;  // part of the line on standard error
     };
     const std::vector<Case> cases = {
-        {"the table is written where it stands", false, true, "the table was written in place"},
+        {"the table is written where it stands", false, true, "the file was written in place"},
         {"the device fills up during the write", true, false, "the previous table is kept"},
     };
     for (const Case& c : cases) {
@@ -390,8 +398,8 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
             if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
             if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
                 failures += c.saved ? "the record was not saved\n" : "the old table did not survive\n";
-            if (exists(CLASSIFICA_TMP)) failures += "a temporary file appeared\n";
-            if (err.find("cannot create classifica.txt.tmp: Permission denied") == std::string::npos ||
+            if (temporaryFiles() != 0) failures += "a temporary file appeared\n";
+            if (err.find("cannot create a temporary file beside classifica.txt: Permission denied") == std::string::npos ||
                 err.find(c.said) == std::string::npos)
                 failures += "the message does not say what happened: " + err;
             return failures;
