@@ -23,24 +23,24 @@ std::string envOr(const char* name) {
     return v ? v : "";
 }
 
-// One line per folder that cannot be used; true when it can.
-bool usable(const fs::path& folder, const char* keeps, std::ostream& err) {
+// One line per folder that cannot be used; empty when it can, else why not.
+std::string unusable(const fs::path& folder, const std::string& noHome, const char* keeps, std::ostream& err) {
     if (folder.empty()) {
-        err << "mugsley: no home folder (HOME is not set); " << keeps << " will not be kept" << std::endl;
-        return false;
+        err << "mugsley: no home folder (" << noHome << "); " << keeps << " will not be kept" << std::endl;
+        return noHome;
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
         err << "mugsley: cannot create " << folder.string() << " (" << ec.message() << "); " << keeps
             << " will not be kept" << std::endl;
-        return false;
+        return "cannot create " + folder.filename().string() + ": " + ec.message();
     }
     if (!canWrite(folder)) {
         err << "mugsley: cannot write in " << folder.string() << "; " << keeps << " will not be kept" << std::endl;
-        return false;
+        return "cannot write in " + folder.filename().string();
     }
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -58,6 +58,8 @@ Places findPlaces(const Surroundings& s) {
     const fs::path state = baseFolder(s.xdgStateHome, s.home, ".local/state");
     p.data = data.empty() ? fs::path() : data / "mugsley";
     p.state = state.empty() ? fs::path() : state / "mugsley";
+    // A relative HOME would put the files wherever the game was started.
+    if (!s.home.empty() && !fs::path(s.home).is_absolute()) p.noHome = "HOME is not an absolute path: " + s.home;
     return p;
 }
 
@@ -77,15 +79,17 @@ const Places& places() {
     return found;
 }
 
-void enterPlaces(const Places& p, std::ostream& err) {
-    if (!p.perUser) return;
-    usable(p.state, "the log", err);
-    const bool ok = usable(p.data, "top scores", err);
+std::string enterPlaces(const Places& p, std::ostream& err) {
+    if (!p.perUser) return "";
+    unusable(p.state, p.noHome, "the log", err);
+    const std::string why = unusable(p.data, p.noHome, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save
     // there fails and says so, keeping what is saved. Without a folder at all,
-    // the game must not leave a table wherever it was started; the root is no
-    // player's to write, so a save there just fails.
+    // nothing is saved (the caller sees to it), and the working folder is the
+    // root, so nothing lands where the game was started either.
     std::error_code ec;
-    fs::current_path(ok || fs::is_directory(p.data, ec) ? p.data : fs::path("/"), ec);
+    const bool there = why.empty() || fs::is_directory(p.data, ec);
+    fs::current_path(there ? p.data : fs::path("/"), ec);
     if (ec) fs::current_path("/", ec);
+    return there ? "" : why;
 }

@@ -14,6 +14,7 @@ struct Places {
     std::filesystem::path data;   // classifica.txt and the player's settings
     std::filesystem::path state;  // cout.txt
     bool perUser = false;         // false: all in the working folder
+    std::string noHome = "HOME is not set";  // why data and state are empty, when they are
 };
 
 // What the choice depends on, gathered once at start-up.
@@ -36,4 +37,7 @@ const Places& places();
 // Creates the player's folders and makes the data folder the working folder,
 // so the top-score file keeps its plain name. Says on `err`, one line each,
 // which folder cannot be made or written; the game plays on regardless.
-void enterPlaces(const Places& p, std::ostream& err);
+// Returns why the player's files cannot be kept anywhere (then nothing may
+// be saved: the working folder is no place the player chose), in a few
+// words; empty when they can.
+std::string enterPlaces(const Places& p, std::ostream& err);

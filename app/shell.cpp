@@ -53,7 +53,8 @@ void toggleMute() {
     const bool muted = !soundMuted();
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
-    saveSettings(settingsPath(), Settings{muted});
+    // Without a folder of the player's, the setting goes nowhere.
+    if (noPlayerFolder.empty()) saveSettings(settingsPath(), Settings{muted});
 }
 
 bool typeLetter(WPARAM param) {
@@ -311,7 +312,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     }
 
     // Clone: the working folder, as ever. Installed: the player's own folders.
-    enterPlaces(places(), std::cerr);
+    // Without a folder of the player's nothing is read or saved: the table
+    // says so on the leaderboard.
+    noPlayerFolder = enterPlaces(places(), std::cerr);
     mediaFolder = widePath(places().media.string());
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
@@ -341,7 +344,8 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound((places().media / SOUND_FOLDER).string(), options.mute || loadSettings(settingsPath()).mute);
+    startSound((places().media / SOUND_FOLDER).string(),
+               options.mute || (noPlayerFolder.empty() && loadSettings(settingsPath()).mute));
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();
