@@ -48,8 +48,8 @@ void drawTableTrouble(Gdiplus::Graphics* gf) {
     drawCard(gf, TROUBLE_X, TROUBLE_Y, TROUBLE_W, TROUBLE_H, 4);
     const float centre = WIDTH / 2.0f, room = TROUBLE_W - 24.0f;
     centredLine(gf, title, font3, centre, TROUBLE_Y + 8, room, card::TITLE);
-    centredLine(gf, widen(tableTrouble.reason), font3, centre, TROUBLE_Y + 33, room, card::TEXT);
-    centredLine(gf, next, font3, centre, TROUBLE_Y + 58, room, card::TEXT);
+    centredLine(gf, widen(tableTrouble.reason), font3, centre, TROUBLE_Y + 33, room, card::INK);
+    centredLine(gf, next, font3, centre, TROUBLE_Y + 58, room, card::INK);
 }
 
 }  // namespace

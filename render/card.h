@@ -9,7 +9,7 @@
 
 namespace card {
 const Gdiplus::Color TITLE(255, 163, 32, 42);  // dark red
-const Gdiplus::Color TEXT(255, 90, 50, 16);    // dark brown
+const Gdiplus::Color INK(255, 90, 50, 16);     // dark brown (TEXT is a Windows macro)
 const Gdiplus::Color PARCHMENT(255, 246, 231, 193);
 const Gdiplus::Color FRAME(255, 138, 90, 42);
 }  // namespace card

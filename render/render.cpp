@@ -134,7 +134,7 @@ void drawNotice(Graphics* gf) {
     const int x = NOTICE_RIGHT - w;
     drawCard(gf, x, NOTICE_TOP, w, NOTICE_HEIGHT, 2);
     centredLine(gf, notice.text, font3, static_cast<float>(x) + static_cast<float>(w) / 2, NOTICE_TOP + 6,
-                static_cast<float>(w), card::TEXT);
+                static_cast<float>(w), card::INK);
 }
 
 namespace {
@@ -169,7 +169,7 @@ void drawPaused(Graphics* gf) {
     gf->FillRectangle(&dim, 0, 0, WIDTH, HEIGHT);
     drawCard(gf, PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 5);
     centredLine(gf, L"Paused", font, WIDTH / 2.0f, PANEL_Y + 24, WIDTH, card::TITLE);
-    centredLine(gf, L"press Esc or P to play on", font3, WIDTH / 2.0f, PANEL_Y + 70, WIDTH, card::TEXT);
+    centredLine(gf, L"press Esc or P to play on", font3, WIDTH / 2.0f, PANEL_Y + 70, WIDTH, card::INK);
 }
 
 RECT fitFrame(int width, int height) {

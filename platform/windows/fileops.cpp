@@ -193,9 +193,18 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
         ok = false;
     }
     // One step, and on disk before it returns; a read-only table refuses it.
-    if (ok && !MoveFileExA(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        p = problemWith("cannot replace it", GetLastError());
-        ok = false;
+    // Windows also refuses while the file is open elsewhere, as for the
+    // moment another save renames over it, or a scanner looks at it: tried
+    // again for a while before the save counts as refused.
+    for (int attempt = 1; ok && !MoveFileExA(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
+        const DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 20) {
+            p = problemWith("cannot replace it", code);
+            ok = false;
+        } else {
+            Sleep(static_cast<DWORD>(5 * attempt));
+        }
     }
     if (!ok) DeleteFileA(tmp.c_str());
     return ok;

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "sound/sound.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/render.h"
 #include "tests/game/fixture.h"
 
@@ -85,6 +86,17 @@ TEST_F(MuteKey, AnUnwritableSettingStillMutes) {
     press('M');
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not remembered"), std::string::npos);
     EXPECT_TRUE(soundMuted());
+}
+
+TEST_F(MuteKey, WithoutAFolderOfThePlayersTheSettingIsWrittenNowhere) {
+    gametest::resetGame();
+    noPlayerFolder = "HOME is not an absolute path: home";
+    setMuted(false);
+    press('M');
+    noPlayerFolder.clear();
+    EXPECT_TRUE(soundMuted()) << "the sound still goes off";
+    EXPECT_EQ(notice.text, L"Sound off");
+    EXPECT_FALSE(fs::exists("settings.txt"));
 }
 
 }  // namespace
