@@ -3,7 +3,7 @@ BUILD := build
 JOBS := $(shell nproc)
 
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
-        build-unit build-scenarios build-windows test-games test-plain test-asan test-windows windows windows-configure bench-windows \
+        build-unit build-scenarios build-windows configure-tsan build-tsan test-tsan test-games test-plain test-asan test-windows windows windows-configure bench-windows \
         fuzz-build fuzz soak bench media clean \
         install package install-check playthrough
 
@@ -42,14 +42,14 @@ run: configure
 # sanitized tree; then the real games, side by side: the scenarios in the
 # plain tree, with the binary a player runs, and the Windows build under
 # Wine; then the fuzzer for a short while.
-TEST_STEPS := test-build test-unit test-games test-fuzz
+TEST_STEPS := test-build test-unit test-tsan test-games test-fuzz
 
 test: setup
 	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; start=$$(date +%s); \
 	  $(MAKE) --no-print-directory $$step; echo "== $$step took $$(($$(date +%s) - start)) s"; done
 
 test-build: setup
-	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit fuzz-build build-windows
+	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit build-tsan fuzz-build build-windows
 
 # Every game runs in X servers of its own, and the Windows ones in a Wine
 # prefix of their own, so the two sets play at once; each one's report is
@@ -113,6 +113,20 @@ configure-asan: setup
 test-asan: configure-asan
 	@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
+
+# The mixer and the sound output under ThreadSanitizer: the game's thread
+# triggering and muting while the output's thread mixes.
+TSAN_BUILD := build-tsan
+TSAN_TESTS := sound_mixer_test sound_test
+
+configure-tsan: setup
+	@test -f $(TSAN_BUILD)/CMakeCache.txt || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_TSAN=ON $(CMAKE_CACHE) >/dev/null
+
+build-tsan: configure-tsan
+	+@cmake --build $(TSAN_BUILD) $(CMAKE_JOBS) --target $(TSAN_TESTS)
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest -R '^($(subst $(eval) ,|,$(TSAN_TESTS))):' --output-on-failure -j$(JOBS)
 
 # libFuzzer over the top-score table, built with clang apart from the game:
 # the table as data in memory, then a game over through a real file.
@@ -184,4 +198,4 @@ install-check: package
 	bash tests/package/install_check.sh $(BUILD)/mugsley_*_amd64.deb $(BUILD)/tests/e2e/xwin media
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist

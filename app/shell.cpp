@@ -88,13 +88,19 @@ void confirmNick() {
 
 constexpr WPARAM VK_P = 0x50;
 
+// Letters go into the name while it is entered and a place is left for them;
+// elsewhere M and P are keys of their own.
+bool lettersTyped() {
+    return insertNick && hero.nick.find('_') != std::string::npos;
+}
+
 void keyDown(WPARAM param) {
     if (param == VK_F11) {
         toggleFullscreen();
         return;
     }
     // P types a letter while a name is entered; in play Esc and P pause.
-    if (param == VK_ESCAPE || (param == VK_P && !insertNick)) {
+    if (param == VK_ESCAPE || (param == VK_P && !lettersTyped())) {
         togglePause();
         return;
     }
@@ -133,7 +139,7 @@ void keyDown(WPARAM param) {
         break;
     }
     // On the name entry M is a letter like the others.
-    if (param == 'M' && !insertNick) toggleMute();
+    if (param == 'M' && !lettersTyped()) toggleMute();
     if (insertNick && param >= 0x41 && param <= 0x5A && typeLetter(param)) playSound(Sound::key);
 }
 

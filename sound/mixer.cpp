@@ -123,9 +123,11 @@ std::int16_t softLimit(int sum) {
 }
 
 void mixInto(Mixer& m, std::int16_t* out, int frames) {
-    const bool muted = m.muted.load(std::memory_order_relaxed);
+    // The queue first, then the mute: a trigger seen here was made after any
+    // unmute that preceded it on the game's thread, so that unmute is seen too.
     unsigned h = m.head.load(std::memory_order_relaxed);
     const unsigned t = m.tail.load(std::memory_order_acquire);
+    const bool muted = m.muted.load(std::memory_order_acquire);
     for (; h != t; ++h)
         if (!muted) startVoice(m, m.queue[h % TRIGGER_QUEUE]);
     m.head.store(h, std::memory_order_release);

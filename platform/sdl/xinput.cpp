@@ -9,10 +9,12 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -63,11 +65,25 @@ bool command(Pads& p, const std::string& text) {
     return false;
 }
 
+// What one frame takes from the feed, what waits to be acted on, and the
+// longest line kept waiting for its end: whatever the other end writes, the
+// feed costs a bounded time and memory. Past the limit the rest waits in the
+// pipe, so nothing a test writes is lost.
+constexpr std::size_t FEED_READ_PER_FRAME = 4096;
+constexpr std::size_t FEED_PENDING_MAX = 16384;
+constexpr std::size_t FEED_LINE_MAX = 256;
+
 void readFeed(Pads& p) {
     if (p.feed < 0) return;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(p.feed, buffer, sizeof buffer)) > 0) p.pending.append(buffer, static_cast<std::size_t>(n));
+    char buffer[FEED_READ_PER_FRAME];
+    const std::size_t room = std::min(sizeof buffer, FEED_PENDING_MAX - std::min(FEED_PENDING_MAX, p.pending.size()));
+    const ssize_t n = room > 0 ? read(p.feed, buffer, room) : 0;
+    if (n > 0) p.pending.append(buffer, static_cast<std::size_t>(n));
+    // A line too long for any command is noise: drop it up to its end.
+    if (p.pending.size() > FEED_LINE_MAX && p.pending.find('\n') > FEED_LINE_MAX) {
+        const std::size_t end = p.pending.find('\n');
+        p.pending.erase(0, end == std::string::npos ? p.pending.size() : end + 1);
+    }
     std::size_t end;
     // One change a frame, so a press and its release fed together are both seen.
     while ((end = p.pending.find('\n')) != std::string::npos) {
@@ -77,10 +93,25 @@ void readFeed(Pads& p) {
     }
 }
 
+// Only a FIFO: a device or a file under that name is not a test's pad.
+int openFeed(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        std::cerr << "mugsley: MUGSLEY_TEST_GAMEPAD_FIFO " << path << " is not a FIFO; no test pad" << std::endl;
+        return -1;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void start(Pads& p) {
     p.started = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-    if (const char* fifo = std::getenv("MUGSLEY_TEST_GAMEPAD_FIFO")) p.feed = open(fifo, O_RDONLY | O_NONBLOCK);
+    if (const char* fifo = std::getenv("MUGSLEY_TEST_GAMEPAD_FIFO")) p.feed = openFeed(fifo);
 }
 
 // Lets go of pads that went, and gives new ones a free place.

@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "leaderboard/topscores.h"
 #include "render/render.h"
+#include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,27 @@ TEST_F(MuteKey, OnTheNameEntryMIsALetter) {
     EXPECT_EQ(hero.nick, "M___________");
     EXPECT_FALSE(soundMuted());
     EXPECT_FALSE(fs::exists("settings.txt"));
+}
+
+// Once no place of the name is left to type into, M is the mute key again:
+// on the saved table, and on a name typed to its last place.
+TEST_F(MuteKey, WhereNoLetterCanBeTypedMMutes) {
+    struct { const char* what; void (*phase)(); const char* nick; } cases[] = {
+        {"the saved table", apptest::saved, "Bob         "},
+        {"all twelve places typed", apptest::naming, "Abcdefghijkl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.phase();
+        hero.nick = c.nick;
+        setMuted(false);
+        press('M');
+        EXPECT_TRUE(soundMuted());
+        EXPECT_EQ(notice.text, L"Sound off");
+        EXPECT_EQ(hero.nick, c.nick) << "the name stays as it is";
+        press('M');
+        EXPECT_FALSE(soundMuted());
+    }
 }
 
 TEST_F(MuteKey, AnUnwritableSettingStillMutes) {

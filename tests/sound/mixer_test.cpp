@@ -2,9 +2,11 @@
 // sharing the mix, the trigger queue and the mute.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/mixer.h"
@@ -148,6 +150,44 @@ TEST_F(MixerTest, MutedThereIsSilenceAndNothingResumesAfter) {
     mix(10);
     EXPECT_EQ(out, std::vector<std::int16_t>(10, 0)) << "a sound cut by the mute came back";
     EXPECT_EQ(m.framesMixed.load(), 30) << "the output's clock runs on while muted";
+}
+
+// The game's thread and the audio thread at once, as in play. Each round
+// mutes, lets the output mix a muted block, lifts the mute and triggers a
+// sound at once: however the two threads' steps fall, the sound plays.
+TEST(MixerThreads, ASoundTriggeredRightAfterTheMuteIsLiftedAlwaysPlays) {
+    constexpr int ROUNDS = 5000;
+    constexpr int BLOCK = 2;
+    Mixer m;
+    m.clips = {Clip{std::vector<std::int16_t>(2 * BLOCK, 1000)}};
+    std::atomic<bool> stop{false};
+    std::atomic<long long> heard{0};  // blocks that were not silence
+    std::thread audio([&] {
+        std::int16_t out[BLOCK];
+        while (!stop.load(std::memory_order_relaxed)) {
+            mixInto(m, out, BLOCK);
+            if (out[0] != 0 || out[1] != 0) heard.fetch_add(1, std::memory_order_release);
+        }
+    });
+    // Until the output has mixed `blocks` whole blocks after this call.
+    auto mixed = [&m](int blocks) {
+        const long long from = m.framesMixed.load(std::memory_order_acquire);
+        while (m.framesMixed.load(std::memory_order_acquire) < from + (blocks + 1) * BLOCK) std::this_thread::yield();
+    };
+    int dropped = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        m.muted = true;
+        mixed(1);
+        const long long before = heard.load(std::memory_order_acquire);
+        m.muted = false;
+        triggerClip(m, 0);
+        while (m.head.load(std::memory_order_acquire) != m.tail.load(std::memory_order_relaxed)) std::this_thread::yield();
+        mixed(1);
+        if (heard.load(std::memory_order_acquire) == before) ++dropped;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(dropped, 0) << "of " << ROUNDS << " sounds triggered right after the mute was lifted";
 }
 
 }  // namespace
