@@ -66,7 +66,7 @@ void readEnd(TableReading& reading);
 // A whole file at once.
 TableReading readTable(std::string_view bytes, std::size_t lineLimit = MAX_LINE_BYTES);
 
-// A finished game merged into a table, with the design's three flags.
+// A finished game merged into a table, with the merge's three flags.
 struct Merged {
     TopTable rows;
     int aggiunto = 0;  // the game is placed

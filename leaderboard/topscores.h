@@ -1,4 +1,4 @@
-// The top-score file "classifica.txt": the design's load-and-merge and save
+// The top-score file "classifica.txt": the load-and-merge and the save
 // steps over the game's tables, with the file work at this one edge. What
 // they do to the rows is leaderboard/table.h. No drawing here: reading and
 // saving the table needs no window.
@@ -27,7 +27,7 @@ extern LastSave lastSave;
 // game merged into it; while it still cannot be read nothing is written.
 void salvaClassifica(const std::string& nick);
 
-// What the leaderboard tells the player about the file beside the design's
+// What the leaderboard tells the player about the file beside its own
 // messages, kept in plain variables so a frame's content can be compared.
 // Set by the merge and by every save.
 struct TableTrouble {

@@ -125,15 +125,16 @@ int createTemp(const std::string& target, std::string* name) {
             if (errno == EEXIST) continue;
             return -1;
         }
-        if (!lockFile(fd, F_WRLCK) && errno != EAGAIN && errno != EACCES) {
+        const bool locked = lockFile(fd, F_WRLCK);
+        if (!locked && errno != EAGAIN && errno != EACCES) {
             // A file system without locks: the name is still ours alone.
             *name = candidate;
             return fd;
         }
-        // A cleaner took it between creating and locking: it removes it, we take another.
+        // A cleaner that took the file between its making and its locking
+        // removes it: then another name.
         struct stat held, named;
-        if (::fstat(fd, &held) == 0 && ::lstat(candidate.c_str(), &named) == 0 && sameFile(held, named) &&
-            lockFile(fd, F_WRLCK)) {
+        if (locked && ::fstat(fd, &held) == 0 && ::lstat(candidate.c_str(), &named) == 0 && sameFile(held, named)) {
             *name = candidate;
             return fd;
         }

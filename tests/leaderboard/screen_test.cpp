@@ -485,7 +485,7 @@ TEST_F(LeaderboardScreen, ARefusedSaveIsSaidOnACardBelowTheTableUntilEnterSaves)
     EXPECT_GT(card.title, 40) << "its title";
     EXPECT_GT(card.reason, 40) << "the system's words";
     EXPECT_GT(card.next, 40) << "what Enter does";
-    // The design's own message stays as it is.
+    // The leaderboard's own message stays as it is.
     const Frame savedMessage = referenceText(widen(SAVED), font4, 160, 400, WHITE);
     EXPECT_TRUE(sameRegion(refused, savedMessage, 0, BAND_TOP, WIDTH, BAND_BOTTOM));
 
