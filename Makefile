@@ -78,7 +78,8 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The Windows program, cross-built with MinGW-w64 over the real Win32 and
-# GDI+, and its portable archive dist/mugsley-<version>-windows-x64.zip.
+# GDI+, its portable archive dist/mugsley-<version>-windows-x64.zip, its
+# setup program dist/mugsley-<version>-windows-x64-setup.exe and its symbols.
 WIN_BUILD := build-windows
 
 windows-configure: setup
@@ -87,17 +88,17 @@ windows-configure: setup
 
 build-windows: windows-configure
 	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS)
-	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS) --target windows_zip
+	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS) --target windows_zip windows_setup
 
 windows: windows-configure
-	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip
+	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip windows_setup
 
 # Its tests under Wine in Xvfb (one throw-away Wine prefix per run); the
 # scenarios grab frames with the Linux build's xwin helper.
 test-windows: configure windows-configure
 	@cmake --build $(BUILD) -j$(JOBS) --target xwin
 	@cmake --build $(WIN_BUILD) -j$(JOBS)
-	@cmake --build $(WIN_BUILD) --target windows_zip
+	@cmake --build $(WIN_BUILD) --target windows_zip windows_setup
 	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
 # Sanitizer runs: the first report ends the process with a failure, and leaks

@@ -2,7 +2,11 @@
 #include "app/options.h"
 
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <system_error>
+
+#include "app/keys.h"
 
 #ifndef MUGSLEY_VERSION
 #define MUGSLEY_VERSION "0"
@@ -22,36 +26,46 @@ Options parseOptions(const char* cmdLine) {
     return o;
 }
 
+namespace {
+
+// A table of keys as --help lists them: the keys in a column of their own.
+void listKeys(std::string& out, const KeyHelp* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string keys = rows[i].keys;
+        out += "  " + keys + std::string(keys.size() < 19 ? 19 - keys.size() : 1, ' ') + rows[i].does + "\n";
+    }
+}
+
+std::string fileLine(const char* what, const std::filesystem::path& folder, const char* name) {
+    const std::string where = folder.empty() ? "not kept" : pathText(folder / name);
+    return std::string("  ") + what + std::string(14 - std::string(what).size(), ' ') + where + "\n";
+}
+
+}  // namespace
+
 std::string usageText(const Places& where) {
-    const std::string log = where.state.empty() ? "not kept" : (where.state / "cout.txt").string();
-    const std::string table = where.data.empty() ? "not kept" : (where.data / "classifica.txt").string();
-    const std::string settings = where.data.empty() ? "not kept" : (where.data / "settings.txt").string();
-    return "Usage: mugsley [--fullscreen] [--mute]\n"
-           "       mugsley --help | --version\n"
-           "\n"
-           "  --fullscreen  start in full screen\n"
-           "  --mute        start with the sound off\n"
-           "  --help        show this help and stop\n"
-           "  --version     show the version and stop\n"
-           "\n"
-           "Keys:\n"
-           "  space         start; slide a beer; next bar; play again after the top scores\n"
-           "  up, down      change counter\n"
-           "  Esc, P        pause and play on (P is a letter while you type your name)\n"
-           "  F11           full screen or back to the window (also Alt+Enter)\n"
-           "  M             sound off or on (kept in settings.txt for the next start)\n"
-           "  A to Z        type your name into the top scores\n"
-           "  Backspace     erase the last letter of your name\n"
-           "  Enter         save your name\n"
-           "\n"
-           "A gamepad: D-pad or left stick change counter, A serves, Start serves\n"
-           "or confirms your name, Back pauses.\n"
-           "\n"
-           "Files:\n"
-           "  pictures      " + std::filesystem::absolute(where.media).string() + "\n"
-           "  top scores    " + table + "\n"
-           "  settings      " + settings + "\n"
-           "  log           " + log + "\n";
+    // The working folder may be gone (a deleted folder): the pictures are then named as they are.
+    std::error_code ec;
+    std::filesystem::path pictures = std::filesystem::absolute(where.media, ec);
+    if (ec) pictures = where.media;
+    std::string text = "Usage: mugsley [--fullscreen] [--mute]\n"
+                       "       mugsley --help | --version\n"
+                       "\n"
+                       "  --fullscreen  start in full screen\n"
+                       "  --mute        start with the sound off\n"
+                       "  --help        show this help and stop\n"
+                       "  --version     show the version and stop\n"
+                       "\n"
+                       "Keys:\n";
+    listKeys(text, KEYS, std::size(KEYS));
+    text += "\nA gamepad:\n";
+    listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS));
+    text += "\nFiles (" + keepingText(where) + "):\n";
+    text += "  pictures      " + pathText(pictures) + "\n";
+    text += fileLine("top scores", where.data, "classifica.txt");
+    text += fileLine("settings", where.config, "settings.txt");
+    text += fileLine("log", where.state, "cout.txt");
+    return text;
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }

@@ -1,7 +1,5 @@
 #include "app/places.h"
 
-#include "platform/system.h"
-
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -18,9 +16,23 @@ fs::path baseFolder(const std::string& xdg, const std::string& home, const char*
     return {};
 }
 
+fs::path gameFolderIn(const fs::path& base) { return base.empty() ? fs::path() : base / "mugsley"; }
+
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
+}
+
+// A path from outside is looked at without throwing: a folder that cannot
+// be examined (no permission, a loop of links) is no folder.
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_regular_file(p, ec);
 }
 
 // One line per folder that cannot be used; empty when it can, else why not.
@@ -32,45 +44,83 @@ std::string unusable(const fs::path& folder, const std::string& noHome, const ch
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        err << "mugsley: cannot create " << folder.string() << " (" << ec.message() << "); " << keeps
+        err << "mugsley: cannot create " << pathText(folder) << " (" << ec.message() << "); " << keeps
             << " will not be kept" << std::endl;
-        return "cannot create " + folder.filename().string() + ": " + ec.message();
+        return "cannot create " + pathText(folder.filename()) + ": " + ec.message();
     }
     if (!canWrite(folder)) {
-        err << "mugsley: cannot write in " << folder.string() << "; " << keeps << " will not be kept" << std::endl;
-        return "cannot write in " + folder.filename().string();
+        err << "mugsley: cannot write in " << pathText(folder) << "; " << keeps << " will not be kept" << std::endl;
+        return "cannot write in " + pathText(folder.filename());
     }
     return "";
 }
 
-}  // namespace
-
-Places findPlaces(const Surroundings& s) {
+// A clone or a bare build: everything in the folder it was started from.
+Places inWorkingFolder(const Surroundings& s) {
     Places p;
     p.media = "media";  // relative, so a clone logs the same picture names as ever
-    p.data = p.state = s.workingFolder;
-    if (fs::is_directory(s.workingFolder / "media") || s.executable.empty()) return p;
-    const fs::path installed = (s.executable.parent_path() / INSTALLED_MEDIA).lexically_normal();
-    if (!fs::is_directory(installed)) return p;
+    p.data = p.state = p.config = s.workingFolder;
+    return p;
+}
+
+Places unixTree(const Surroundings& s, const fs::path& installed) {
+    Places p;
+    p.keeping = Keeping::perUser;
     p.perUser = true;
     p.media = installed;
-    const fs::path data = baseFolder(s.xdgDataHome, s.home, ".local/share");
-    const fs::path state = baseFolder(s.xdgStateHome, s.home, ".local/state");
-    p.data = data.empty() ? fs::path() : data / "mugsley";
-    p.state = state.empty() ? fs::path() : state / "mugsley";
+    p.data = gameFolderIn(baseFolder(s.xdgDataHome, s.home, ".local/share"));
+    p.state = gameFolderIn(baseFolder(s.xdgStateHome, s.home, ".local/state"));
+    p.config = gameFolderIn(baseFolder(s.xdgConfigHome, s.home, ".config"));
+    // Earlier versions kept the sound setting beside the top scores.
+    p.oldConfig = p.data;
     // A relative HOME would put the files wherever the game was started.
     if (!s.home.empty() && !fs::path(s.home).is_absolute()) p.noHome = "HOME is not an absolute path: " + s.home;
     return p;
 }
 
+Places windowsFolder(const Surroundings& s, const fs::path& programFolder) {
+    Places p;
+    p.perUser = true;
+    p.media = programFolder / "media";
+    if (isFile(programFolder / PORTABLE_MARK)) {
+        if (s.writable(programFolder)) {
+            p.keeping = Keeping::besideProgram;
+            p.data = p.state = p.config = programFolder;
+            return p;
+        }
+        p.portableRefused = true;
+    }
+    p.keeping = Keeping::perUser;
+    if (s.localAppData.is_absolute()) p.data = p.state = p.config = s.localAppData / WINDOWS_DATA_FOLDER;
+    else p.noHome = "LOCALAPPDATA is not set";
+    return p;
+}
+
+}  // namespace
+
+Places findPlaces(const Surroundings& s) {
+    if (s.executable.empty()) return inWorkingFolder(s);
+    const fs::path programFolder = s.executable.parent_path();
+    if (s.style == FolderStyle::windowsFolder) {
+        if (isFolder(programFolder / "media")) return windowsFolder(s, programFolder);
+    } else {
+        const fs::path installed = (programFolder / INSTALLED_MEDIA).lexically_normal();
+        if (isFolder(installed)) return unixTree(s, installed);
+    }
+    return inWorkingFolder(s);
+}
+
 Surroundings surroundings() {
     Surroundings s;
     std::error_code ec;
+    s.style = folderStyle();
     s.workingFolder = fs::current_path(ec);
     s.executable = executablePath();
     s.home = homeFolder();
     s.xdgDataHome = envOr("XDG_DATA_HOME");
     s.xdgStateHome = envOr("XDG_STATE_HOME");
+    s.xdgConfigHome = envOr("XDG_CONFIG_HOME");
+    s.localAppData = localAppDataFolder();
     return s;
 }
 
@@ -81,15 +131,37 @@ const Places& places() {
 
 std::string enterPlaces(const Places& p, std::ostream& err) {
     if (!p.perUser) return "";
-    unusable(p.state, p.noHome, "the log", err);
+    if (p.state != p.data) unusable(p.state, p.noHome, "the log", err);
     const std::string why = unusable(p.data, p.noHome, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save
     // there fails and says so, keeping what is saved. Without a folder at all,
     // nothing is saved (the caller sees to it), and the working folder is the
     // root, so nothing lands where the game was started either.
     std::error_code ec;
-    const bool there = why.empty() || fs::is_directory(p.data, ec);
+    const bool there = why.empty() || isFolder(p.data);
     fs::current_path(there ? p.data : fs::path("/"), ec);
     if (ec) fs::current_path("/", ec);
     return there ? "" : why;
+}
+
+std::string pathText(const fs::path& p) {
+    try {
+        const std::u8string text = p.u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return "(a name this system cannot spell)";
+    }
+}
+
+std::string keepingText(const Places& p) {
+    switch (p.keeping) {
+    case Keeping::workingFolder:
+        return "not installed: kept in the folder the game is started from";
+    case Keeping::besideProgram:
+        return "portable: kept beside the program";
+    case Keeping::perUser:
+        break;
+    }
+    if (p.portableRefused) return "portable, but its folder cannot be written: kept in a folder of your own";
+    return "installed: kept in folders of your own";
 }

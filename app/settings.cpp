@@ -1,10 +1,20 @@
 #include "app/settings.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
+#include "app/places.h"
 #include "platform/fileops.h"
 
-std::string playerFolder() { return "."; }
+// The settings' folder. When it is the data folder, which start-up makes the
+// working folder, the plain relative name serves (on Windows the file calls
+// take narrow names, which a folder named in another script would not survive).
+std::string playerFolder() {
+    const Places& p = places();
+    return p.config.empty() || p.config == p.data ? "." : p.config.string();
+}
 
 std::string settingsPath() { return playerFolder() + "/settings.txt"; }
 
@@ -62,5 +72,22 @@ bool saveSettings(const std::string& path, const Settings& s) {
                   << std::endl;
         return false;
     }
+    return true;
+}
+
+bool keepSettings(const Settings& s) {
+    std::error_code ec;
+    std::filesystem::create_directories(playerFolder(), ec);  // a failure is said by the save
+    return saveSettings(settingsPath(), s);
+}
+
+bool moveOldSettings(const std::string& oldPath, const std::string& newPath) {
+    if (oldPath.empty() || fileKind(newPath.c_str()) != FileKind::missing ||
+        fileKind(oldPath.c_str()) != FileKind::regular)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(newPath).parent_path(), ec);
+    if (!saveSettings(newPath, loadSettings(oldPath))) return false;
+    std::remove(oldPath.c_str());
     return true;
 }

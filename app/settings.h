@@ -10,7 +10,7 @@ struct Settings {
     bool mute = false;
 };
 
-// The folder of the player's own files; every settings path starts here.
+// The folder of the player's settings (see places.h); every settings path starts here.
 std::string playerFolder();
 // "settings.txt" in playerFolder().
 std::string settingsPath();
@@ -26,3 +26,11 @@ Settings loadSettings(const std::string& path);
 // false, with a line on stderr, when it cannot be written. The old file is
 // then untouched.
 bool saveSettings(const std::string& path, const Settings& s);
+
+// Saves the settings at settingsPath(), making its folder first when needed.
+bool keepSettings(const Settings& s);
+
+// The settings an earlier version kept at oldPath move to newPath when
+// nothing is there yet: read once, written anew, the old file removed. True
+// when they moved; an old file that cannot be moved stays where it was.
+bool moveOldSettings(const std::string& oldPath, const std::string& newPath);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <type_traits>
 
 #include "app/options.h"
 #include "app/places.h"
@@ -28,6 +29,14 @@ TimePoint previousTime;
 TimePoint currentTime;
 
 void pauseGame(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+// A path in the wide form the drawing layer's file functions take: the
+// system's own where its paths are wide (Windows), else its UTF-8 widened.
+template <class Path>
+std::wstring drawingPath(const Path& p) {
+    if constexpr (std::is_same_v<typename Path::value_type, wchar_t>) return p.native();
+    else return widePath(p.native());
+}
 
 // Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
 // countdown second, the pause after a lost life) the schedule starts again
@@ -54,7 +63,7 @@ void toggleMute() {
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
     // Without a folder of the player's, the setting goes nowhere.
-    if (noPlayerFolder.empty()) saveSettings(settingsPath(), Settings{muted});
+    if (noPlayerFolder.empty()) keepSettings(Settings{muted});
 }
 
 bool typeLetter(WPARAM param) {
@@ -253,6 +262,8 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // The game's icon for the title bar, Alt+Tab, the taskbar and docks.
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t{COLOR_MENU + 1});
     wc.lpszClassName = CLASS_NAME;
     RegisterClassA(&wc);
@@ -321,7 +332,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Without a folder of the player's nothing is read or saved: the table
     // says so on the leaderboard.
     noPlayerFolder = enterPlaces(places(), std::cerr);
-    mediaFolder = widePath(places().media.string());
+    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    mediaFolder = drawingPath(places().media);
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
 
@@ -350,7 +363,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound((places().media / SOUND_FOLDER).string(),
+    startSound(places().media / SOUND_FOLDER,
                options.mute || (noPlayerFolder.empty() && loadSettings(settingsPath()).mute));
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;

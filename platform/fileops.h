@@ -1,5 +1,5 @@
-// The few file operations whose form differs between systems: reading a
-// plain file, and replacing a file's contents in one step.
+// The few file operations whose form differs between systems: what a name
+// is, reading a plain file, and replacing a file's contents in one step.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,12 @@ enum class FileRead {
     notAFile,  // a folder, a device, a pipe: never read, so nothing blocks or never ends
     failed,    // it is there but cannot be read; *problem says why
 };
+
+enum class FileKind { missing, regular, other };
+
+// What a name refers to: nothing, a plain file, or something else (a folder,
+// a device, a pipe) that must not be read as a file.
+FileKind fileKind(const char* path);
 
 // Reads a plain file from its start, handing each piece to `take` until the
 // end of the file or until `take` returns false.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+// Texts are UTF-8, paths in them too.
 // Help and version texts: to standard output, or wherever the player can read them.
 void showText(const std::string& text);
 // A problem that stops the game before it starts: standard error or a message box.
@@ -14,9 +15,20 @@ void showError(const std::string& text);
 // Why the window system refused the last request, in words.
 std::string windowSystemError();
 
+// How this system lays out an installed program and the player's files: a
+// Unix tree (the program in a games/ or bin/ folder, its pictures under
+// share/, the player's files in the XDG folders of the home), or a Windows
+// folder (the program with its pictures beside it, the player's files under
+// %LOCALAPPDATA%).
+enum class FolderStyle { unixTree, windowsFolder };
+FolderStyle folderStyle();
+
 // The running executable, or empty when the system cannot tell.
 std::filesystem::path executablePath();
 // HOME, else the account's home folder; empty when there is none.
 std::string homeFolder();
+// Where the system keeps the player's local application data
+// (%LOCALAPPDATA%); empty where it has no such folder or cannot tell.
+std::filesystem::path localAppDataFolder();
 // Whether this process may create files in `folder`.
 bool canWrite(const std::filesystem::path& folder);

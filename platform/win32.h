@@ -153,15 +153,30 @@ constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr DWORD SRCCOPY = 0x00CC0020;
 inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(32512);
+inline LPCSTR MAKEINTRESOURCEA(int id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id & 0xFFFF)); }
 constexpr int COLOR_MENU = 4;
 
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
+// The program's resources. A Windows program carries them in its file, put
+// there by the resource compiler; here a program links them as this table,
+// made by its build, ended by an entry of id 0. An icon is one PNG picture.
+// A program that links no table (a test) has no resources.
+struct Win32Resource {
+    int id;
+    const unsigned char* bytes;
+    unsigned long size;
+};
+extern const Win32Resource win32Resources[] __attribute__((weak));
+
 // Window class and window. Creating the window starts SDL video; when that or
-// the window fails, CreateWindowExA returns nullptr.
+// the window fails, CreateWindowExA returns nullptr. The class icon shows as
+// the window's icon (_NET_WM_ICON on X11).
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// An icon among the program's resources, by its number; nullptr when there is none.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 ATOM RegisterClassA(const WNDCLASSA* wc);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,

@@ -20,7 +20,7 @@ void pullMix(void* mixer, std::int16_t* out, int frames) { mixInto(*static_cast<
 
 }  // namespace
 
-void startSound(const std::string& folder, bool muted) {
+void startSound(const std::filesystem::path& folder, bool muted) {
     Mixer& m = sound.mixer;
     m.muted = muted;
     m.clips.assign(SOUND_COUNT, Clip{});
@@ -28,7 +28,8 @@ void startSound(const std::string& folder, bool muted) {
     m.head = m.tail.load();
     m.framesMixed = 0;
     for (int i = 0; i < SOUND_COUNT; ++i) {
-        const std::string path = folder + "/" + soundName(static_cast<Sound>(i)) + ".wav";
+        // A path, not a narrow string: on Windows only the path keeps a folder named in any script.
+        const std::filesystem::path path = folder / (std::string(soundName(static_cast<Sound>(i))) + ".wav");
         // Only a regular file: reading a folder or a device would throw or hang.
         std::error_code ec;
         std::ifstream f;
@@ -38,7 +39,7 @@ void startSound(const std::string& folder, bool muted) {
             const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
             if (parseWav(bytes, m.clips[static_cast<std::size_t>(i)], error)) continue;
         }
-        std::cerr << "mugsley: sound " << path << " " << error << "; it will not play" << std::endl;
+        std::cerr << "mugsley: sound " << path.generic_string() << " " << error << "; it will not play" << std::endl;
     }
     std::string error;
     sound.open = openAudioOutput(SOUND_RATE, pullMix, &sound.mixer, error);

@@ -3,6 +3,7 @@
 // queued for the audio thread, which keeps playing while the game sleeps.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "game/game.h"
@@ -25,7 +26,7 @@ constexpr const char* SOUND_FOLDER = "sounds";
 // Reads every sound of `folder` and opens the output. A missing or damaged
 // file, or no audio device, is said once on stderr and then plays nothing;
 // the game goes on either way.
-void startSound(const std::string& folder, bool muted);
+void startSound(const std::filesystem::path& folder, bool muted);
 void playSound(Sound s);
 void setMuted(bool muted);
 bool soundMuted();

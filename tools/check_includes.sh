@@ -32,7 +32,8 @@ posix-private   ; .                           ; ^platform/posix/|$BESIDE        
 windows-private ; .                           ; ^platform/windows/|$BESIDE          ; never ; ^\"platform/windows/               ; a backend's own headers are for that backend
 web-private     ; .                           ; ^platform/web/|$BESIDE              ; never ; ^\"platform/web/                   ; a backend's own headers are for that backend
 system-backend  ; .                           ; ^platform/|$BESIDE                  ; never ; $SYSTEM                           ; a system's headers belong to the platform layer, never to what stands on it
-shell-on-top    ; .                           ; ^app/|$BESIDE                       ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
+shell-on-top    ; .                           ; ^app/|$BESIDE|^media/src/           ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
+artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts, the sounds' names and mixer, and the keys table from the game, nothing else
 tests-apart     ; .                           ; ^tests/                             ; never ; ^\"tests/                          ; what the game is built from never depends on its tests
 "
 

@@ -13,7 +13,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libxtst-dev
   clang libclang-rt-14-dev
   libcairo2-dev libjpeg62-turbo-dev
-  g++-mingw-w64-x86-64-posix wine wine64 time
+  g++-mingw-w64-x86-64-posix wine wine64 time nsis
   dpkg-dev file lintian desktop-file-utils appstream
 )
 

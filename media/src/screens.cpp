@@ -1,8 +1,11 @@
 // The full pictures laid over the playfield: the start card, the countdown,
 // the level-passed panel and the leaderboard panel.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "app/keys.h"
 #include "art.h"
 #include "canvas.h"
 #include "palette.h"
@@ -110,7 +113,7 @@ void keyCap(cairo_t* cr, double x, double y, double w, double h, const std::stri
         cairo_close_path(cr);
         cairo_fill(cr);
     } else {
-        useFont(cr, Face::SansBold, 15);
+        useFont(cr, Face::SansBold, h >= 30 ? 15 : 13);
         cairo_new_path(cr);
         centredTextPath(cr, label, x + w / 2, y + h / 2 + 5.5);
         cairo_fill(cr);
@@ -180,6 +183,75 @@ void centred(cairo_t* cr, const std::string& s, double cx, double baseline, Face
     cairo_fill(cr);
 }
 
+// The keys a row names, each a key cap: "up" and "down" as arrows.
+std::vector<std::string> keyNames(const char* keys) {
+    std::vector<std::string> out;
+    std::string k = keys;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t comma = k.find(", ", at);
+        out.push_back(k.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        at = comma == std::string::npos ? comma : comma + 2;
+    }
+    return out;
+}
+
+double capWidth(cairo_t* cr, const std::string& name, double h) {
+    if (name == "up" || name == "down") return h + 6;
+    useFont(cr, Face::SansBold, h >= 30 ? 15 : 13);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, name.c_str(), &e);
+    return std::max(h, e.x_advance + (name.size() > 3 ? 26 : 18));
+}
+
+double wordSize(double h) { return h >= 30 ? 20 : 16; }
+
+// How wide a row is: its caps, the gaps, its words.
+double rowWidth(cairo_t* cr, const KeyHelp& k, double h) {
+    double w = 0;
+    for (const std::string& name : keyNames(k.keys)) w += capWidth(cr, name, h) + 6;
+    useFont(cr, Face::SerifBold, wordSize(h));
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, k.card, &e);
+    return w + 2 + e.x_advance;
+}
+
+// One row of the card: its keys as caps, then its words, at `words` when
+// that is further right (the large rows line their words up).
+void keyRow(cairo_t* cr, const KeyHelp& k, double x, double y, double h, double words) {
+    for (const std::string& name : keyNames(k.keys)) {
+        const int arrow = name == "up" ? -1 : name == "down" ? 1 : 0;
+        const double w = capWidth(cr, name, h);
+        keyCap(cr, x, y, w, h, arrow ? "" : name, arrow);
+        x += w + 6;
+    }
+    textAt(cr, k.card, std::max(x + 2, words), y + h / 2 + wordSize(h) * 0.36, Face::SerifBold, wordSize(h), BROWN_TEXT);
+}
+
+// How to play, from the keys table: the first two rows large, each on a line
+// of its own; the rest small, as many to a line as the left column takes.
+void drawKeys(cairo_t* cr) {
+    constexpr double LEFT = 112, RIGHT = 372, LARGE = 30, SMALL = 22;
+    double x = LEFT, y = 196;
+    int shown = 0;
+    for (const KeyHelp& k : KEYS) {
+        if (!k.card) continue;
+        if (shown < 2) {
+            keyRow(cr, k, LEFT, y, LARGE, 214);
+            y += LARGE + 4;
+        } else {
+            const double w = rowWidth(cr, k, SMALL);
+            if (shown == 2) y += 2;
+            if (x > LEFT && x + w > RIGHT) {
+                x = LEFT;
+                y += SMALL + 4;
+            }
+            keyRow(cr, k, x, y, SMALL, 0);
+            x += w + 18;
+        }
+        ++shown;
+    }
+}
+
 void makeStart(const std::string& path) {
     Canvas c(SCREEN_W, SCREEN_H, false);
     cairo_t* cr = c.cr();
@@ -206,17 +278,7 @@ void makeStart(const std::string& path) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     centred(cr, "How to play", 300, 190, Face::SerifBold, 20, RED);
-    keyCap(cr, 112, 200, 38, 32, "", -1);
-    keyCap(cr, 156, 200, 38, 32, "", 1);
-    textAt(cr, "change counter", 214, 223, Face::SerifBold, 20, BROWN_TEXT);
-    keyCap(cr, 112, 240, 82, 32, "space", 0);
-    textAt(cr, "serve a beer", 214, 263, Face::SerifBold, 20, BROWN_TEXT);
-    // the comforts: pause, full screen, a gamepad
-    keyCap(cr, 112, 280, 44, 26, "Esc", 0);
-    textAt(cr, "pause", 164, 299, Face::SerifBold, 16, BROWN_TEXT);
-    keyCap(cr, 218, 280, 44, 26, "F11", 0);
-    textAt(cr, "full screen", 270, 299, Face::SerifBold, 16, BROWN_TEXT);
-    textAt(cr, "or play with a gamepad", 372, 299, Face::SerifBoldItalic, 14, BROWN_TEXT);
+    drawKeys(cr);
     // what the number on a customer means
     paintCustomer(cr, 392, 192, 2.3, 2, 3, true);
     cairo_move_to(cr, 392, 263.5);
@@ -225,6 +287,7 @@ void makeStart(const std::string& path) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     centred(cr, "wants 3 more beers", 443, 279, Face::SerifBoldItalic, 13, BROWN_TEXT);
+    centred(cr, PAD_CARD, 441, 306, Face::SerifBoldItalic, 14, BROWN_TEXT);
 
     centred(cr, "Don't let a customer reach the tap, nor a mug slide off the end.", 300, 334, Face::SerifBoldItalic,
             15, hex(0x6a3a1a));

@@ -20,6 +20,12 @@ FileProblem problemWith(const std::string& what, int error) {
 
 }  // namespace
 
+FileKind fileKind(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return FileKind::missing;
+    return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
 FileRead readFile(const char* path, const std::function<bool(std::string_view)>& take, FileProblem* problem) {
     // Non-blocking: a pipe under the name opens at once and is then refused.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

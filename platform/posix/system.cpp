@@ -19,3 +19,7 @@ std::string homeFolder() {
 }
 
 bool canWrite(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+FolderStyle folderStyle() { return FolderStyle::unixTree; }
+
+std::filesystem::path localAppDataFolder() { return {}; }

@@ -5,6 +5,7 @@
 #include "platform/sdl/win32.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,7 @@ constexpr int FRAME_BOTTOM = 7;
 struct WindowClass {
     WNDPROC proc = nullptr;
     HBRUSH background = nullptr;
+    HICON icon = nullptr;
     ATOM atom = 0;
 };
 
@@ -62,6 +64,7 @@ struct WindowClass {
 // (handles stay valid after destruction), their DCs and the message queue.
 struct Desktop {
     std::map<std::string, WindowClass> classes;
+    std::map<int, SDL_Surface*> icons;  // loaded once, kept for the run, as Windows shares them
     std::vector<std::unique_ptr<Win32Window>> windows;
     std::map<HWND, std::unique_ptr<Win32DC>> windowDCs;
     std::deque<MSG> queue;
@@ -320,6 +323,20 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
     return const_cast<char*>(name ? name : IDC_ARROW);
 }
 
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
+    const auto id = reinterpret_cast<std::uintptr_t>(name);
+    if (id == 0 || id > 0xFFFF || !win32Resources) return nullptr;
+    auto& icons = desktop().icons;
+    if (auto it = icons.find(static_cast<int>(id)); it != icons.end()) return it->second;
+    for (const Win32Resource* r = win32Resources; r->id != 0; ++r) {
+        if (static_cast<std::uintptr_t>(r->id) != id) continue;
+        SDL_Surface* picture = IMG_Load_RW(SDL_RWFromConstMem(r->bytes, static_cast<int>(r->size)), 1);
+        if (picture) icons[r->id] = picture;
+        return picture;
+    }
+    return nullptr;
+}
+
 ATOM RegisterClassA(const WNDCLASSA* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     auto& classes = desktop().classes;
@@ -328,6 +345,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
     if (c.atom == 0) c.atom = static_cast<ATOM>(0xC000 + classes.size() - 1);
     c.proc = wc->lpfnWndProc;
     c.background = wc->hbrBackground;
+    c.icon = wc->hIcon;
     return c.atom;
 }
 
@@ -356,6 +374,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, clientW, clientH, flags);
     if (!sdl) return nullptr;
+    if (cls->second.icon) SDL_SetWindowIcon(sdl, static_cast<SDL_Surface*>(cls->second.icon));
 
     auto w = std::make_unique<Win32Window>();
     w->sdl = sdl;

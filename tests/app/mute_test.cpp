@@ -44,6 +44,42 @@ protected:
     }
 };
 
+using SettingsFile = InScratch;
+
+// An installed game kept settings.txt beside the top scores before it moved
+// to the settings folder: the old file is read once and moved, never lost.
+TEST_F(SettingsFile, TheOldPlaceIsReadOnceWhenTheNewOneHasNone) {
+    const std::string oldFile = (dir / "share/settings.txt").string();
+    const std::string newFile = (dir / "config/mugsley/settings.txt").string();
+    fs::create_directories(dir / "share");
+    std::ofstream(oldFile) << "sound=off\n";
+
+    EXPECT_TRUE(moveOldSettings(oldFile, newFile));
+    EXPECT_EQ(textOf(newFile), "sound=off\n");
+    EXPECT_FALSE(fs::exists(oldFile)) << "read once: the next start reads only the new place";
+    EXPECT_TRUE(loadSettings(newFile).mute);
+
+    // The new place has settings of its own: an old file found again is left alone.
+    std::ofstream(oldFile) << "sound=on\n";
+    EXPECT_FALSE(moveOldSettings(oldFile, newFile));
+    EXPECT_EQ(textOf(newFile), "sound=off\n");
+    EXPECT_EQ(textOf(oldFile), "sound=on\n");
+
+    // Nothing at the old place: nothing is made at the new one.
+    fs::remove_all(dir / "config");
+    fs::remove(oldFile);
+    EXPECT_FALSE(moveOldSettings(oldFile, newFile));
+    EXPECT_FALSE(fs::exists(newFile));
+
+    // A new place that cannot be made keeps the old file where it was.
+    std::ofstream(oldFile) << "sound=off\n";
+    std::ofstream(dir / "config") << "a file in the way";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(moveOldSettings(oldFile, newFile));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(textOf(oldFile), "sound=off\n");
+}
+
 void press(WPARAM vk) { WindowProcessMessages(nullptr, WM_KEYDOWN, vk, 0); }
 
 using MuteKey = InScratch;

@@ -216,6 +216,39 @@ card_gone() { ! card_shown; }
 # Types a name on the leaderboard and confirms it.
 type_name() { key "$@" Return; }
 
+# The window carries a picture among its icons (_NET_WM_ICON, which docks and
+# task switchers draw) at the picture's size: its opaque pixels within a few
+# levels, as a system that scales or premultiplies may leave them.
+window_icon_is() {  # png
+  local size
+  size=$(identify -format '%w' "$1") || fail "cannot read $1"
+  awk -v want="$size" '
+    FNR == 1 { file++ }
+    file == 1 && match($0, /^[0-9]+,[0-9]+: \(([0-9]+),([0-9]+),([0-9]+),([0-9]+)/) {
+      split(substr($0, 1, index($0, ":") - 1), xy, ",")
+      s = substr($0, index($0, "(") + 1); sub(/\).*/, "", s); split(s, c, ",")
+      k = xy[2] * want + xy[1]; pr[k] = c[1]; pg[k] = c[2]; pb[k] = c[3]; pa[k] = c[4]; next
+    }
+    file == 2 && NF { v[n++] = $1 }
+    END {
+      for (i = 0; i + 2 <= n; i += 2 + w * h) {
+        w = v[i]; h = v[i + 1]
+        if (w != want || h != want) continue
+        checked = bad = 0
+        for (k = 0; k < w * h; k++) {
+          if (pa[k] < 250) continue
+          p = v[i + 2 + k]; a = int(p / 16777216) % 256; r = int(p / 65536) % 256; g = int(p / 256) % 256; b = p % 256
+          checked++
+          if (a < 200 || (r - pr[k])^2 > 576 || (g - pg[k])^2 > 576 || (b - pb[k])^2 > 576) bad++
+        }
+        if (checked > 0 && bad * 50 <= checked) exit 0
+      }
+      exit 1
+    }' <(convert "$1" -depth 8 txt:-) <(xprop -id "$WID" -notype 32c _NET_WM_ICON | sed 's/^[^=]*=//' | tr ',' '\n' | tr -d ' ')
+}
+# The X11 class of the window: what a desktop file's StartupWMClass names.
+window_class() { xprop -id "$WID" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p'; }
+
 # Closes the window as a window manager would and expects a clean exit 0.
 game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
 close_game() {

@@ -34,6 +34,6 @@ while read -r f; do
   [ -f "$f" ] && left+="$f "
 done <<<"$installed"
 [ -z "$left" ] || fail "files left after removing the package: $left"
-[ "$(home_files | grep -v '^\./\.cache/fontconfig/')" = $'./.local/share/mugsley/classifica.txt\n./.local/state/mugsley/cout.txt' ] \
+[ "$(home_files | grep -v '^\./\.cache/fontconfig/')" = "$PLAYER_FILES" ] \
   || fail "the player's files did not survive the removal: $(home_files)"
 log "ok: installed with apt, played from the menu entry, removed; the player's top scores and log remain"

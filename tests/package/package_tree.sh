@@ -64,6 +64,7 @@ GAME=$ROOT/usr/games/mugsley
 START_PICTURE=$ROOT/usr/share/games/mugsley/media/startFrame.jpg
 check_command_line "$GAME"
 start_x
+DESKTOP_ENTRY=$desktop
 play_short_game "$GAME"
 [ "$(snapshot "$ROOT")" = "$before" ] || fail "the game changed its installed tree"
 log "ok: package contents, validators, and a game from the extracted tree keeping its files in HOME"

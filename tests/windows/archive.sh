@@ -1,21 +1,27 @@
-# The portable archive as a player gets it: it unpacks into one folder whose
-# mugsley.exe starts the game from there, finds its pictures beside it, keeps
-# its log in that folder and closes cleanly.
+# The portable archive as a player gets it: it unpacks into one folder, here
+# under a name in Cyrillic and Chinese, whose mugsley.exe, started from
+# another folder (a command prompt elsewhere, a shortcut with another
+# "Start in"), finds its pictures beside it, keeps its log and the sound
+# setting beside it, leaves nothing in the folder it was started from, and
+# closes cleanly.
 #   archive.sh <zip> <xwin>
 ZIP=$(realpath "$1")
 source "$(dirname "$0")/wine_game.sh" "$ZIP" "$2" /dev/null
 start_x
-(cd "$SCRATCH" && unzip -q "$ZIP") || fail "cannot unpack $ZIP"
-folder=$(find "$SCRATCH" -mindepth 1 -maxdepth 1 -type d)
+unpacked="$SCRATCH/Игра 游戏"
+mkdir -p "$unpacked" "$SCRATCH/elsewhere/media"
+(cd "$unpacked" && unzip -q "$ZIP") || fail "cannot unpack $ZIP"
+folder=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d)
 [ "$(wc -l <<< "$folder")" -eq 1 ] || fail "the archive does not hold exactly one folder"
-for f in mugsley.exe readme.txt media/level1.jpg media/boccale.png media/sounds/served.wav; do
+for f in mugsley.exe readme.txt portable.txt media/level1.jpg media/boccale.png media/sounds/served.wav; do
   [ -f "$folder/$f" ] || fail "the archive has no $f"
 done
 [ -e "$folder/media/src" ] && fail "the archive carries the artwork sources"
 
-GAME_DIR=$folder
+# Started from a folder holding an empty media/ of its own, which must not count.
+GAME_DIR=$SCRATCH/elsewhere
 GAME_LOG=$folder/cout.txt
-launch_game "$WINE_RUN" ./mugsley.exe
+launch_game "$WINE_RUN" "$folder/mugsley.exe"
 wait_log "LOG FILE FOR SUDSER GAME" 10
 # The pictures come from the unpacked media/: without them the frame is the
 # bare fill colour (40, 151, 151) once drawn.
@@ -26,5 +32,10 @@ picture_shown() {
   awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { d = (r - 40)^2 + (g - 151)^2 + (b - 151)^2; exit !(d > 400 && !(r == 255 && g == 255 && b == 255)) }'
 }
 wait_until "the frame stays the bare fill colour: the pictures were not found" picture_shown
+key m
+wait_file "$folder/settings.txt" 10 "M did not keep the sound setting beside the exe"
+[ "$(tr -d '\r' < "$folder/settings.txt")" = "sound=off" ] || fail "settings.txt holds $(od -c "$folder/settings.txt" | head -2)"
 close_game
-log "ok: $(basename "$folder") starts from its own folder"
+[ -z "$(ls -A "$SCRATCH/elsewhere/media")" ] && [ "$(ls -A "$SCRATCH/elsewhere")" = media ] ||
+  fail "the game left files in the folder it was started from: $(ls -A "$SCRATCH/elsewhere")"
+log "ok: $(basename "$folder") plays from another folder and keeps its files beside mugsley.exe"

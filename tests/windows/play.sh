@@ -8,6 +8,9 @@ start_windows_game
 read -r w h < <(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {split($2, g, "x"); print g[1], g[2]}')
 [ "$w" = 800 ] && [ "$h" = 550 ] || fail "client area is ${w}x$h, not 800x550"
 wait_log "LOG FILE FOR SUDSER GAME" 10
+# The title bar, Alt+Tab and the taskbar show the window class's icon, which
+# Wine hands to X as the window's icon.
+window_icon_is "$MEDIA/icons/mugsley-32.png" || fail "the window does not carry the game's icon"
 
 shot waiting
 key space
