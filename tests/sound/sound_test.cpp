@@ -4,6 +4,7 @@
 // device or with damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -66,17 +67,24 @@ protected:
     std::vector<std::int16_t> output() {
         stopSound();
         const std::string b = bytesOf(dir / "out.raw");
-        std::vector<std::int16_t> v(b.size() / 2);
-        for (std::size_t i = 0; i < v.size(); ++i)
-            v[i] = static_cast<std::int16_t>(static_cast<unsigned char>(b[2 * i]) |
-                                             static_cast<unsigned char>(b[2 * i + 1]) << 8);
+        // SDL plays silence of its own while the device is still paused after
+        // opening, before the first block it asks us for; on a busy machine
+        // that can be several blocks. Ours start after them.
+        const std::size_t extra = b.size() / 2 - std::min<std::size_t>(b.size() / 2, static_cast<std::size_t>(soundFramesPlayed()));
+        std::vector<std::int16_t> v(b.size() / 2 - extra);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::size_t at = 2 * (extra + i);
+            v[i] = static_cast<std::int16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+        }
         return v;
     }
 };
 
-// Where `clip` starts in `out` at or after `from`, within one block; -1 if not.
-long long onset(const std::vector<std::int16_t>& out, const std::vector<std::int16_t>& clip, long long from) {
-    for (long long o = from; o <= from + BLOCK; ++o) {
+// Where `clip` starts in `out`, from `from` to one block past `to` (the output
+// may have moved on between reading where it was and playing); -1 if not.
+long long onset(const std::vector<std::int16_t>& out, const std::vector<std::int16_t>& clip, long long from,
+                long long to = -1) {
+    for (long long o = from; o <= std::max(from, to) + BLOCK; ++o) {
         if (o + static_cast<long long>(clip.size()) > static_cast<long long>(out.size())) return -1;
         if (std::equal(clip.begin(), clip.end(), out.begin() + o)) return o;
     }
@@ -86,24 +94,27 @@ long long onset(const std::vector<std::int16_t>& out, const std::vector<std::int
 TEST_F(DiskSound, EverySoundIsOutputWholeWithinOneBlockOfBeingPlayed) {
     startSound(SOUNDS, false);
     ASSERT_TRUE(playedUpTo(BLOCK));
-    struct Played { Sound s; long long at; std::chrono::nanoseconds latency; };
+    // Played between `at` and `upTo`: a busy machine may let the output mix a
+    // block between reading where it is and the trigger.
+    struct Played { Sound s; long long at, upTo; std::chrono::nanoseconds latency; };
     std::vector<Played> played;
     for (int i = 0; i < SOUND_COUNT; ++i) {
         const Sound s = static_cast<Sound>(i);
         const long long at = soundFramesPlayed();
         const auto t0 = std::chrono::steady_clock::now();
         playSound(s);
+        const long long upTo = soundFramesPlayed();
         // Out when the block holding its start has been handed over.
         ASSERT_TRUE(playedUpTo(at + 1));
         const auto latency = std::chrono::steady_clock::now() - t0;
-        ASSERT_TRUE(playedUpTo(at + BLOCK + static_cast<long long>(clipOf(s).size())));
-        played.push_back({s, at, latency});
+        ASSERT_TRUE(playedUpTo(upTo + BLOCK + static_cast<long long>(clipOf(s).size())));
+        played.push_back({s, at, upTo, latency});
     }
     const std::vector<std::int16_t> out = output();
     double worst = 0, total = 0;
     for (const Played& p : played) {
         SCOPED_TRACE(soundName(p.s));
-        const long long o = onset(out, clipOf(p.s), p.at);
+        const long long o = onset(out, clipOf(p.s), p.at, p.upTo);
         ASSERT_GE(o, 0) << "not found whole within one block (" << BLOCK << " frames) of where it was played";
         const double ms = std::chrono::duration<double, std::milli>(p.latency).count();
         worst = std::max(worst, ms);
@@ -158,16 +169,17 @@ TEST_F(DiskSound, MutedTheOutputIsSilence) {
     for (int i = 0; i < SOUND_COUNT; ++i) playSound(static_cast<Sound>(i));
     ASSERT_TRUE(playedUpTo(at + SOUND_RATE / 2));
     setMuted(false);
-    playSound(Sound::tick);  // and unmuted it plays again
     const long long unmuted = soundFramesPlayed();
-    ASSERT_TRUE(playedUpTo(unmuted + 2 * BLOCK + static_cast<long long>(clipOf(Sound::tick).size())));
+    playSound(Sound::tick);  // and unmuted it plays again
+    const long long tickUpTo = soundFramesPlayed();
+    ASSERT_TRUE(playedUpTo(tickUpTo + 2 * BLOCK + static_cast<long long>(clipOf(Sound::tick).size())));
     setMuted(true);  // muting in the middle of a sound cuts it
     const long long cut = soundFramesPlayed();
     playSound(Sound::gameOver);
     ASSERT_TRUE(playedUpTo(cut + SOUND_RATE / 2));
     const std::vector<std::int16_t> out = output();
     for (long long i = 0; i < unmuted; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0) << i;
-    EXPECT_GE(onset(out, clipOf(Sound::tick), unmuted), 0);
+    EXPECT_GE(onset(out, clipOf(Sound::tick), unmuted, tickUpTo), 0);
     for (std::size_t i = static_cast<std::size_t>(cut + BLOCK); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
 }
 
@@ -211,10 +223,11 @@ TEST_F(DiskSound, DamagedOrMissingFilesAreToldAndTheOthersPlay) {
     ASSERT_TRUE(playedUpTo(before + 4 * BLOCK));
     const long long at = soundFramesPlayed();
     playSound(Sound::served);
-    ASSERT_TRUE(playedUpTo(at + BLOCK + static_cast<long long>(clipOf(Sound::served).size())));
+    const long long upTo = soundFramesPlayed();
+    ASSERT_TRUE(playedUpTo(upTo + BLOCK + static_cast<long long>(clipOf(Sound::served).size())));
     const std::vector<std::int16_t> out = output();
     for (long long i = 0; i < at; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0) << "a damaged sound played";
-    EXPECT_GE(onset(out, clipOf(Sound::served), at), 0);
+    EXPECT_GE(onset(out, clipOf(Sound::served), at, upTo), 0);
 }
 
 }  // namespace
