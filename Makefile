@@ -72,7 +72,8 @@ test-scenarios: build-scenarios
 	cd $(BUILD) && ctest -L scenario --output-on-failure -j$(JOBS)
 
 test-fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(TEST_FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(TEST_FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(TEST_FUZZ_SECONDS)
 
 # Not part of `make test`: the whole suite in one tree, plain or sanitized.
 test-plain: build
@@ -177,17 +178,22 @@ build-tsan: configure-tsan
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest -R '^($(subst $(eval) ,|,$(TSAN_TESTS))):' --output-on-failure -j$(JOBS)
 
-# libFuzzer over the top-score file, built with clang apart from the game.
+# libFuzzer over the top-score table, built with clang apart from the game:
+# the table as data in memory, then a game over through a real file.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-TEST_FUZZ_SECONDS ?= 20
+TEST_FUZZ_SECONDS ?= 10
+# The in-memory fuzzer reads with short line limits, so short inputs reach
+# every rule; the long seeds are for the file fuzzer.
+TABLE_FUZZ_FLAGS := -max_len=2048
 
 fuzz-build: setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
 	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
 
 fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
 
 # The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
 # who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).

@@ -61,7 +61,8 @@ void toggleMute() {
     const bool muted = !soundMuted();
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
-    keepSettings(Settings{muted});
+    // Without a folder of the player's, the setting goes nowhere.
+    if (noPlayerFolder.empty()) keepSettings(Settings{muted});
 }
 
 bool typeLetter(WPARAM param) {
@@ -327,8 +328,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     }
 
     // Clone: the working folder, as ever. Installed: the player's own folders.
-    enterPlaces(places(), std::cerr);
-    if (!places().oldConfig.empty()) moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    // Without a folder of the player's nothing is read or saved: the table
+    // says so on the leaderboard.
+    noPlayerFolder = enterPlaces(places(), std::cerr);
+    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
@@ -358,7 +362,8 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound(places().media / SOUND_FOLDER, options.mute || loadSettings(settingsPath()).mute);
+    startSound(places().media / SOUND_FOLDER,
+               options.mute || (noPlayerFolder.empty() && loadSettings(settingsPath()).mute));
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();

@@ -35,10 +35,12 @@ void drawLayer(Graphics* gf);
 void drawLevelPassed(Graphics* gf);
 void drawPaused(Graphics* gf);
 
-// A short line over the frame until `until`, as when the mute key is pressed.
+// A short line on a small card until `until`, as when the mute key is
+// pressed: what a frame shows of it is the text and whether it is showing.
 struct Notice {
     std::wstring text;
     TimePoint until{};
 };
 extern Notice notice;
+bool noticeShowing(TimePoint now);
 void drawNotice(Graphics* gf);

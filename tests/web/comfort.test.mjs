@@ -83,6 +83,8 @@ async function frames(n) {
   const from = await iterations();
   await waitFor(`${n} frames`, async () => (await iterations()) >= from + n);
 }
+// The sound notice's small parchment card in the top right corner.
+const noticeCard = () => page.evaluate(() => window.__sight.count(600, 26, 190, 28, [246, 231, 193], 8) > 300);
 // Fingerprint of the playfield below the status line: anything moving changes it.
 const field = () => page.evaluate(() => window.__sight.print(0, 90, 800, 460));
 
@@ -142,8 +144,8 @@ test('M mutes what reaches the speakers', async () => {
   await press(page, ' ');
   await waitFor('the serve heard', async () => (await peak()) > 0.05);
   await press(page, 'm');
-  // "Sound off" in yellow at the top.
-  await waitFor('the sound-off notice', () => page.evaluate(() => window.__sight.count(400, 20, 200, 30, [255, 255, 0], 40) > 40));
+  // "Sound off" on its small card at the top right.
+  await waitFor('the sound-off notice', () => noticeCard());
   await frames(30);  // what was already playing has been cut
   await page.evaluate(() => { window.__sound.peak = 0; });
   const row = ROWS[await counter()];
@@ -152,7 +154,7 @@ test('M mutes what reaches the speakers', async () => {
   await frames(60);
   assert.equal(await peak(), 0, 'nothing reached the speakers');
   await press(page, 'm');
-  await waitFor('the sound-on notice', () => page.evaluate(() => window.__sight.count(400, 20, 200, 30, [255, 255, 0], 40) > 40));
+  await waitFor('the sound-on notice', () => noticeCard());
 });
 
 test('F11 fills the screen, proportions kept on black', async () => {
@@ -189,7 +191,7 @@ test('Alt+Enter too, and leaving by the browser\'s own way lets one key bring it
 
 test('the mute is kept for the next visit', async () => {
   await press(page, 'm');
-  await waitFor('the sound-off notice', () => page.evaluate(() => window.__sight.count(400, 20, 200, 30, [255, 255, 0], 40) > 40));
+  await waitFor('the sound-off notice', () => noticeCard());
   await waitFor('settings.txt saying so', async () => (await playerFile(page, 'settings.txt', CONFIG)) === 'sound=off\n');
   await page.reload({ waitUntil: 'load' });
   await lookAt(page);

@@ -41,6 +41,10 @@ test('a damaged table stored by the browser does not stop the page', async () =>
   assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the damaged table came back');
 });
 
+// The leaderboard's card about the file: parchment below the table, a red title on it.
+const troubleCard = () => page.evaluate(() => window.__sight.count(120, 462, 560, 76, [246, 231, 193], 8) > 3000 &&
+                                              window.__sight.count(200, 462, 400, 24, [163, 32, 42], 40) > 30);
+
 test('the game over reads it, and the save writes twenty clean lines', async () => {
   await press(page, ' ');
   await waitFor('play', () => page.evaluate(() => !window.__sight.shows('one', 100, 50) && !window.__sight.shows('start', 100, 50)));
@@ -58,6 +62,9 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
   });
   await press(page, 'Enter');
   await waitFor('the refusal said', () => log.some((l) => /previous table is kept/.test(l)));
+  // And on the screen: the card below the table, its title in red.
+  await waitFor('the refusal on its card', troubleCard);
+  await page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
   assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
   assert.deepEqual(await page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
                    'no temporary file left behind');
@@ -68,6 +75,7 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
     const t = await playerFile(page, 'classifica.txt');
     return t && t.length < 70000 ? t : null;
   });
+  await waitFor('the card gone', async () => !(await troubleCard()));
   const lines = saved.split('\n');
   assert.equal(lines.pop(), '', 'every line ends with a line feed');
   assert.equal(lines.length, 20);
