@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 #include <type_traits>
 
 #include "app/options.h"
@@ -53,7 +52,7 @@ struct Pacer {
             origin = now;
             frames = 0;
         } else {
-            std::this_thread::sleep_until(deadline);
+            sleepUntil(deadline);
         }
     }
 };

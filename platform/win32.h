@@ -1,8 +1,10 @@
 // The window and message layer: the few Win32 calls the game makes. On
-// Windows they are the system's own; elsewhere they are ours, over SDL2: one
-// window with a class and a procedure, a message queue fed by SDL events,
-// device contexts over pixel surfaces, and Sleep.
+// Windows they are the system's own; elsewhere they are ours (over SDL2, or a
+// browser's canvas): one window with a class and a procedure, a message queue
+// fed by the system's events, device contexts over pixel surfaces, and Sleep.
 #pragma once
+
+#include <chrono>
 
 #ifdef _WIN32
 
@@ -235,3 +237,8 @@ UINT timeEndPeriod(UINT periodMs);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 #endif
+
+// Waits until a point of the monotonic clock, at once when it has passed: the
+// frame loop's pacing, finer than Sleep's milliseconds. A browser gets the
+// thread back meanwhile, as it does during every Sleep.
+void sleepUntil(std::chrono::steady_clock::time_point deadline);
