@@ -5,7 +5,8 @@ JOBS := $(shell nproc)
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
         build-unit build-scenarios build-windows configure-tsan build-tsan test-tsan test-games test-plain test-asan test-windows windows windows-configure bench-windows \
         fuzz-build fuzz soak bench media clean \
-        install package install-check playthrough
+        install package install-check playthrough \
+        web web-configure web-build web-driver serve-web test-web test-web-unit test-web-browser bench-web
 
 all: build
 
@@ -38,18 +39,19 @@ run: configure
 
 # `make test` runs the steps of TEST_STEPS in order, each a target of its own;
 # another kind of check adds its target to the list (TEST_STEPS += test-xyz).
-# The four trees are built in one go. The unit tests run once, in the
+# The trees are built in one go. The unit tests run once, in the
 # sanitized tree; then the real games, side by side: the scenarios in the
 # plain tree, with the binary a player runs, and the Windows build under
-# Wine; then the fuzzer for a short while.
-TEST_STEPS := test-build test-unit test-tsan test-games test-fuzz
+# Wine; then the fuzzer for a short while; last the browser build, its unit
+# tests under node and its scenarios in Chromium.
+TEST_STEPS := test-build test-unit test-tsan test-games test-fuzz test-web
 
 test: setup
 	@set -e; for step in $(TEST_STEPS); do echo "== make $$step"; start=$$(date +%s); \
 	  $(MAKE) --no-print-directory $$step; echo "== $$step took $$(($$(date +%s) - start)) s"; done
 
 test-build: setup
-	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit build-tsan fuzz-build build-windows
+	@$(MAKE) --no-print-directory -j$(JOBS) CMAKE_JOBS= build-scenarios build-unit build-tsan fuzz-build build-windows web-build
 
 # Every game runs in X servers of its own, and the Windows ones in a Wine
 # prefix of their own, so the two sets play at once; each one's report is
@@ -70,7 +72,8 @@ test-scenarios: build-scenarios
 	cd $(BUILD) && ctest -L scenario --output-on-failure -j$(JOBS)
 
 test-fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(TEST_FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(TEST_FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(TEST_FUZZ_SECONDS)
 
 # Not part of `make test`: the whole suite in one tree, plain or sanitized.
 test-plain: build
@@ -100,6 +103,53 @@ test-windows: configure windows-configure
 	@cmake --build $(WIN_BUILD) --target windows_zip windows_setup
 	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
+# The browser build (Emscripten): build-web/site with index.html at its root,
+# and the same files in dist/mugsley-<version>-web.zip. Debian's emcc needs
+# Debian's acorn (NODE_PATH) to optimise; node runs the wasm unit tests
+# (without the experimental fetch this Emscripten's output trips over).
+WEB_BUILD := build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8000
+WEB_ZIP := dist/mugsley-$(shell grep -m1 -o 'Mugsley VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)-web.zip
+
+web-configure: setup
+	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" $(CMAKE_CACHE) >/dev/null
+
+web: web-configure
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_zip
+	@echo "$(WEB_ZIP): unpack it on any static host; make serve-web to play it here"
+
+# The zip and the wasm unit tests, for make test.
+web-build: web-configure
+	+@$(WEB_ENV) cmake --build $(WEB_BUILD) $(CMAKE_JOBS) --target web_zip unit_tests
+
+# The site on 127.0.0.1 for a player to try; Ctrl+C stops it.
+serve-web: web
+	@echo "Mugsley in a browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The scenarios' driver, puppeteer-core as pinned in tests/web/package-lock.json.
+web-driver: setup
+	@test -f tests/web/node_modules/puppeteer-core/package.json || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+
+# The wasm unit tests under node, then the browser scenarios in Debian's
+# Chromium over the zip's files served on 127.0.0.1.
+test-web: test-web-unit test-web-browser
+
+test-web-unit: web-build
+	cd $(WEB_BUILD) && ctest -L unit --output-on-failure -j$(JOBS)
+
+test-web-browser: web-build web-driver
+	MUGSLEY_WEB_ZIP=$(WEB_ZIP) node --test tests/web/
+
+# Download size, time to the first frame, frames a second, the loop's time a
+# frame and the browser's CPU beside the Linux build's in Xvfb.
+bench-web: web web-driver configure
+	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin
+	tools/web-bench.sh $(WEB_ZIP) $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin
+
 # Sanitizer runs: the first report ends the process with a failure, and leaks
 # are reported except those inside system libraries listed in lsan.supp.
 ASAN_BUILD := build-asan
@@ -128,17 +178,22 @@ build-tsan: configure-tsan
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest -R '^($(subst $(eval) ,|,$(TSAN_TESTS))):' --output-on-failure -j$(JOBS)
 
-# libFuzzer over the top-score file, built with clang apart from the game.
+# libFuzzer over the top-score table, built with clang apart from the game:
+# the table as data in memory, then a game over through a real file.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
-TEST_FUZZ_SECONDS ?= 20
+TEST_FUZZ_SECONDS ?= 10
+# The in-memory fuzzer reads with short line limits, so short inputs reach
+# every rule; the long seeds are for the file fuzzer.
+TABLE_FUZZ_FLAGS := -max_len=2048
 
 fuzz-build: setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
 	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
 
 fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_fuzz $(FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
 
 # The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
 # who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).
@@ -162,6 +217,7 @@ bench: build
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 screen
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 play
 	@$(MAKE) --no-print-directory bench-windows
+	@$(MAKE) --no-print-directory bench-web
 
 # The Windows build under Wine against the Linux build, both in one Xvfb:
 # iterations a second and CPU time per frame of the real frame loop.
@@ -194,4 +250,4 @@ install-check: package
 	bash tests/package/install_check.sh $(BUILD)/mugsley_*_amd64.deb $(BUILD)/tests/e2e/xwin media
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(WEB_BUILD) dist

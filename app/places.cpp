@@ -35,24 +35,24 @@ bool isFile(const fs::path& p) {
     return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-// One line per folder that cannot be used; true when it can.
-bool usable(const fs::path& folder, const char* keeps, std::ostream& err) {
+// One line per folder that cannot be used; empty when it can, else why not.
+std::string unusable(const fs::path& folder, const std::string& noHome, const char* keeps, std::ostream& err) {
     if (folder.empty()) {
-        err << "mugsley: no home folder (HOME is not set); " << keeps << " will not be kept" << std::endl;
-        return false;
+        err << "mugsley: no home folder (" << noHome << "); " << keeps << " will not be kept" << std::endl;
+        return noHome;
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
         err << "mugsley: cannot create " << pathText(folder) << " (" << ec.message() << "); " << keeps
             << " will not be kept" << std::endl;
-        return false;
+        return "cannot create " + pathText(folder.filename()) + ": " + ec.message();
     }
     if (!canWrite(folder)) {
         err << "mugsley: cannot write in " << pathText(folder) << "; " << keeps << " will not be kept" << std::endl;
-        return false;
+        return "cannot write in " + pathText(folder.filename());
     }
-    return true;
+    return "";
 }
 
 // A clone or a bare build: everything in the folder it was started from.
@@ -73,6 +73,8 @@ Places unixTree(const Surroundings& s, const fs::path& installed) {
     p.config = gameFolderIn(baseFolder(s.xdgConfigHome, s.home, ".config"));
     // Earlier versions kept the sound setting beside the top scores.
     p.oldConfig = p.data;
+    // A relative HOME would put the files wherever the game was started.
+    if (!s.home.empty() && !fs::path(s.home).is_absolute()) p.noHome = "HOME is not an absolute path: " + s.home;
     return p;
 }
 
@@ -90,6 +92,7 @@ Places windowsFolder(const Surroundings& s, const fs::path& programFolder) {
     }
     p.keeping = Keeping::perUser;
     if (s.localAppData.is_absolute()) p.data = p.state = p.config = s.localAppData / WINDOWS_DATA_FOLDER;
+    else p.noHome = "LOCALAPPDATA is not set";
     return p;
 }
 
@@ -126,17 +129,19 @@ const Places& places() {
     return found;
 }
 
-void enterPlaces(const Places& p, std::ostream& err) {
-    if (!p.perUser) return;
-    if (p.state != p.data) usable(p.state, "the log", err);
-    const bool ok = usable(p.data, "top scores", err);
+std::string enterPlaces(const Places& p, std::ostream& err) {
+    if (!p.perUser) return "";
+    if (p.state != p.data) unusable(p.state, p.noHome, "the log", err);
+    const std::string why = unusable(p.data, p.noHome, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save
     // there fails and says so, keeping what is saved. Without a folder at all,
-    // the game must not leave a table wherever it was started; the root is no
-    // player's to write, so a save there just fails.
+    // nothing is saved (the caller sees to it), and the working folder is the
+    // root, so nothing lands where the game was started either.
     std::error_code ec;
-    fs::current_path(ok || isFolder(p.data) ? p.data : fs::path("/"), ec);
+    const bool there = why.empty() || isFolder(p.data);
+    fs::current_path(there ? p.data : fs::path("/"), ec);
     if (ec) fs::current_path("/", ec);
+    return there ? "" : why;
 }
 
 std::string pathText(const fs::path& p) {

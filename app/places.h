@@ -33,6 +33,7 @@ struct Places {
     Keeping keeping = Keeping::workingFolder;
     bool perUser = false;          // the data folder is entered at start-up (besideProgram or perUser)
     bool portableRefused = false;  // a portable copy whose folder cannot be written
+    std::string noHome = "HOME is not set";  // why the player's folders are empty, when they are
 };
 
 // What the choice depends on, gathered once at start-up.
@@ -63,7 +64,10 @@ const Places& places();
 // Creates the player's folders and makes the data folder the working folder,
 // so the top-score file keeps its plain name. Says on `err`, one line each,
 // which folder cannot be made or written; the game plays on regardless.
-void enterPlaces(const Places& p, std::ostream& err);
+// Returns why the player's files cannot be kept anywhere (then nothing may
+// be saved: the working folder is no place the player chose), in a few
+// words; empty when they can.
+std::string enterPlaces(const Places& p, std::ostream& err);
 
 // A path as UTF-8 text for the player to read, whatever the system's form.
 std::string pathText(const std::filesystem::path& p);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -28,48 +27,66 @@ std::string playerFolder() {
 std::string settingsPath() { return playerFolder() + "/settings.txt"; }
 
 Settings loadSettings(const std::string& path) {
+    // Only a plain file, and only its start: a pipe could hold up the start
+    // for ever, a link to /dev/zero fill the memory.
+    std::string text;
+    FileProblem problem;
+    const FileRead got = readFile(
+        path.c_str(),
+        [&](std::string_view piece) {
+            text.append(piece.substr(0, MAX_SETTINGS_BYTES + 1 - text.size()));
+            return text.size() <= MAX_SETTINGS_BYTES;
+        },
+        &problem);
+    const auto complain = [&](const std::string& what) {
+        std::cerr << "mugsley: " << path << " " << what << "; sound stays on" << std::endl;
+        return Settings{};
+    };
+    switch (got) {
+    case FileRead::missing:
+        return Settings{};
+    case FileRead::notAFile:
+        return complain("is not a plain file");
+    case FileRead::failed:
+        return complain("cannot be read (" + problem.reason + ")");
+    case FileRead::read:
+        break;
+    }
+    if (text.size() > MAX_SETTINGS_BYTES)
+        return complain("is longer than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes");
     Settings s;
-    std::ifstream f(path);
-    if (!f) return s;
-    std::string line;
     int lineNo = 0;
-    while (std::getline(f, line) && lineNo < 100) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         int w = 0, h = 0;
-        char end = 0;
+        char extra = 0;
         if (line == "sound=on") s.mute = false;
         else if (line == "sound=off") s.mute = true;
-        else if (std::sscanf(line.c_str(), "window=%dx%d%c", &w, &h, &end) == 2 && w >= MIN_WINDOW && h >= MIN_WINDOW &&
+        else if (std::sscanf(line.c_str(), "window=%dx%d%c", &w, &h, &extra) == 2 && w >= MIN_WINDOW && h >= MIN_WINDOW &&
                  w <= MAX_WINDOW && h <= MAX_WINDOW) {
             s.windowWidth = w;
             s.windowHeight = h;
-        } else {
-            std::cerr << "mugsley: " << path << " line " << lineNo << " is not understood; sound stays on"
-                      << std::endl;
-            return Settings{};
-        }
+        } else return complain("line " + std::to_string(lineNo) + " is not understood");
     }
     return s;
 }
 
 bool saveSettings(const std::string& path, const Settings& s) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::trunc);
-        f << (s.mute ? "sound=off\n" : "sound=on\n");
-        if (s.windowWidth > 0 && s.windowHeight > 0) f << "window=" << s.windowWidth << "x" << s.windowHeight << "\n";
-        if (!f.flush()) {
-            std::cerr << "mugsley: cannot write " << tmp << "; the settings are not remembered" << std::endl;
-            f.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::cerr << "mugsley: cannot replace " << path << "; the settings are not remembered" << std::endl;
-        std::remove(tmp.c_str());
+    // The same one-step replace as the top scores: flushed, and over an
+    // existing file on every system.
+    FileProblem problem;
+    std::string text = s.mute ? "sound=off\n" : "sound=on\n";
+    if (s.windowWidth > 0 && s.windowHeight > 0)
+        text += "window=" + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight) + "\n";
+    if (!replaceFile(path.c_str(), text, &problem)) {
+        std::cerr << "mugsley: " << path << ": " << problem.message << "; the sound setting is not remembered"
+                  << std::endl;
         return false;
     }
     return true;

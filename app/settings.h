@@ -3,6 +3,7 @@
 // who never touches one finds no new file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct Settings {
@@ -17,11 +18,16 @@ std::string playerFolder();
 // "settings.txt" in playerFolder().
 std::string settingsPath();
 
+// A settings file holds a line or two: more than this is not one.
+constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
+
 // The settings saved at `path`, or the defaults when there is none. A damaged
-// file is said on stderr and read as the defaults.
+// file, one longer than MAX_SETTINGS_BYTES or a name that is no plain file is
+// said on stderr and read as the defaults.
 Settings loadSettings(const std::string& path);
-// Writes the whole file through a temporary renamed over it; false, with a
-// line on stderr, when it cannot be written. The old file is then untouched.
+// Writes the whole file in one step, as the top scores are (replaceFile);
+// false, with a line on stderr, when it cannot be written. The old file is
+// then untouched.
 bool saveSettings(const std::string& path, const Settings& s);
 
 // Saves the settings at settingsPath(), making its folder first when needed.

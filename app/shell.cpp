@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 #include <type_traits>
 
 #include "app/options.h"
@@ -55,7 +54,7 @@ struct Pacer {
             origin = now;
             frames = 0;
         } else {
-            std::this_thread::sleep_until(deadline);
+            sleepUntil(deadline);
         }
     }
 };
@@ -64,6 +63,8 @@ void toggleMute() {
     const bool muted = !soundMuted();
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
+    // Without a folder of the player's, the setting goes nowhere.
+    if (!noPlayerFolder.empty()) return;
     Settings kept = loadSettings(settingsPath());
     kept.mute = muted;
     keepSettings(kept);
@@ -428,8 +429,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     }
 
     // Clone: the working folder, as ever. Installed: the player's own folders.
-    enterPlaces(places(), std::cerr);
-    if (!places().oldConfig.empty()) moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    // Without a folder of the player's nothing is read or saved: the table
+    // says so on the leaderboard.
+    noPlayerFolder = enterPlaces(places(), std::cerr);
+    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
     std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
     std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
@@ -442,7 +446,8 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
 
-    const Settings settings = loadSettings(settingsPath());
+    // Without a folder of the player's, nothing is read.
+    const Settings settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{settings.windowWidth, settings.windowHeight};
 
@@ -477,7 +482,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     // A window the player made another size opens at that size next time.
     const ClientSize keep = windowSizeToKeep();
-    if (keep.width > 0 && !(keep == comfort.remembered)) {
+    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
         Settings kept = loadSettings(settingsPath());
         kept.windowWidth = keep.width;
         kept.windowHeight = keep.height;

@@ -6,6 +6,7 @@
 #include "leaderboard/screen.h"
 #include "leaderboard/topscores.h"
 #include "render/assets.h"
+#include "render/card.h"
 #include "render/widen.h"
 
 namespace {
@@ -19,6 +20,36 @@ constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
 void drawText(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {
     gf->DrawString(widen(text).c_str(), -1, f, Gdiplus::PointF(x, y), &brush);
+}
+
+// The file's trouble on a card of its own below the table, where no picture
+// of the bar can hide it: what happened, the system's words, what next.
+constexpr int TROUBLE_X = 110, TROUBLE_Y = 456, TROUBLE_W = WIDTH - 2 * TROUBLE_X, TROUBLE_H = 88;
+
+void drawTableTrouble(Gdiplus::Graphics* gf) {
+    const wchar_t* title = nullptr;
+    const wchar_t* next = nullptr;
+    switch (tableTrouble.kind) {
+    case TableTrouble::Kind::none:
+        return;
+    case TableTrouble::Kind::noPlace:
+        title = L"Your record cannot be kept";
+        next = L"the game plays on without saving";
+        break;
+    case TableTrouble::Kind::unreadable:
+        title = L"The top scores could not be read";
+        next = L"nothing is saved over them: enter tries again";
+        break;
+    case TableTrouble::Kind::refused:
+        title = L"Your record could not be kept";
+        next = L"the previous table is kept: enter tries again";
+        break;
+    }
+    drawCard(gf, TROUBLE_X, TROUBLE_Y, TROUBLE_W, TROUBLE_H, 4);
+    const float centre = WIDTH / 2.0f, room = TROUBLE_W - 24.0f;
+    centredLine(gf, title, font3, centre, TROUBLE_Y + 8, room, card::TITLE);
+    centredLine(gf, widen(tableTrouble.reason), font3, centre, TROUBLE_Y + 33, room, card::INK);
+    centredLine(gf, next, font3, centre, TROUBLE_Y + 58, room, card::INK);
 }
 
 }  // namespace
@@ -68,4 +99,6 @@ void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
     }
 
     if (scritturaClassificaAggiornata) salvaClassifica(nick);
+    // After the save, so the frame shows how it went.
+    drawTableTrouble(gf);
 }

@@ -1,18 +1,19 @@
-// The top-score file: reading it, merging a finished game into it, writing it back.
-#include <climits>
-#include <fstream>
+// The top-score file: reading it, merging a finished game into it, writing it
+// back. The rows are worked out by leaderboard/table; this is where the file
+// is read and replaced and where its problems are said.
 #include <iostream>
-#include <limits>
-#include <memory>
 #include <string>
 
-#include "platform/fileops.h"
 #include "game/game.h"
+#include "leaderboard/table.h"
 #include "leaderboard/topscores.h"
+#include "platform/fileops.h"
+
+LastSave lastSave{false};
+TableTrouble tableTrouble;
+std::string noPlayerFolder;
 
 namespace {
-
-constexpr const char* EMPTY_NAME = " ";
 
 // Problems with the file go to standard error: the log on standard output
 // holds only the game's own lines.
@@ -20,177 +21,136 @@ void reportProblem(const std::string& what) {
     std::cerr << CLASSIFICA_FILE << ": " << what << std::endl;
 }
 
-// The next line without its line break; false at the end of the file. A line
-// ending in "\r\n" (written on Windows) reads like one ending in "\n". Only the
-// first MAX_LINE_BYTES bytes are kept; *cut says whether more were skipped.
-// The stream's own getline and ignore look for the line break a buffer at a
-// time, so a huge line costs little more than copying it.
-bool readLine(std::istream& in, char* buffer, std::string& out, bool* cut) {
-    out.clear();
-    *cut = false;
-    in.getline(buffer, MAX_LINE_BYTES + 1);
-    const std::streamsize extracted = in.gcount();
-    if (extracted == 0) return false;  // nothing left, not even an empty line
-    if (in.eof()) {
-        out.assign(buffer, static_cast<std::size_t>(extracted));  // the last line, without a line break
-    } else if (in.fail()) {
-        // The buffer is full and the line goes on: keep its start, skip the rest.
-        out.assign(buffer, static_cast<std::size_t>(extracted));
-        *cut = true;
-        in.clear();
-        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    } else {
-        out.assign(buffer, static_cast<std::size_t>(extracted - 1));  // the line break was counted too
-        if (!out.empty() && out.back() == '\r') out.pop_back();
-    }
-    return true;
-}
+// The game merged at the last game over, to merge again into a table that
+// can only be read later.
+struct Finished {
+    std::string nick;
+    int points = 0;
+} finished;
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+struct TableOnDisk {
+    bool readable = true;
+    TopTable rows;       // empty rows when there is no file
+    std::string reason;  // why it cannot be read
+};
 
-// Leading white space, a sign and the digits at the start of the text; what
-// follows the digits is ignored. Text that does not start with a number reads
-// as 0, a number beyond 32 bits as the nearest limit.
-int parseScore(const std::string& text, int lineNumber) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t firstDigit = i;
-    long long value = 0;
-    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (value <= LIMIT) value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (i == firstDigit) {
-        reportProblem("line " + std::to_string(lineNumber) + ": the score is not a number, read as 0");
-        return 0;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) {
-        reportProblem("line " + std::to_string(lineNumber) + ": the score is too large, read as " + std::to_string(INT_MAX));
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        reportProblem("line " + std::to_string(lineNumber) + ": the score is too small, read as " + std::to_string(INT_MIN));
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
-void readTable() {
-    // Only a plain file is read: a device or a pipe under the name could block
-    // the game or never end (a link to /dev/zero is one endless line).
-    if (fileKind(CLASSIFICA_FILE) == FileKind::other) {
+// A missing file is an empty table, and so is a name that is no plain file
+// (a device or a pipe could block the game or never end); a file that is
+// there but cannot be read is not.
+TableOnDisk readTableFile() {
+    TableReading reading;
+    FileProblem problem;
+    const FileRead got =
+        readFile(CLASSIFICA_FILE, [&](std::string_view piece) { return readMore(reading, piece); }, &problem);
+    TableOnDisk disk;
+    switch (got) {
+    case FileRead::missing:
+        break;
+    case FileRead::notAFile:
         reportProblem("not a regular file, read as an empty table");
-        return;
+        break;
+    case FileRead::failed:
+        disk.readable = false;
+        disk.reason = problem.reason;
+        break;
+    case FileRead::read:
+        readEnd(reading);
+        for (const ReadProblem& p : reading.problems) reportProblem(describe(p));
+        disk.rows = reading.rows;
+        break;
     }
-    std::ifstream file(CLASSIFICA_FILE, std::ios::binary);
-    if (!file.is_open()) return;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(MAX_LINE_BYTES + 1);
-    int lineNumber = 0;
-    bool cut = false;
-    while (readLine(file, buffer.get(), line, &cut)) {
-        if (lineNumber == TOP_ROWS) break;
-        if (cut) {
-            reportProblem("line " + std::to_string(lineNumber + 1) + " is longer than " + std::to_string(MAX_LINE_BYTES) +
-                    " bytes, the rest of it is skipped");
-        }
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos) {
-            token1 = line;
-            token2 = line;
-        } else {
-            token1 = line.substr(0, blank);
-            token2 = line.substr(blank + 1);
-        }
-        punteggi[lineNumber] = parseScore(token1, lineNumber + 1);
-        // A name must read back the same after a save: short enough that its
-        // line is never cut, and without the carriage return a line end takes.
-        if (token2.size() > MAX_NAME_BYTES) token2.resize(MAX_NAME_BYTES);
-        while (!token2.empty() && token2.back() == '\r') token2.pop_back();
-        n[lineNumber] = token2;
-        ++lineNumber;
-    }
+    return disk;
 }
 
-// The file on disk is at every moment one whole table: on any failure the old
-// file stays.
-bool writeWhole(const std::string& text) {
-    std::string problem;
-    if (replaceFile(CLASSIFICA_FILE, CLASSIFICA_TMP, text, &problem)) {
-        if (!problem.empty()) reportProblem(problem);  // saved, but not the usual way
-        return true;
+void putTables(const TopTable& old, const Merged& merged) {
+    for (int p = 0; p < TOP_ROWS; ++p) {
+        punteggi[p] = old[p].score;
+        n[p] = old[p].name;
+        punteggi2[p] = merged.rows[p].score;
+        n2[p] = merged.rows[p].name;
     }
-    reportProblem(problem + "; the previous table is kept");
-    return false;
+    aggiunto = merged.aggiunto;
+    migliora = merged.migliora;
+    peggiora = merged.peggiora;
+}
+
+TopTable shownTable() {
+    TopTable rows;
+    for (int p = 0; p < TOP_ROWS; ++p) rows[p] = TopRow{punteggi2[p], n2[p]};
+    return rows;
+}
+
+// The table could not be read at the game over: read it now. True when it
+// could, with the finished game merged into it and row m the player's row
+// as the leaderboard's first frame finds it (-1 when the game is not in it).
+bool readAgainAndMerge() {
+    const TableOnDisk disk = readTableFile();
+    if (!disk.readable) {
+        reportProblem("cannot read it: " + disk.reason + "; the record is not saved over it");
+        tableTrouble.reason = disk.reason;
+        return false;
+    }
+    putTables(disk.rows, mergeGame(disk.rows, finished.nick, finished.points));
+    m = -1;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (n2[i] == finished.nick) m = i;
+    }
+    tableTrouble = {};
+    return true;
 }
 
 }  // namespace
 
-LastSave lastSave{false};
-
 void caricaClassifica(const std::string& nick, int punteggio) {
     std::cout << "reading topscores" << std::endl;
-    migliora = 0;
-    peggiora = 0;
-    aggiunto = 0;  // the restart clears it too; a merge must start from an unplaced row
-    for (int p = 0; p < TOP_ROWS; ++p) {
-        punteggi[p] = 0;
-        n[p] = EMPTY_NAME;
-        punteggi2[p] = 0;
-        n2[p] = EMPTY_NAME;
-    }
-
-    readTable();
-
-    for (int p = 0; p < TOP_ROWS; ++p) {
-        if (aggiunto == 0) {
-            if (punteggio < punteggi[p] || peggiora == 1) {
-                punteggi2[p] = punteggi[p];
-                n2[p] = n[p];
-                // The player's own better row is already above: keep the old table.
-                if (n[p] == nick) peggiora = 1;
-            } else {
-                punteggi2[p] = punteggio;
-                n2[p] = nick;
-                aggiunto = 1;
-            }
-        } else if (migliora == 0 && n[p - 1] == nick) {
-            // The player's own worse row below leaves; the rows after it stay put.
-            migliora = 1;
-            punteggi2[p] = punteggi[p];
-            n2[p] = n[p];
-        } else if (migliora == 0) {
-            punteggi2[p] = punteggi[p - 1];
-            n2[p] = n[p - 1];
+    finished = {nick, punteggio};
+    tableTrouble = {};
+    TopTable old;
+    if (!noPlayerFolder.empty()) {
+        tableTrouble = {TableTrouble::Kind::noPlace, noPlayerFolder};
+    } else {
+        TableOnDisk disk = readTableFile();
+        if (disk.readable) {
+            old = disk.rows;
         } else {
-            punteggi2[p] = punteggi[p];
-            n2[p] = n[p];
+            // The player's rows are still in it: never saved over.
+            reportProblem("cannot read it: " + disk.reason + "; it is not saved over until it can be read");
+            tableTrouble = {TableTrouble::Kind::unreadable, disk.reason};
         }
     }
+    putTables(old, mergeGame(old, nick, punteggio));
 }
 
 void salvaClassifica(const std::string& nick) {
-    // m is -1 when no row is the player's: then no row is renamed.
-    if (m >= 0 && m < TOP_ROWS) n2[m] = nick;
-    std::string text;
-    std::size_t length = 0;
-    for (int p = 0; p < TOP_ROWS; ++p) length += n2[p].size() + 14;  // score, blank, line break
-    text.reserve(length);
-    for (int p = 0; p < TOP_ROWS; ++p) {
-        if (n2[p].empty()) punteggi2[p] = 0;
-        text += std::to_string(punteggi2[p]);
-        text += ' ';
-        text += n2[p];
-        text += '\n';
-    }
-    lastSave.written = writeWhole(text);
     scritturaClassificaAggiornata = false;
+    lastSave.written = false;
+    if (tableTrouble.kind == TableTrouble::Kind::noPlace) {
+        reportProblem("not saved: " + tableTrouble.reason);
+        return;
+    }
+    if (tableTrouble.kind == TableTrouble::Kind::unreadable) {
+        if (!readAgainAndMerge()) return;
+        if (m < 0) {
+            // The table read now holds better games: nothing of this one to keep.
+            lastSave.written = true;
+            return;
+        }
+    }
+    TopTable rows = shownTable();
+    nameForSave(rows, m, nick);
+    for (int p = 0; p < TOP_ROWS; ++p) {
+        punteggi2[p] = rows[p].score;
+        n2[p] = rows[p].name;
+    }
+    // The file on disk is at every moment one whole table: on any failure the
+    // old file stays.
+    FileProblem problem;
+    lastSave.written = replaceFile(CLASSIFICA_FILE, tableBytes(rows), &problem);
+    if (lastSave.written) {
+        if (!problem.message.empty()) reportProblem(problem.message);  // saved, but not the usual way
+        tableTrouble = {};
+    } else {
+        reportProblem(problem.message + "; the previous table is kept");
+        tableTrouble = {TableTrouble::Kind::refused, problem.reason};
+    }
 }

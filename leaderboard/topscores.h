@@ -1,20 +1,15 @@
-// The top-score file "classifica.txt" and the merge of a finished game into it.
-// No drawing here: reading and saving the table needs no window.
+// The top-score file "classifica.txt": the load-and-merge and the save
+// steps over the game's tables, with the file work at this one edge. What
+// they do to the rows is leaderboard/table.h. No drawing here: reading and
+// saving the table needs no window.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
-// The table lives next to the game; a save goes to CLASSIFICA_TMP first and
-// is renamed over CLASSIFICA_FILE, so the file is always one whole table.
+#include "leaderboard/table.h"
+
+// The table lives in the working folder: the player's data folder.
 constexpr const char* CLASSIFICA_FILE = "classifica.txt";
-constexpr const char* CLASSIFICA_TMP = "classifica.txt.tmp";
-// Bytes of one line kept when reading; the rest of a longer line is skipped,
-// so a damaged file cannot exhaust memory.
-constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
-// Room on a line for the longest score, "-2147483648", and its blank: a name no
-// longer than this saves as a line that reads back whole.
-constexpr std::size_t MAX_NAME_BYTES = MAX_LINE_BYTES - 12;
 
 // Reads "classifica.txt" into punteggi/n and merges (nick, punteggio) into
 // punteggi2/n2. Logs "reading topscores".
@@ -27,5 +22,27 @@ struct LastSave {
 extern LastSave lastSave;
 
 // Names row m with nick and writes punteggi2/n2 to "classifica.txt" whole,
-// through a temporary file renamed over it; clears the request.
+// through a temporary file renamed over it; clears the request. A table that
+// could not be read at the game over is read again first, and the finished
+// game merged into it; while it still cannot be read nothing is written.
 void salvaClassifica(const std::string& nick);
+
+// What the leaderboard tells the player about the file beside its own
+// messages, kept in plain variables so a frame's content can be compared.
+// Set by the merge and by every save.
+struct TableTrouble {
+    enum class Kind {
+        none,
+        noPlace,     // the player has no folder for the table: nothing is read or written
+        unreadable,  // the table is there but cannot be read: nothing is saved over it
+        refused,     // the last save did not reach the disk; the previous table is kept
+    };
+    Kind kind = Kind::none;
+    std::string reason;  // the system's own words, or why there is no place
+    bool operator==(const TableTrouble&) const = default;
+};
+extern TableTrouble tableTrouble;
+
+// Why the player's files have no folder at all (set once at start-up);
+// empty when they have one.
+extern std::string noPlayerFolder;

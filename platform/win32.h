@@ -1,8 +1,10 @@
 // The window and message layer: the few Win32 calls the game makes. On
-// Windows they are the system's own; elsewhere they are ours, over SDL2: one
-// window with a class and a procedure, a message queue fed by SDL events,
-// device contexts over pixel surfaces, and Sleep.
+// Windows they are the system's own; elsewhere they are ours (over SDL2, or a
+// browser's canvas): one window with a class and a procedure, a message queue
+// fed by the system's events, device contexts over pixel surfaces, and Sleep.
 #pragma once
+
+#include <chrono>
 
 #ifdef _WIN32
 
@@ -267,7 +269,8 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Top-down (negative height) 32-bit BI_RGB bitmaps only; *bits gets the
-// pixels, 0x00RRGGBB words, the top row first, rows width words apart.
+// pixels, 0x00RRGGBB words (in a browser, the canvas's own byte order), the
+// top row first, rows width words apart.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 // Drawing still pending reaches the bitmaps before their pixels are read.
 BOOL GdiFlush();
@@ -308,6 +311,11 @@ UINT timeEndPeriod(UINT periodMs);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 #endif
+
+// Waits until a point of the monotonic clock, at once when it has passed: the
+// frame loop's pacing, finer than Sleep's milliseconds. A browser gets the
+// thread back meanwhile, as it does during every Sleep.
+void sleepUntil(std::chrono::steady_clock::time_point deadline);
 
 // Our own, on every system: the picture in `from` of src's bitmap stretched
 // into `onto` of dest, drawn only within the `count` rectangles of `parts`,

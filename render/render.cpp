@@ -5,6 +5,8 @@
 
 #include "game/game.h"
 #include "leaderboard/screen.h"
+#include "leaderboard/topscores.h"
+#include "render/card.h"
 
 using Gdiplus::Color;
 using Gdiplus::PointF;
@@ -17,6 +19,9 @@ std::uint32_t* backbufferBits = nullptr;
 Notice notice;
 
 namespace {
+
+// The sound notice's card: its right edge, top and height.
+constexpr int NOTICE_RIGHT = WIDTH - 6, NOTICE_TOP = 24, NOTICE_HEIGHT = 32, NOTICE_PADDING = 10;
 
 const wchar_t* const LEVEL_BACKGROUNDS[] = {
     L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
@@ -131,15 +136,19 @@ void drawLevelPassed(Graphics* gf) {
     gf->DrawImage(passageLevelSmile, 320, 170, 150, 199);
 }
 
-void drawNotice(Graphics* gf) {
-    if (notice.text.empty() || adesso() >= notice.until) return;
-    // Yellow on a dark shadow, clear of the score and the lives.
-    const SolidBrush shadow(Color(255, 0, 0, 0));
-    const SolidBrush yellow(Color(255, 255, 255, 0));
-    gf->DrawString(notice.text.c_str(), -1, font, PointF(402, 22), &shadow);
-    gf->DrawString(notice.text.c_str(), -1, font, PointF(400, 20), &yellow);
-}
+bool noticeShowing(TimePoint now) { return !notice.text.empty() && now < notice.until; }
 
+void drawNotice(Graphics* gf) {
+    if (!noticeShowing(adesso())) return;
+    // A small card in the top right corner: clear of the status texts and of
+    // every bar's sign, readable whatever the picture holds there.
+    const float width = textWidth(gf, notice.text, font3);
+    const int w = static_cast<int>(width) + 2 * NOTICE_PADDING;
+    const int x = NOTICE_RIGHT - w;
+    drawCard(gf, x, NOTICE_TOP, w, NOTICE_HEIGHT, 2);
+    centredLine(gf, notice.text, font3, static_cast<float>(x) + static_cast<float>(w) / 2, NOTICE_TOP + 6,
+                static_cast<float>(w), card::INK);
+}
 
 namespace {
 
@@ -147,23 +156,14 @@ namespace {
 constexpr int PANEL_W = 320, PANEL_H = 120;
 constexpr int PANEL_X = (WIDTH - PANEL_W) / 2, PANEL_Y = (HEIGHT - PANEL_H) / 2;
 
-void centredText(Graphics* gf, const wchar_t* text, const Font* f, float y, const SolidBrush& brush) {
-    Gdiplus::RectF box;
-    if (gf->MeasureString(text, -1, f, PointF(0, y), &box) != Gdiplus::Ok) return;
-    gf->DrawString(text, -1, f, PointF((WIDTH - box.Width) / 2, y), &brush);
-}
-
 }  // namespace
 
 void drawPaused(Graphics* gf) {
     const SolidBrush dim(Color(150, 0, 0, 0));
     gf->FillRectangle(&dim, 0, 0, WIDTH, HEIGHT);
-    const SolidBrush border(Color(255, 138, 90, 42));
-    gf->FillRectangle(&border, PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
-    const SolidBrush parchment(Color(255, 246, 231, 193));
-    gf->FillRectangle(&parchment, PANEL_X + 5, PANEL_Y + 5, PANEL_W - 10, PANEL_H - 10);
-    centredText(gf, L"Paused", font, PANEL_Y + 24, SolidBrush(Color(255, 163, 32, 42)));
-    centredText(gf, L"press Esc or P to play on", font3, PANEL_Y + 70, SolidBrush(Color(255, 90, 50, 16)));
+    drawCard(gf, PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 5);
+    centredLine(gf, L"Paused", font, WIDTH / 2.0f, PANEL_Y + 24, WIDTH, card::TITLE);
+    centredLine(gf, L"press Esc or P to play on", font3, WIDTH / 2.0f, PANEL_Y + 70, WIDTH, card::INK);
 }
 
 FrameContent frameContent(const View& view) {
@@ -204,8 +204,10 @@ FrameContent frameContent(const View& view) {
         c.placed = record;
         c.confirmed = repeat;
         c.savePending = scritturaClassificaAggiornata;
+        c.trouble = static_cast<int>(tableTrouble.kind);
+        c.troubleReason = tableTrouble.reason;
     }
-    if (!notice.text.empty() && adesso() < notice.until) c.notice = notice.text;
+    if (noticeShowing(adesso())) c.notice = notice.text;
     c.paused = view.paused;
     return c;
 }

@@ -57,6 +57,8 @@ struct FrameContent {
     int scores[TOP_ROWS] = {};
     int row = 0;
     bool read = false, placed = false, confirmed = false, savePending = false;
+    int trouble = 0;            // the card below the table: what went wrong with the file
+    std::string troubleReason;
     // Over the rest.
     std::wstring notice;  // empty when none shows
     bool paused = false;
@@ -77,10 +79,12 @@ void drawLayer(Graphics* gf);
 void drawLevelPassed(Graphics* gf);
 void drawPaused(Graphics* gf);
 
-// A short line over the frame until `until`, as when the mute key is pressed.
+// A short line on a small card until `until`, as when the mute key is
+// pressed: what a frame shows of it is the text and whether it is showing.
 struct Notice {
     std::wstring text;
     TimePoint until{};
 };
 extern Notice notice;
+bool noticeShowing(TimePoint now);
 void drawNotice(Graphics* gf);

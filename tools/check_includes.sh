@@ -26,6 +26,7 @@ game-pure       ; ^game/                      ; -                               
 platform-ground ; ^platform/                  ; -                                   ; only  ; ^(\"platform/[^\"]*\"|<[^>]*>)$     ; the platform is the ground the game stands on: a contract or a backend includes only the platform and the system
 sound-shared    ; ^sound/                     ; -                                   ; only  ; ^(\"(sound/[^\"]*|game/game[.]h|platform/audio_out[.]h)\"|<[a-z_]+>)$ ; the sounds are the same on every system: the rules' events in, the platform's output out
 topscores-plain ; ^leaderboard/topscores[.]   ; -                                   ; never ; $DRAWING                          ; reading and saving the table needs no drawing layer and no window
+table-data      ; ^leaderboard/table[.]       ; -                                   ; only  ; ^(\"(leaderboard/table|game/game)[.]h\"|<[a-z_]+>)$ ; the table as data is bytes in and rows out: no files, no platform, nothing drawn
 sdl-private     ; .                           ; ^platform/sdl/|$BESIDE|^media/src/  ; never ; ^(<SDL|\"platform/sdl/)            ; SDL is one backend among others: only its own folder sees it
 posix-private   ; .                           ; ^platform/posix/|$BESIDE            ; never ; ^\"platform/posix/                 ; a backend's own headers are for that backend
 windows-private ; .                           ; ^platform/windows/|$BESIDE          ; never ; ^\"platform/windows/               ; a backend's own headers are for that backend

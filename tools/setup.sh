@@ -15,7 +15,12 @@ packages=(
   libcairo2-dev libjpeg62-turbo-dev
   g++-mingw-w64-x86-64-posix wine wine64 time nsis
   dpkg-dev file lintian desktop-file-utils appstream
+  emscripten chromium python3
 )
+# node and npm run the browser build's tests; a machine may have them from
+# elsewhere (nodesource's nodejs carries its own npm), so only what is missing.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

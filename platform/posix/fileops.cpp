@@ -1,5 +1,6 @@
 #include "platform/fileops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,13 +8,50 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 const char* const LINE_BREAK = "\n";
+
+namespace {
+
+FileProblem problemWith(const std::string& what, int error) {
+    return FileProblem{what + ": " + std::strerror(error), std::strerror(error)};
+}
+
+}  // namespace
 
 FileKind fileKind(const char* path) {
     struct stat st;
     if (::stat(path, &st) != 0) return FileKind::missing;
     return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
+FileRead readFile(const char* path, const std::function<bool(std::string_view)>& take, FileProblem* problem) {
+    // Non-blocking: a pipe under the name opens at once and is then refused.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::missing;
+        if (problem) *problem = problemWith(std::string("cannot read ") + path, errno);
+        return FileRead::failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileRead::notAFile;
+    }
+    std::string buffer(64 * 1024, '\0');  // on the heap: a small stack elsewhere
+    for (bool more = true; more;) {
+        const ssize_t r = ::read(fd, buffer.data(), buffer.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            if (problem) *problem = problemWith(std::string("cannot read ") + path, errno);
+            ::close(fd);
+            return FileRead::failed;
+        }
+        more = r > 0 && take(std::string_view(buffer.data(), static_cast<std::size_t>(r)));
+    }
+    ::close(fd);
+    return FileRead::read;
 }
 
 bool fileIdentity(const char* path, FileIdentity* id) {
@@ -25,6 +63,92 @@ bool fileIdentity(const char* path, FileIdentity* id) {
 }
 
 namespace {
+
+// A save's temporary file is "<file>.tmp." and six letters or digits, beside
+// the file, and locked while the save writes it: one that nobody holds is
+// what an ended process left. (Locks belong to a process: one process saves
+// one file at a time.) Earlier versions used "<file>.tmp" alone.
+constexpr const char* TMP_MARK = ".tmp.";
+constexpr std::size_t TMP_LETTERS = 6;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool lockFile(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+bool isLeftoverName(const std::string& entry, const std::string& file) {
+    if (entry == file + ".tmp") return true;
+    const std::string prefix = file + TMP_MARK;
+    return entry.size() == prefix.size() + TMP_LETTERS && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes the temporary files of `target` that no running save holds.
+void removeLeftovers(const std::string& target) {
+    const std::string folder = folderOf(target), file = nameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isLeftoverName(entry->d_name, file)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        // Still the file that was locked when it is unlinked: a save that
+        // just took the name keeps it.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockFile(fd, F_RDLCK) &&
+            ::lstat(path.c_str(), &named) == 0 && sameFile(held, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary file for target, locked, under a name nobody else uses;
+// -1 with errno when none can be made.
+int createTemp(const std::string& target, std::string* name) {
+    static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = target + TMP_MARK;
+        for (std::size_t i = 0; i < TMP_LETTERS; ++i) candidate += LETTERS[random() % (sizeof LETTERS - 1)];
+        // O_EXCL as mkstemp does, with the usual permissions: the umask applies.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        const bool locked = lockFile(fd, F_WRLCK);
+        if (!locked && errno != EAGAIN && errno != EACCES) {
+            // A file system without locks: the name is still ours alone.
+            *name = candidate;
+            return fd;
+        }
+        // A cleaner that took the file between its making and its locking
+        // removes it: then another name.
+        struct stat held, named;
+        if (locked && ::fstat(fd, &held) == 0 && ::lstat(candidate.c_str(), &named) == 0 && sameFile(held, named)) {
+            *name = candidate;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 // Where a save goes. A file kept as a link (into a synced folder, say) is
 // saved through it, beside and over the file it leads to, so the link stays;
@@ -41,26 +165,39 @@ std::string linkTarget(const char* path) {
 }
 
 // The whole text at the start of fd, flushed; a file rewritten in place is
-// cut to the text's length too. Empty, or what went wrong.
-std::string writeAll(int fd, const std::string& text, const std::string& name, bool cut) {
+// cut to the text's length too. True, or *problem says what went wrong.
+bool writeAll(int fd, const std::string& text, const std::string& name, bool cut, FileProblem* problem) {
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t r = ::pwrite(fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return "cannot write " + name + ": " + (r < 0 ? std::strerror(errno) : "nothing written");
+        if (r < 0) {
+            *problem = problemWith("cannot write " + name, errno);
+            return false;
+        }
+        if (r == 0) {
+            *problem = {"cannot write " + name + ": nothing written", "nothing written"};
+            return false;
+        }
         written += static_cast<std::size_t>(r);
     }
-    if (cut && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
-        return "cannot write " + name + ": " + std::strerror(errno);
-    if (!flushToDisk(fd)) return "cannot flush " + name + ": " + std::strerror(errno);
-    return "";
+    if (cut && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+        *problem = problemWith("cannot write " + name, errno);
+        return false;
+    }
+    if (!flushToDisk(fd)) {
+        *problem = problemWith("cannot flush " + name, errno);
+        return false;
+    }
+    return true;
 }
 
 // The folder refuses new files but the file may still be writable: then it is
 // rewritten where it stands, and its old bytes put back if that fails. False
-// when it cannot even be opened and read.
-bool writeInPlace(const std::string& target, const std::string& text, std::string* problem) {
-    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+// when it cannot even be opened and read; otherwise *problem is empty or says
+// what went wrong.
+bool writeInPlace(const std::string& target, const std::string& text, FileProblem* problem) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     std::string old;
@@ -76,47 +213,54 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
         ::close(fd);
         return false;
     }
-    *problem = writeAll(fd, text, target, true);
-    if (!problem->empty()) writeAll(fd, old, target, true);
-    if (::close(fd) != 0 && problem->empty()) *problem = "cannot close " + target + ": " + std::strerror(errno);
+    *problem = {};
+    if (!writeAll(fd, text, target, true, problem)) {
+        FileProblem ignored;
+        writeAll(fd, old, target, true, &ignored);
+    }
+    if (::close(fd) != 0 && problem->message.empty()) *problem = problemWith("cannot close " + target, errno);
     return true;
 }
 
 }  // namespace
 
-bool replaceFile(const char* path, const char* tmpName, const std::string& text, std::string* error) {
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem) {
+    FileProblem found;
+    FileProblem& p = problem ? *problem : found;
+    p = {};
     const std::string target = linkTarget(path);
-    const std::string tmp = target == path ? tmpName : target + ".tmp";
-    std::string problem;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    removeLeftovers(target);
+    std::string tmp;
+    const int fd = createTemp(target, &tmp);
     if (fd < 0) {
         const bool refused = errno == EACCES || errno == EPERM;
-        problem = "cannot create " + tmp + ": " + std::strerror(errno);
-        std::string inPlace;
+        p = problemWith("cannot create a temporary file beside " + target, errno);
+        FileProblem inPlace;
         if (refused && writeInPlace(target, text, &inPlace)) {
-            if (error) *error = inPlace.empty() ? problem + "; the table was written in place" : problem + "; " + inPlace;
-            return inPlace.empty();
+            if (inPlace.message.empty()) {
+                p.message += "; the file was written in place";
+                return true;
+            }
+            p.message += "; " + inPlace.message;
+            p.reason = inPlace.reason;
+            return false;
         }
-    } else {
-        // A rewrite keeps the permissions the file had.
-        struct stat st;
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        problem = writeAll(fd, text, tmp, false);
-        const int closed = ::close(fd);
-        if (problem.empty() && closed != 0) problem = "cannot close " + tmp + ": " + std::strerror(errno);
-        if (problem.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) {
-            problem = std::string("cannot replace it: ") + std::strerror(errno);
-        }
-        if (!problem.empty()) ::unlink(tmp.c_str());
-    }
-    if (!problem.empty()) {
-        if (error) *error = problem;
         return false;
     }
+    // A rewrite keeps the permissions the file had.
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    bool ok = writeAll(fd, text, tmp, false, &p);
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        p = problemWith("cannot replace it", errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    // Closed only now: the lock keeps cleaners away until the name is gone.
+    // What was written was flushed before the rename, so closing loses nothing.
+    ::close(fd);
+    if (!ok) return false;
     // The rename itself reaches the disk with the folder.
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    flushFolderToDisk(folder.c_str());
-    if (error) error->clear();
+    flushFolderToDisk(folderOf(target).c_str());
     return true;
 }

@@ -6,6 +6,8 @@
 #include "platform/sdl/win32.h"
 
 #include "platform/fileops.h"
+#include "platform/premultiplied.h"
+#include "platform/utf8.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -55,50 +57,15 @@ std::set<TTF_Font*>& openFaces() {
     return faces;
 }
 
-std::string utf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
-
-inline std::uint32_t scale8(std::uint32_t v, std::uint32_t a) {
-    // v * a / 255, rounded
-    std::uint32_t t = v * a + 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 void premultiply(SDL_Surface* s, std::uint32_t extraAlpha, bool* opaque) {
     bool all = extraAlpha == 255;
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
-            std::uint32_t p = row[x];
-            std::uint32_t a = scale8(p >> 24, extraAlpha);
-            if (a != 255) all = false;
-            if (a == 255) continue;
-            row[x] = (a << 24) | (scale8((p >> 16) & 0xFF, a) << 16) | (scale8((p >> 8) & 0xFF, a) << 8) |
-                     scale8(p & 0xFF, a);
+            row[x] = premultiplied::fromPlain(row[x], extraAlpha);
+            if ((row[x] >> 24) != 255) all = false;
         }
     }
     if (opaque) *opaque = all;
@@ -206,16 +173,7 @@ void freeSurface(SDL_Surface* s) {
     SDL_FreeSurface(s);
 }
 
-// Premultiplied source over destination: d * (255 - a) / 255 + s, rounded,
-// two channels at a time. An opaque source pixel comes out unchanged.
-inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t keep = 255 - (s >> 24);
-    std::uint32_t rb = (d & 0x00FF00FF) * keep + 0x00800080;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-    std::uint32_t ag = ((d >> 8) & 0x00FF00FF) * keep + 0x00800080;
-    ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
-    return s + rb + ag;
-}
+using premultiplied::over;
 
 // `over` for a run of pixels, four at a time where SSE2 is there (every
 // x86-64); the same rounding, so both paths give the same bytes.

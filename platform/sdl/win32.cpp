@@ -1039,6 +1039,8 @@ void Sleep(DWORD ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
+
 SDL_Surface* dcSurface(HDC dc) {
     SDL_Surface* s = anySurface(dc);
     // Drawn on directly: the next copy to the window shows all of it.

@@ -5,13 +5,64 @@
 #include "platform/windows/system_error.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
 
 const char* const LINE_BREAK = "\r\n";
+
+namespace {
+
+FileProblem problemWith(const std::string& what, DWORD code) {
+    const std::string reason = systemErrorText(code);
+    return FileProblem{what + ": " + reason, reason};
+}
+
+bool isMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
 
 FileKind fileKind(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::missing;
     return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? FileKind::other : FileKind::regular;
+}
+
+FileRead readFile(const char* path, const std::function<bool(std::string_view)>& take, FileProblem* problem) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (isMissing(code)) return FileRead::missing;
+        // Another program holding the file without sharing it is an error
+        // here too, not an empty file.
+        if (problem) *problem = problemWith(std::string("cannot read ") + path, code);
+        return FileRead::failed;
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return FileRead::notAFile;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (isMissing(code)) return FileRead::missing;
+        if (problem) *problem = problemWith(std::string("cannot read ") + path, code);
+        return FileRead::failed;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return FileRead::notAFile;
+    }
+    std::string buffer(64 * 1024, '\0');
+    for (bool more = true; more;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            if (problem) *problem = problemWith(std::string("cannot read ") + path, GetLastError());
+            CloseHandle(h);
+            return FileRead::failed;
+        }
+        more = got > 0 && take(std::string_view(buffer.data(), got));
+    }
+    CloseHandle(h);
+    return FileRead::read;
 }
 
 bool fileIdentity(const char* path, FileIdentity* id) {
@@ -31,7 +82,81 @@ bool fileIdentity(const char* path, FileIdentity* id) {
     return true;
 }
 
-bool replaceFile(const char* path, const char* tmp, const std::string& text, std::string* error) {
+namespace {
+
+// A save's temporary file is "<file>.tmp." and eight hexadecimal digits,
+// beside the file, held open without sharing while the save writes it, so
+// nobody can remove it then. One that can be removed and was last written
+// over a minute ago is what an ended process left (a save takes a moment, so
+// the minute also covers the instant between closing and renaming it).
+// Earlier versions used "<file>.tmp" alone.
+constexpr const char* TMP_MARK = ".tmp.";
+constexpr std::size_t TMP_DIGITS = 8;
+constexpr ULONGLONG LEFTOVER_AGE = 60ULL * 10000000ULL;  // in FILETIME ticks of 100 ns
+
+std::size_t nameStart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool isLeftoverName(const std::string& entry, const std::string& file) {
+    if (entry.size() != file.size() + 4 && entry.size() != file.size() + 5 + TMP_DIGITS) return false;
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, entry.c_str(), static_cast<int>(file.size()), file.c_str(),
+                       static_cast<int>(file.size())) != CSTR_EQUAL)
+        return false;
+    const std::string rest = entry.substr(file.size());
+    if (rest == ".tmp") return true;
+    if (rest.compare(0, 5, TMP_MARK) != 0) return false;
+    return std::all_of(rest.begin() + 5, rest.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+ULONGLONG ticks(const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+void removeLeftovers(const std::string& target) {
+    const std::string folder = target.substr(0, nameStart(target));
+    const std::string file = target.substr(nameStart(target));
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((target + ".tmp*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (!isLeftoverName(found.cFileName, file)) continue;
+        if (ticks(now) < ticks(found.ftLastWriteTime) + LEFTOVER_AGE) continue;
+        DeleteFileA((folder + found.cFileName).c_str());  // refused while a save holds it
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+// A new temporary file for target, held without sharing, under a name nobody
+// else uses; INVALID_HANDLE_VALUE with the last error when none can be made.
+HANDLE createTemp(const std::string& target, std::string* name) {
+    static std::atomic<unsigned> counter{0};
+    unsigned seed = GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(GetTickCount64()) ^
+                    (counter++ * 40503u);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 1664525u + 1013904223u;
+        char digits[TMP_DIGITS + 1];
+        std::snprintf(digits, sizeof digits, "%08x", seed);
+        const std::string candidate = target + TMP_MARK + digits;
+        HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            *name = candidate;
+            return h;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return h;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem) {
+    FileProblem found;
+    FileProblem& p = problem ? *problem : found;
+    p = {};
     // Text mode: every line ends in CR LF, as other Windows programs expect.
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 8);
@@ -39,44 +164,54 @@ bool replaceFile(const char* path, const char* tmp, const std::string& text, std
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    std::string errore;
     // A read-only file is not to be replaced: Windows refuses it, and so do we
     // before writing anything (also where the refusal is not enforced, as for
     // an administrator under Wine).
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        if (error) *error = "cannot replace it: " + systemErrorText(ERROR_ACCESS_DENIED);
+        p = problemWith("cannot replace it", ERROR_ACCESS_DENIED);
         return false;
     }
-    HANDLE h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    removeLeftovers(path);
+    std::string tmp;
+    HANDLE h = createTemp(path, &tmp);
     if (h == INVALID_HANDLE_VALUE) {
-        errore = std::string("cannot create ") + tmp + ": " + systemErrorText(GetLastError());
-    } else {
-        std::size_t scritti = 0;
-        while (scritti < bytes.size()) {
-            DWORD n = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - scritti, 1 << 20));
-            if (!WriteFile(h, bytes.data() + scritti, chunk, &n, nullptr) || n == 0) {
-                errore = std::string("cannot write ") + tmp + ": " + systemErrorText(GetLastError());
-                break;
-            }
-            scritti += n;
-        }
-        if (errore.empty() && !FlushFileBuffers(h)) {
-            errore = std::string("cannot flush ") + tmp + ": " + systemErrorText(GetLastError());
-        }
-        if (!CloseHandle(h) && errore.empty()) {
-            errore = std::string("cannot close ") + tmp + ": " + systemErrorText(GetLastError());
-        }
-        // One step, and on disk before it returns; a read-only table refuses it.
-        if (errore.empty() && !MoveFileExA(tmp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            errore = std::string("cannot replace it: ") + systemErrorText(GetLastError());
-        }
-    }
-    if (!errore.empty()) {
-        DeleteFileA(tmp);
-        if (error) *error = errore;
+        p = problemWith(std::string("cannot create a temporary file beside ") + path, GetLastError());
         return false;
     }
-    return true;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr) || n == 0) {
+            p = problemWith("cannot write " + tmp, GetLastError());
+            ok = false;
+        }
+        done += n;
+    }
+    if (ok && !FlushFileBuffers(h)) {
+        p = problemWith("cannot flush " + tmp, GetLastError());
+        ok = false;
+    }
+    if (!CloseHandle(h) && ok) {
+        p = problemWith("cannot close " + tmp, GetLastError());
+        ok = false;
+    }
+    // One step, and on disk before it returns; a read-only table refuses it.
+    // Windows also refuses while the file is open elsewhere, as for the
+    // moment another save renames over it, or a scanner looks at it: tried
+    // again for a while before the save counts as refused.
+    for (int attempt = 1; ok && !MoveFileExA(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
+        const DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == 20) {
+            p = problemWith("cannot replace it", code);
+            ok = false;
+        } else {
+            Sleep(static_cast<DWORD>(5 * attempt));
+        }
+    }
+    if (!ok) DeleteFileA(tmp.c_str());
+    return ok;
 }

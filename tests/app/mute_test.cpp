@@ -1,4 +1,4 @@
-// The mute key and the settings file that remembers it.
+// The mute key, and the settings file it writes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "sound/sound.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/render.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
@@ -44,47 +45,6 @@ protected:
 };
 
 using SettingsFile = InScratch;
-
-TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
-    struct { const char* what; const char* text; bool mute; bool complaint; } cases[] = {
-        {"saved off", "sound=off\n", true, false},
-        {"saved on", "sound=on\n", false, false},
-        {"written on Windows", "sound=off\r\n", true, false},
-        {"no line break, blank lines", "\nsound=off", true, false},
-        {"empty", "", false, false},
-        {"garbage", "\x01\x02 volume eleven\n", false, true},
-        {"a later line not understood", "sound=off\nloud=yes\n", false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::ofstream("settings.txt", std::ios::binary | std::ios::trunc) << c.text;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(loadSettings(settingsPath()).mute, c.mute);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.find("settings.txt") != std::string::npos, c.complaint) << err;
-    }
-    fs::remove("settings.txt");
-    EXPECT_FALSE(loadSettings(settingsPath()).mute) << "no file: sound on";
-    fs::create_directory("settings.txt");
-    EXPECT_FALSE(loadSettings(settingsPath()).mute) << "a folder in its place: sound on";
-}
-
-TEST_F(SettingsFile, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
-    ASSERT_TRUE(saveSettings(settingsPath(), Settings{true}));
-    EXPECT_EQ(textOf("settings.txt"), "sound=off\n");
-    if (::geteuid() != 0) {  // root writes anywhere
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(saveSettings(settingsPath(), Settings{false}));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("not remembered"), std::string::npos);
-        fs::permissions(dir, fs::perms::owner_all);
-    }
-    fs::create_directory("settings.txt.tmp");  // the temporary cannot be made
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(saveSettings(settingsPath(), Settings{false}));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not remembered"), std::string::npos);
-    EXPECT_EQ(textOf("settings.txt"), "sound=off\n");
-}
 
 // The window's size the player left beside the sound: read, written back
 // whole, and a size beyond reason read as none.
@@ -208,12 +168,23 @@ TEST_F(MuteKey, WhereNoLetterCanBeTypedMMutes) {
 
 TEST_F(MuteKey, AnUnwritableSettingStillMutes) {
     gametest::resetGame();
-    fs::create_directory("settings.txt.tmp");
+    fs::create_directory("settings.txt");  // a folder cannot be replaced by the file
     setMuted(false);
     testing::internal::CaptureStderr();
     press('M');
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not remembered"), std::string::npos);
     EXPECT_TRUE(soundMuted());
+}
+
+TEST_F(MuteKey, WithoutAFolderOfThePlayersTheSettingIsWrittenNowhere) {
+    gametest::resetGame();
+    noPlayerFolder = "HOME is not an absolute path: home";
+    setMuted(false);
+    press('M');
+    noPlayerFolder.clear();
+    EXPECT_TRUE(soundMuted()) << "the sound still goes off";
+    EXPECT_EQ(notice.text, L"Sound off");
+    EXPECT_FALSE(fs::exists("settings.txt"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,10 @@
 
 #include "app/options.h"
 #include "app/places.h"
+#include "game/game.h"
+#include "leaderboard/topscores.h"
+#include "tests/leaderboard/game_over.h"
+#include "tests/reliability/child.h"
 
 namespace fs = std::filesystem;
 
@@ -279,7 +285,8 @@ TEST_F(EnterPlacesTest, AFolderThatCannotBeMadeIsOneLineAndNothingLandsInTheStar
     const Places p = installed(root / "file/share/mugsley", root / "file/state/mugsley");
     fs::current_path(elsewhere);
     std::ostringstream err;
-    enterPlaces(p, err);
+    const std::string why = enterPlaces(p, err);
+    EXPECT_EQ(why.rfind("cannot create mugsley: ", 0), 0u) << why;
     const std::string text = err.str();
     EXPECT_NE(text.find("mugsley: cannot create " + p.state.string() + " ("), std::string::npos) << text;
     EXPECT_NE(text.find("mugsley: cannot create " + p.data.string() + " ("), std::string::npos) << text;
@@ -287,12 +294,76 @@ TEST_F(EnterPlacesTest, AFolderThatCannotBeMadeIsOneLineAndNothingLandsInTheStar
     EXPECT_NE(fs::current_path(), elsewhere) << "a save would land in the folder the game was started from";
 }
 
-TEST_F(EnterPlacesTest, NoHomeSaysSoOnce) {
-    fs::current_path(elsewhere);
+TEST_F(EnterPlacesTest, NoHomeSaysWhatIsWrongOnceAndKeepsNothing) {
+    struct Case {
+        const char* what;
+        std::string home;
+        std::string said, why;
+    };
+    const Case cases[] = {
+        {"HOME not set", "", "mugsley: no home folder (HOME is not set); top scores will not be kept\n",
+         "HOME is not set"},
+        {"a relative HOME", "home/ann",
+         "mugsley: no home folder (HOME is not an absolute path: home/ann); top scores will not be kept\n",
+         "HOME is not an absolute path: home/ann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Places p = findPlaces(onLinux(elsewhere, installedGame, c.home, "", "/xdg/state"));
+        ASSERT_TRUE(p.data.empty());
+        p.state = root / "state";
+        fs::current_path(elsewhere);
+        std::ostringstream err;
+        const std::string why = enterPlaces(p, err);
+        EXPECT_EQ(err.str(), c.said);
+        EXPECT_EQ(why, c.why) << "what the leaderboard says";
+        EXPECT_NE(fs::current_path(), elsewhere);
+    }
+}
+
+// Run as root with a relative HOME, the game used to save its table in /, the
+// working folder it falls back to. In a folder standing for / (a chroot), the
+// shell's start and a whole game over with Enter: nothing appears anywhere.
+TEST_F(EnterPlacesTest, WithoutAHomeNothingIsSavedAnywhere) {
+    const fs::path fakeRoot = root / "fakeroot";
+    fs::create_directories(fakeRoot / "start");
+    const ChildResult result = inChild([&]() -> std::string {
+        if (std::string why = privateMounts(); !why.empty()) return "SKIP " + why;
+        if (::chroot(fakeRoot.c_str()) != 0) return std::string("SKIP chroot: ") + std::strerror(errno);
+        fs::current_path("/start");
+        Places p;
+        p.perUser = true;
+        p.media = "/media";
+        p.noHome = "HOME is not an absolute path: home";
+        std::ostringstream err, out;
+        auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+        auto* oldOut = std::cout.rdbuf(out.rdbuf());
+        noPlayerFolder = enterPlaces(p, err);  // as WinMain does
+        newGameOver();
+        caricaClassifica(std::string(NICK_LENGTH, '_'), 120);
+        m = 0;
+        scritturaClassificaAggiornata = true;
+        salvaClassifica("Ann         ");
+        std::cerr.rdbuf(oldErr);
+        std::cout.rdbuf(oldOut);
+        std::string failures;
+        for (const auto& entry : fs::recursive_directory_iterator("/"))
+            if (entry.path() != "/start") failures += entry.path().string() + " was written\n";
+        if (lastSave.written) failures += "the save counts as done\n";
+        if (tableTrouble.kind != TableTrouble::Kind::noPlace) failures += "the leaderboard does not say why\n";
+        return failures;
+    });
+    ASSERT_TRUE(result.finished) << "the child crashed";
+    if (result.report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << result.report.substr(5);
+    EXPECT_EQ(result.report, "");
+}
+
+TEST_F(EnterPlacesTest, AFolderThatCanBeUsedIsNoTrouble) {
     std::ostringstream err;
-    enterPlaces(installed("", "/tmp"), err);
-    EXPECT_EQ(err.str(), "mugsley: no home folder (HOME is not set); top scores will not be kept\n");
-    EXPECT_NE(fs::current_path(), elsewhere);
+    EXPECT_EQ(enterPlaces(installed(root / "home/data", root / "home/state"), err), "");
+    Places clone;
+    EXPECT_EQ(enterPlaces(clone, err), "");
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -207,6 +207,15 @@ wait_stderr() {  # pattern count what
 }
 # The first row of classifica.txt is a saved record of the given name.
 first_row_is() { [[ "$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)" =~ ^[0-9]+\ $1\ *$ ]]; }
+# The leaderboard's card about the file, below the table: mostly parchment
+# where the bottom counter of the bar shows otherwise.
+card_shown() {
+  shot card
+  local r g
+  read -r r g _ <<<"$("$XWIN" mean "$SCRATCH/card.ppm" 120 462 560 76)"
+  [ "${r%.*}" -ge 200 ] && [ "${g%.*}" -ge 180 ]
+}
+card_gone() { ! card_shown; }
 # Types a name on the leaderboard and confirms it.
 type_name() { key "$@" Return; }
 

@@ -73,7 +73,8 @@ launch_game "$GAME"
 start_playing
 shot muted
 key m
-wait_changed muted soundOn 400 18 200 36 10 "M shows the sound is on again"
+# The notice stands on a small card in the top right corner.
+wait_changed muted soundOn 680 20 120 42 10 "M shows the sound is on again"
 key space
 wait_until "after M the mug served was not heard" heard_so_far_has "$SCRATCH/second.raw" served
 close_game

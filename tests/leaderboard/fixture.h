@@ -76,6 +76,18 @@ inline bool exists(const std::string& path) {
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
+// Files beside the table whose names start with its name: what a save left
+// behind. Empty after every save, good or refused.
+inline std::vector<std::string> leftBehind(const std::string& folder = ".") {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "classifica.txt" && name.rfind("classifica.txt", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
 // A fresh game over over empty tables.
 inline void resetGameOver() {
     newGameOver();

@@ -271,7 +271,7 @@ TEST_F(LeaderboardScreen, NamingThenEnterSavesAndOffersTheRestart) {
         gf.DrawString(widen(" 2. " + hero.nick).c_str(), -1, font3, Gdiplus::PointF(160, 155), &red);
     });
     EXPECT_TRUE(sameRegion(next, typed, 160, 155, 310, 180)) << "B and eleven underscores";
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{500, "Ann"}, {100, "Cid"}}))) << "nothing saved yet";
 
     pressEnter();
@@ -309,7 +309,7 @@ TEST_F(LeaderboardScreen, AGameOutsideTheTableNeverNamesARow) {
         EXPECT_EQ(newTable(), rows);
     }
     EXPECT_EQ(log, "reading topscores\n");
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 TEST_F(LeaderboardScreen, OldRowNamedLikeThePlaceholderIsTakenOver) {
@@ -434,6 +434,119 @@ TEST_F(LeaderboardScreen, ALongNameIsDrawnUpToTheFramesEdge) {
     const Frame f = frame(0);
     const Box row = find(f, isRed, 0, 130, WIDTH, 155);
     EXPECT_GE(row.right, WIDTH - 4) << "the name stops at " << row.right;
+}
+
+}  // namespace
+
+namespace {
+
+// The file's trouble, said on a card of its own below the table.
+constexpr int CARD_TOP = 455;
+
+bool isParchment(std::uint32_t p) { return (p & 0xFFFFFF) == 0xF6E7C1; }
+// The card's title ink: a dark red, or its blend into the parchment.
+bool isTitleInk(std::uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 140 && g < 120 && b < 120 && r - g > 60;
+}
+bool isInk(std::uint32_t p) { return ((p >> 8) & 0xFF) < 150; }
+
+struct CardLook {
+    int parchment = 0, title = 0, reason = 0, next = 0;
+};
+
+CardLook lookAtCard(const Frame& f) {
+    CardLook c;
+    c.parchment = find(f, isParchment, 0, CARD_TOP, WIDTH, HEIGHT).count;
+    c.title = find(f, isTitleInk, 0, CARD_TOP, WIDTH, CARD_TOP + 28).count;
+    c.reason = find(f, isInk, 130, CARD_TOP + 30, WIDTH - 130, CARD_TOP + 54).count;
+    c.next = find(f, isInk, 130, CARD_TOP + 56, WIDTH - 130, CARD_TOP + 82).count;
+    return c;
+}
+
+TEST_F(LeaderboardScreen, ARefusedSaveIsSaidOnACardBelowTheTableUntilEnterSaves) {
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}})));
+    const Frame naming = frame(300);
+    EXPECT_EQ(lookAtCard(naming).parchment, 0) << "no card before any trouble";
+
+    // The save cannot replace the table: a folder has taken its name.
+    std::filesystem::remove(CLASSIFICA_FILE);
+    std::filesystem::create_directory(CLASSIFICA_FILE);
+    pressEnter();
+    std::ostringstream err;
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    const Frame right = frame(300);
+    std::cerr.rdbuf(oldErr);
+    ASSERT_EQ(tableTrouble.kind, TableTrouble::Kind::refused) << err.str();
+    EXPECT_GT(lookAtCard(right).title, 40) << "said in the very frame of the save";
+    const Frame refused = frame(300);  // the name as confirmed shows a frame later
+    const CardLook card = lookAtCard(refused);
+    EXPECT_GT(card.parchment, 580 * 80 / 2) << "a card of parchment";
+    EXPECT_GT(card.title, 40) << "its title";
+    EXPECT_GT(card.reason, 40) << "the system's words";
+    EXPECT_GT(card.next, 40) << "what Enter does";
+    // The leaderboard's own message stays as it is.
+    const Frame savedMessage = referenceText(widen(SAVED), font4, 160, 400, WHITE);
+    EXPECT_TRUE(sameRegion(refused, savedMessage, 0, BAND_TOP, WIDTH, BAND_BOTTOM));
+
+    // Clear of the table: without the trouble the same frame differs only below it.
+    const TableTrouble was = tableTrouble;
+    tableTrouble = {};
+    const Frame clean = frame(300);
+    EXPECT_TRUE(sameRegion(refused, clean, 0, 0, WIDTH, CARD_TOP)) << "the card reaches into the table";
+    EXPECT_EQ(lookAtCard(clean).parchment, 0);
+
+    // Other words, another card: the reason is what the system said.
+    tableTrouble = was;
+    tableTrouble.reason = "Read-only file system";
+    const Frame otherReason = frame(300);
+    EXPECT_FALSE(sameRegion(refused, otherReason, 0, CARD_TOP + 30, WIDTH, CARD_TOP + 54));
+    EXPECT_TRUE(sameRegion(refused, otherReason, 0, CARD_TOP, WIDTH, CARD_TOP + 28)) << "the same title";
+
+    // Enter again once the folder is gone: saved, and the card goes.
+    std::filesystem::remove(CLASSIFICA_FILE);
+    pressEnter();
+    frame(300);
+    const Frame saved = frame(300);
+    EXPECT_TRUE(lastSave.written);
+    EXPECT_EQ(lookAtCard(saved).parchment, 0);
+    EXPECT_TRUE(sameRegion(saved, clean, 0, 0, WIDTH, HEIGHT));
+}
+
+TEST_F(LeaderboardScreen, EachTroubleHasItsOwnTitle) {
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}})));
+    frame(300);
+    std::vector<Frame> shown;
+    for (auto kind : {TableTrouble::Kind::noPlace, TableTrouble::Kind::unreadable, TableTrouble::Kind::refused}) {
+        tableTrouble = {kind, "Permission denied"};
+        shown.push_back(frame(300));
+        const CardLook card = lookAtCard(shown.back());
+        EXPECT_GT(card.title, 40);
+        EXPECT_GT(card.reason, 40);
+        EXPECT_GT(card.next, 40);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(sameRegion(shown[i], shown[j], 0, CARD_TOP, WIDTH, CARD_TOP + 28)) << i << " and " << j;
+    tableTrouble = {};
+}
+
+TEST_F(LeaderboardScreen, WithoutAFolderForTheTableTheCardShowsFromTheFirstFrameAndNothingIsWritten) {
+    noPlayerFolder = "HOME is not an absolute path: home";
+    const Frame first = frame(300);
+    EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::noPlace);
+    EXPECT_GT(lookAtCard(first).title, 40);
+    EXPECT_EQ(m, 0) << "the player still names a row";
+    pressEnter();
+    std::ostringstream err;
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    frame(300);
+    std::cerr.rdbuf(oldErr);
+    noPlayerFolder.clear();
+    EXPECT_FALSE(lastSave.written);
+    EXPECT_FALSE(exists(CLASSIFICA_FILE));
+    EXPECT_NE(err.str().find("classifica.txt: not saved: HOME is not an absolute path: home"), std::string::npos)
+        << err.str();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(TextFile, SaveWritesEveryLineWithTheSystemsLineBreak) {
     m = -1;
     quietly([](const std::string& nick, int) { salvaClassifica(nick); }, "x", 0);
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), withBreaks(rows, LINE_BREAK));
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     EXPECT_FALSE(scritturaClassificaAggiornata);
 }
 

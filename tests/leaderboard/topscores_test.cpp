@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -15,14 +16,20 @@
 #include "leaderboard/topscores.h"
 
 // Every fsync of this process, by the path it was called on: the test binary's
-// own fsync stands in front of the C library's and passes the call on.
+// own fsync stands in front of the C library's and passes the call on, or
+// fails as a device that cannot flush does.
 std::vector<std::string> flushedPaths;
+bool flushFails = false;
 
 extern "C" int fsync(int fd) {
     char link[64], path[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t len = ::readlink(link, path, sizeof path);
     flushedPaths.push_back(len > 0 ? std::string(path, static_cast<std::size_t>(len)) : "?");
+    if (flushFails) {
+        errno = EIO;
+        return -1;
+    }
     using Fsync = int (*)(int);
     static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
@@ -264,7 +271,7 @@ TEST_F(TopScoreSave, NothingTypedWritesTheExactBytes) {
     for (int i = 1; i < TOP_ROWS; ++i) expected += "0  \n";
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
     EXPECT_FALSE(scritturaClassificaAggiornata);
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 TEST_F(TopScoreSave, NamesRowMAndZeroesNamelessRows) {
@@ -325,26 +332,26 @@ TEST_F(TopScoreSave, AFailedSaveKeepsTheOldFileAndClearsTheRequest) {
         const char* what;
         void (*prepare)();
         bool oldFileIsRegular;
+        const char* said;
     };
     const std::vector<Setup> setups = {
-        {"the table name is a folder", [] { std::filesystem::create_directory(CLASSIFICA_FILE); }, false},
-        {"the temporary file lands on a full device",
-         [] { ASSERT_EQ(::symlink("/dev/full", CLASSIFICA_TMP), 0); }, true},
-        {"the temporary file lands on a device that cannot flush",
-         [] { ASSERT_EQ(::symlink("/dev/null", CLASSIFICA_TMP), 0); }, true},
-        {"the temporary name is a folder", [] { std::filesystem::create_directory(CLASSIFICA_TMP); }, true},
+        {"the table name is a folder", [] { std::filesystem::create_directory(CLASSIFICA_FILE); }, false,
+         "cannot replace it: Is a directory"},
+        {"the device cannot flush", [] { flushFails = true; }, true, "cannot flush"},
     };
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.what);
         std::filesystem::remove_all(CLASSIFICA_FILE);
-        std::filesystem::remove_all(CLASSIFICA_TMP);
         if (s.oldFileIsRegular) writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
         s.prepare();
         setNewTable(NEW_ROWS);
         m = -1;
         scritturaClassificaAggiornata = true;
         auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
+        flushFails = false;
         EXPECT_FALSE(scritturaClassificaAggiornata);
+        EXPECT_FALSE(lastSave.written);
+        EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::refused);
         EXPECT_EQ(newTable(), NEW_ROWS) << "the table in memory is unchanged";
         if (s.oldFileIsRegular) {
             EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(OLD_ROWS));
@@ -352,21 +359,69 @@ TEST_F(TopScoreSave, AFailedSaveKeepsTheOldFileAndClearsTheRequest) {
             EXPECT_TRUE(std::filesystem::is_directory(CLASSIFICA_FILE));
         }
         EXPECT_EQ(out, "");
-        EXPECT_NE(err.find("classifica.txt: cannot"), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("classifica.txt: ") + s.said), std::string::npos) << err;
         EXPECT_NE(err.find("the previous table is kept"), std::string::npos) << err;
-        if (!std::filesystem::is_directory(CLASSIFICA_TMP)) {
-            EXPECT_FALSE(exists(CLASSIFICA_TMP));
-        }
+        EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     }
+}
 
-    // Nothing left behind stops the next save.
-    std::filesystem::remove_all(CLASSIFICA_FILE);
-    std::filesystem::remove_all(CLASSIFICA_TMP);
+TEST_F(TopScoreSave, TemporaryFilesAnEndedSaveLeftAreRemovedAndNothingElse) {
     writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
-    ASSERT_EQ(::symlink("/dev/full", CLASSIFICA_TMP), 0);
-    captured([] { salvaClassifica(PLACEHOLDER); });
-    salvaClassifica(PLACEHOLDER);
+    // What a killed save leaves, what an earlier version left, and names that
+    // only look alike or are not plain files.
+    writeBytes("classifica.txt.tmp.Ab3dE9", "half a ta");
+    writeBytes("classifica.txt.tmp", "half a table of an older version");
+    writeBytes("classifica.txt.tmp.toolong1", "not ours");
+    writeBytes("classifica.txt.bak", "the player's own copy");
+    writeBytes("settings.txt.tmp.Ab3dE9", "another file's");
+    ASSERT_EQ(::symlink("/dev/full", "classifica.txt.tmp.Link00"), 0);
+    std::filesystem::create_directory("classifica.txt.tmp.Fold00");
+    setNewTable(NEW_ROWS);
+    scritturaClassificaAggiornata = true;
+    auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
+    EXPECT_EQ(err, "");
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
+    std::vector<std::string> left = leftBehind();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"classifica.txt.bak", "classifica.txt.tmp.Fold00",
+                                              "classifica.txt.tmp.Link00", "classifica.txt.tmp.toolong1"}));
+    EXPECT_TRUE(exists("settings.txt.tmp.Ab3dE9"));
+}
+
+TEST_F(TopScoreSave, ATemporaryFileARunningSaveHoldsIsLeftAlone) {
+    // Another copy of the game is writing its table: its temporary file is
+    // locked, as every save's is, and must survive this save.
+    writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) {
+        const int fd = ::open("classifica.txt.tmp.Other1", O_WRONLY | O_CREAT | O_EXCL, 0644);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char go;
+        (void)!::read(done[0], &go, 1);
+        ::_exit(0);
+    }
+    char ok = 'n';
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    setNewTable(NEW_ROWS);
+    captured([] { salvaClassifica(PLACEHOLDER); });
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
+    EXPECT_TRUE(exists("classifica.txt.tmp.Other1")) << "a running save's file was taken away";
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    // Once that copy has ended, its file is a leftover like any other.
+    captured([] { salvaClassifica(PLACEHOLDER); });
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
@@ -388,7 +443,7 @@ TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the request is cleared";
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(OLD_ROWS));
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 TEST_F(TopScoreSave, AReadOnlyFolderLeavesOneWholeTable) {
@@ -402,7 +457,7 @@ TEST_F(TopScoreSave, AReadOnlyFolderLeavesOneWholeTable) {
     const std::string now = readBytes(CLASSIFICA_FILE);
     EXPECT_TRUE(now == fileText(OLD_ROWS) || now == fileText(NEW_ROWS)) << now;
     EXPECT_FALSE(scritturaClassificaAggiornata);
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
 }
 
 TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
@@ -457,7 +512,10 @@ TEST_F(TopScoreSave, FlushesTheNewTableAndItsFolderBeforeTheyCount) {
     captured([] { salvaClassifica(PLACEHOLDER); });
     const std::string here = std::filesystem::canonical(".").string();
     // The temporary file is flushed under its own name, before the rename.
-    EXPECT_EQ(flushedPaths, (std::vector<std::string>{here + "/" + CLASSIFICA_TMP, here})) << "what was flushed";
+    ASSERT_EQ(flushedPaths.size(), 2u);
+    EXPECT_EQ(flushedPaths[0].rfind(here + "/classifica.txt.tmp.", 0), 0u) << flushedPaths[0];
+    EXPECT_EQ(flushedPaths[0].size(), here.size() + std::string("/classifica.txt.tmp.").size() + 6);
+    EXPECT_EQ(flushedPaths[1], here) << "then the folder";
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
 }
 

@@ -57,6 +57,7 @@ TEST(StretchParts, PartsAnywhereGiveThePixelsOfTheWholeStretch) {
         Dib whole(250, 170), parts(250, 170);
         for (Dib* d : {&whole, &parts}) std::fill(d->bits, d->bits + 250 * 170, 0x00ABCDEFu);
         GdiFlush();
+        const std::uint32_t blank = readPixels(whole.dc).at(0, 0);  // as the system reads those bits
         ASSERT_TRUE(stretchParts(whole.dc, c.onto, frame.dc, from, &c.onto, 1, c.mode));
         // Columns from anywhere, then random rectangles over them, some of
         // them reaching past the rectangle stretched into.
@@ -75,12 +76,12 @@ TEST(StretchParts, PartsAnywhereGiveThePixelsOfTheWholeStretch) {
                 const bool in = x >= c.onto.left && x < c.onto.right && y >= c.onto.top && y < c.onto.bottom;
                 ASSERT_EQ(b.at(x, y), a.at(x, y)) << x << "," << y;
                 if (!in) {
-                    ASSERT_EQ(a.at(x, y), 0xABCDEFu) << "outside, at " << x << "," << y;
+                    ASSERT_EQ(a.at(x, y), blank) << "outside, at " << x << "," << y;
                 }
             }
         // The nearest pixel at a whole factor: each a square.
         if (c.mode == COLORONCOLOR) {
-            EXPECT_EQ(a.at(3 * 10 + 2, 2 + 3 * 7 + 1), frame.bits[7 * 80 + 10] & 0xFFFFFF);
+            EXPECT_EQ(a.at(3 * 10 + 2, 2 + 3 * 7 + 1), readPixels(frame.dc).at(10, 7));
         }
     }
 }

@@ -28,6 +28,7 @@
 #include "game/game.h"
 #include "leaderboard/topscores.h"
 #include "tests/leaderboard/game_over.h"
+#include "tests/reliability/child.h"
 
 namespace {
 
@@ -91,6 +92,14 @@ bool exists(const char* path) {
     return ::lstat(path, &st) == 0;
 }
 
+// Temporary files of the table left in the working folder.
+int temporaryFiles() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        count += entry.path().filename().string().rfind("classifica.txt.tmp", 0) == 0;
+    return count;
+}
+
 // A twelve-letter nickname that tells the game it came from.
 std::string nameFor(int score) {
     std::string name = "Game";
@@ -126,42 +135,6 @@ std::string stderrOf(const std::function<void()>& f) {
     std::cerr.rdbuf(oldErr);
     std::cout.rdbuf(oldOut);
     return err.str();
-}
-
-// Runs f in a child process and gives back what it wrote to the pipe; the
-// child is killed if it takes longer than the limit, which a hang would.
-struct ChildResult {
-    bool finished = false;
-    std::string report;
-};
-ChildResult inChild(const std::function<std::string()>& f, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        const std::string report = f();
-        if (!report.empty()) (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    ChildResult result;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ::close(fds[0]);
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    char buf[4096];
-    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) > 0;) result.report.append(buf, static_cast<std::size_t>(r));
-    ::close(fds[0]);
-    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
 }
 
 class InScratchFolder : public ::testing::Test {
@@ -243,7 +216,7 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
         } else {
             ASSERT_FALSE(exists(CLASSIFICA_FILE)) << "round " << rounds << ": a file no save wrote";
         }
-        leftovers += exists(CLASSIFICA_TMP);
+        leftovers += temporaryFiles() > 0;
     }
     std::cout << rounds << " kills, " << reported << " saves reported, " << unreported
               << " done but unreported, " << leftovers << " kills that left a temporary file\n";
@@ -254,28 +227,12 @@ TEST_F(KilledGameOvers, AConfirmedRecordIsNeverLostAndTheFileIsAlwaysWhole) {
     const int score = table[0].score + 10;
     stderrOf([&] { gameOver(score, "Survivor    "); });
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(withTopRow(table, {score, "Survivor    "})));
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(temporaryFiles(), 0) << "the next save removes what the killed ones left";
 }
 
 // Folders and devices that refuse a save for real, even to root: each case
 // runs in a child with a mount namespace of its own.
 using RefusedSave = InScratchFolder;
-
-// Enters a private mount namespace, as root of a user namespace if plain
-// root may not. Returns an empty string when it worked.
-std::string privateMounts() {
-    if (::unshare(CLONE_NEWNS) != 0) {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-        writeBytes("/proc/self/setgroups", "deny");
-        writeBytes("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-        writeBytes("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    return "";
-}
 
 std::string bindReadOnly(const std::string& path) {
     if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
@@ -326,7 +283,7 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
             expect(!scritturaClassificaAggiornata, "the request is still pending");
             expect(newTable() == newRows, "the table in memory changed");
             expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "the old table changed on disk");
-            expect(!exists(CLASSIFICA_TMP), "the temporary file was left behind");
+            expect(temporaryFiles() == 0, "the temporary file was left behind");
             expect(err.find("the previous table is kept") != std::string::npos, "no clear message: " + err);
             expect(err.find(c.error) != std::string::npos, "the message does not say why: " + err);
             // Enter again: the same refusal, nothing worse.
@@ -362,7 +319,7 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
         const char* said;  // part of the line on standard error
     };
     const std::vector<Case> cases = {
-        {"the table is written where it stands", false, true, "the table was written in place"},
+        {"the table is written where it stands", false, true, "the file was written in place"},
         {"the device fills up during the write", true, false, "the previous table is kept"},
     };
     for (const Case& c : cases) {
@@ -390,8 +347,8 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
             if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
             if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
                 failures += c.saved ? "the record was not saved\n" : "the old table did not survive\n";
-            if (exists(CLASSIFICA_TMP)) failures += "a temporary file appeared\n";
-            if (err.find("cannot create classifica.txt.tmp: Permission denied") == std::string::npos ||
+            if (temporaryFiles() != 0) failures += "a temporary file appeared\n";
+            if (err.find("cannot create a temporary file beside classifica.txt: Permission denied") == std::string::npos ||
                 err.find(c.said) == std::string::npos)
                 failures += "the message does not say what happened: " + err;
             return failures;
@@ -437,6 +394,188 @@ TEST_F(NotAFile, TheGameOverNeitherBlocksNorCrashesAndTheSaveWritesAPlainFile) {
         EXPECT_EQ(result.report, "");
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(CLASSIFICA_FILE)));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A table that is there but that the player cannot read: a root-owned 0600
+// file in the player's own folder, the game run by the player (here the
+// account nobody); run by someone other than root, a file its owner made
+// unreadable. It must never be saved over, and Enter reads it again.
+using UnreadableTable = InScratchFolder;
+
+std::string readUntilNul(int fd) {
+    std::string text;
+    for (char c; ::read(fd, &c, 1) == 1 && c != '\0';) text += c;
+    return text;
+}
+
+TEST_F(UnreadableTable, IsNeverSavedOverAndEnterReadsItAgainBeforeMerging) {
+    Table old;
+    for (int i = 0; i < TOP_ROWS; ++i) old.push_back({2000 - 100 * i, "Old" + std::to_string(i)});
+    writeBytes(CLASSIFICA_FILE, fileText(old));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.c_str(), PLAYER_UID, PLAYER_GID), 0);
+        ASSERT_EQ(::chmod(CLASSIFICA_FILE, 0600), 0);
+    } else {
+        ASSERT_EQ(::chmod(CLASSIFICA_FILE, 0), 0);
+    }
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::string report;
+        const auto say = [&](const std::string& text) { (void)!::write(toParent[1], text.c_str(), text.size() + 1); };
+        const auto expect = [&](bool ok, const std::string& what) {
+            if (!ok) report += what + "\n";
+        };
+        if (std::string why = root ? becomePlayer() : ""; !why.empty()) {
+            say("SKIP " + why);
+            ::_exit(0);
+        }
+        if (const int fd = ::open(CLASSIFICA_FILE, O_RDONLY); fd >= 0) {
+            say("SKIP the player can read the table after all");
+            ::_exit(0);
+        }
+        // The game over: the table reads as nothing, and says why.
+        std::string err = stderrOf([] {
+            newGameOver();
+            caricaClassifica(PLACEHOLDER, 1050);
+            for (int i = 0; i < TOP_ROWS; ++i)
+                if (n2[i] == PLACEHOLDER) m = i;
+        });
+        expect(tableTrouble == TableTrouble{TableTrouble::Kind::unreadable, "Permission denied"},
+               "the trouble is not an unreadable table: " + tableTrouble.reason);
+        expect(err.find("classifica.txt: cannot read it: Permission denied") != std::string::npos,
+               "no clear line on standard error: " + err);
+        expect(m == 0, "the player's row is not row 1 of the empty table");
+        // Enter: still unreadable, so nothing is written.
+        err = stderrOf([] {
+            scritturaClassificaAggiornata = true;
+            salvaClassifica("Zoe         ");
+        });
+        expect(!lastSave.written, "the save counts as done");
+        expect(tableTrouble.kind == TableTrouble::Kind::unreadable, "the trouble was forgotten");
+        expect(err.find("the record is not saved over it") != std::string::npos, "the refusal is not said: " + err);
+        say(report);
+        report.clear();
+        char go;
+        if (::read(toChild[0], &go, 1) != 1) ::_exit(1);
+        // Enter again, once the table can be read: merged into it and saved.
+        err = stderrOf([] {
+            scritturaClassificaAggiornata = true;
+            salvaClassifica("Zoe         ");
+        });
+        expect(lastSave.written, "the save after the table became readable failed: " + err);
+        expect(tableTrouble.kind == TableTrouble::Kind::none, "the trouble stays");
+        expect(m == 10, "the player's row is not where 1050 points go in the table read: " + std::to_string(m));
+        say(report);
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    const std::string first = readUntilNul(toParent[0]);
+    if (!root) ::chmod(CLASSIFICA_FILE, 0600);
+    const std::string afterRefusals = readBytes(CLASSIFICA_FILE);
+    ::chmod(CLASSIFICA_FILE, 0644);
+    (void)!::write(toChild[1], "g", 1);
+    const std::string second = readUntilNul(toParent[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(toParent[0]);
+    ::close(toChild[1]);
+    if (first.rfind("SKIP ", 0) == 0) GTEST_SKIP() << first.substr(5);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's process crashed";
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(afterRefusals, fileText(old)) << "the unreadable table was saved over";
+    EXPECT_EQ(second, "");
+    Table expected = old;
+    expected.insert(expected.begin() + 10, Row{1050, "Zoe         "});
+    expected.pop_back();
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(expected)) << "the record was not merged into the table read";
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of the game saving at the same moment and a third reading the
+// table all the while: every read finds one whole table, whichever saved
+// last, and so does every moment both copies are killed at.
+using ConcurrentSaves = InScratchFolder;
+
+TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceAlwaysLeaveOneWholeTable) {
+    // Long names: each save takes a while, so the two overlap often.
+    Table tables[2] = {longNames(2000), longNames(1500)};
+    for (Row& r : tables[1]) r.name[0] = '#';
+    const std::string texts[2] = {fileText(tables[0]), fileText(tables[1])};
+    writeBytes(CLASSIFICA_FILE, texts[0]);
+    std::mt19937 rng(2024);
+    constexpr int ROUNDS = 60, SAVES_PER_ROUND = 12;
+    int reads = 0, broken = 0, brokenAfterKill = 0;
+    std::string example;
+    for (int round = 0; round < ROUNDS; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
+        ASSERT_EQ(::fcntl(saved[0], F_SETFL, O_NONBLOCK), 0);
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = ::fork();
+            ASSERT_NE(writers[w], -1);
+            if (writers[w] == 0) {
+                ::close(saved[0]);
+                std::cout.rdbuf(nullptr);
+                std::cerr.rdbuf(nullptr);
+                for (;;) {
+                    requestSave(tables[w]);
+                    salvaClassifica(PLACEHOLDER);
+                    if (::write(saved[1], "s", 1) != 1) ::_exit(1);
+                }
+            }
+        }
+        ::close(saved[1]);
+        // Read while both save, until they have saved a dozen times between them.
+        for (int saves = 0; saves < SAVES_PER_ROUND;) {
+            char buf[64];
+            const ssize_t r = ::read(saved[0], buf, sizeof buf);
+            if (r > 0) saves += static_cast<int>(r);
+            if (r == 0) break;  // both writers are gone: said below
+            const std::string now = readBytes(CLASSIFICA_FILE);
+            ++reads;
+            if (now != texts[0] && now != texts[1]) {
+                ++broken;
+                example = std::to_string(now.size()) + " bytes";
+            }
+        }
+        // Both killed somewhere in a save.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        for (pid_t w : writers) ::kill(w, SIGKILL);
+        for (pid_t w : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(w, &status, 0), w);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "a writer stopped by itself";
+        }
+        ::close(saved[0]);
+        const std::string now = readBytes(CLASSIFICA_FILE);
+        if (now != texts[0] && now != texts[1]) {
+            ++brokenAfterKill;
+            example = std::to_string(now.size()) + " bytes after the kills of round " + std::to_string(round);
+        }
+    }
+    std::cout << reads << " reads during " << ROUNDS << " rounds of two copies saving\n";
+    EXPECT_EQ(broken, 0) << "reads that found no whole table, as " << example;
+    EXPECT_EQ(brokenAfterKill, 0) << "kills that left no whole table, as " << example;
+    // What the kills left behind goes with the next save.
+    stderrOf([&] {
+        requestSave(tables[0]);
+        salvaClassifica(PLACEHOLDER);
+    });
+    EXPECT_EQ(temporaryFiles(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # A record confirmed while the game's folder is read-only for real (a
 # read-only bind mount, which stops root too): the game says why on standard
-# error, keeps the table whole, lets the player restart, and closes cleanly.
+# error and on a card below the table, keeps the table whole, lets the player
+# restart, and closes cleanly.
 # Skipped (status 77) where no private mount namespace can be had.
 #   save_readonly_folder.sh <game> <xwin> <media folder>
 source "$(dirname "$0")/../e2e/lib.sh" "$@"
@@ -33,11 +34,13 @@ start_x
 launch_game unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
   sh "$SCRATCH" "$GAME"
 
-message="^classifica.txt: cannot create classifica.txt.tmp: Read-only file system; the previous table is kept$"
+message="^classifica.txt: cannot create a temporary file beside classifica.txt: Read-only file system; the previous table is kept$"
 key space
 serve_until_game_over
+card_gone || fail "a card about the file before any save"
 type_name z o e
 wait_stderr "$message" 1 "no clear message for the first refused save"
+wait_until "no card on the screen about the refused save" card_shown
 key Return
 wait_stderr "$message" 2 "no clear message for the second refused save"
 cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the refused save changed the previous table"

@@ -26,7 +26,7 @@ TEST_F(RefusedSave, AReadOnlyTableIsKept) {
     std::cerr.rdbuf(oldErr);
 
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), old);
-    EXPECT_FALSE(exists(CLASSIFICA_TMP));
+    EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     EXPECT_FALSE(scritturaClassificaAggiornata);
     EXPECT_NE(err.str().find("the previous table is kept"), std::string::npos) << err.str();
 }
@@ -34,11 +34,13 @@ TEST_F(RefusedSave, AReadOnlyTableIsKept) {
 TEST_F(RefusedSave, ReplaceFileLeavesNoTemporaryAndSaysWhy) {
     writeBytes("target.txt", "old\r\n");
     std::filesystem::permissions("target.txt", std::filesystem::perms::owner_read);
-    std::string error;
-    EXPECT_FALSE(replaceFile("target.txt", "target.tmp", "new\n", &error));
-    EXPECT_FALSE(error.empty());
+    FileProblem problem;
+    EXPECT_FALSE(replaceFile("target.txt", "new\n", &problem));
+    EXPECT_FALSE(problem.message.empty());
+    EXPECT_FALSE(problem.reason.empty());
     EXPECT_EQ(readBytes("target.txt"), "old\r\n");
-    EXPECT_FALSE(exists("target.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename(), "target.txt") << "left behind";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Feeds arbitrary bytes to the game as "classifica.txt" and runs one game over
-// on them: load and merge a finished game, name the row, save, load again.
-// Whatever the file holds, the game must not crash, must save exactly twenty
-// lines, and must read back exactly the table it saved.
+// Feeds arbitrary bytes to the game as a real "classifica.txt" and runs one
+// game over on them: load and merge a finished game, name the row, save, load
+// again. Whatever the file holds, the game must not crash, must save exactly
+// twenty lines, must read back exactly the table it saved, and must leave no
+// temporary file. The kernel's file calls bound it to a few thousand inputs a
+// second; table_fuzz.cpp runs the same rules in memory far faster.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +79,19 @@ std::string typedNick(FuzzedDataProvider& fdp) {
     return nick;
 }
 
+// Nothing in the folder but the table.
+bool onlyTheTable() {
+    DIR* dir = ::opendir(".");
+    if (!dir) broken("cannot list the scratch folder");
+    bool only = true;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        only = only && (name == "." || name == ".." || name == CLASSIFICA_FILE);
+    }
+    ::closedir(dir);
+    return only;
+}
+
 std::string tableText() {
     std::string text;
     for (int p = 0; p < TOP_ROWS; ++p) text += std::to_string(punteggi2[p]) + " " + n2[p] + "\n";
@@ -130,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scritturaClassificaAggiornata = true;
     salvaClassifica(saveNick);
     if (scritturaClassificaAggiornata) broken("the save left its request pending");
-    if (::access(CLASSIFICA_TMP, F_OK) == 0) broken("the save left its temporary file behind");
+    if (!lastSave.written) broken("the save was refused");
+    if (!onlyTheTable()) broken("the save left a temporary file behind");
 
     const std::string saved = readBytes(CLASSIFICA_FILE);
     std::size_t lines = 0;

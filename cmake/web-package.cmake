@@ -1,0 +1,51 @@
+# The browser build's site: build-web/site holds index.html at its root, the
+# program (mugsley.js, mugsley.wasm), the pictures and sounds of media/, the
+# Liberation Serif font with its licence, and files.json, the list the page
+# fetches with its loading bar. dist/mugsley-<version>-web.zip is that folder.
+set(WEB_NAME mugsley-${PROJECT_VERSION}-web)
+set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_ZIP ${CMAKE_SOURCE_DIR}/dist/${WEB_NAME}.zip)
+
+# The face the Linux build finds for "Times New Roman" through fontconfig.
+find_file(LIBERATION_SERIF LiberationSerif-Regular.ttf
+  PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+get_filename_component(LIBERATION_DIR ${LIBERATION_SERIF} DIRECTORY)
+get_filename_component(LIBERATION_PACKAGE ${LIBERATION_DIR} NAME)
+set(LIBERATION_COPYRIGHT /usr/share/doc/fonts-${LIBERATION_PACKAGE}/copyright)
+
+# The page lists the keys of the game's one keys table (tools/page-keys.mjs).
+add_executable(keys_json ${CMAKE_SOURCE_DIR}/tools/keys_json.cpp)
+target_link_options(keys_json PRIVATE -sENVIRONMENT=node)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND node ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in
+          $<TARGET_FILE:keys_json> ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS keys_json ${CMAKE_SOURCE_DIR}/packaging/web/index.html.in ${CMAKE_SOURCE_DIR}/tools/page-keys.mjs
+  COMMENT "Writing the page with the game's keys")
+file(GLOB WEB_PICTURES ${CMAKE_SOURCE_DIR}/media/*.png ${CMAKE_SOURCE_DIR}/media/*.jpg)
+file(GLOB WEB_SOUNDS ${CMAKE_SOURCE_DIR}/media/sounds/*.wav)
+set(WEB_ICON ${CMAKE_SOURCE_DIR}/media/icons/mugsley-64.png)
+
+add_custom_command(OUTPUT ${WEB_SITE}/files.json
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE}/media/sounds ${WEB_SITE}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/index.html $<TARGET_FILE:mugsley>
+          $<TARGET_FILE_DIR:mugsley>/mugsley.wasm ${WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICON} ${WEB_SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PICTURES} ${WEB_SITE}/media
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SOUNDS} ${WEB_SITE}/media/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${LIBERATION_SERIF} ${WEB_SITE}/fonts
+  COMMAND ${CMAKE_COMMAND} -E copy ${LIBERATION_COPYRIGHT} ${WEB_SITE}/fonts/LiberationSerif-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -DSITE=${WEB_SITE} -P ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
+  DEPENDS mugsley ${CMAKE_BINARY_DIR}/index.html ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_ICON} ${LIBERATION_SERIF}
+          ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
+  COMMENT "Laying out the site in site/")
+add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/files.json)
+
+add_custom_command(OUTPUT ${WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${WEB_SITE} ${CMAKE_COMMAND} -E tar cf ${WEB_ZIP} --format=zip .
+  DEPENDS ${WEB_SITE}/files.json
+  COMMENT "Packing dist/${WEB_NAME}.zip")
+add_custom_target(web_zip ALL DEPENDS ${WEB_ZIP})

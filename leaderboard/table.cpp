@@ -1,0 +1,196 @@
+// Reading, merging and writing the table as data.
+#include "leaderboard/table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void note(TableReading& r, int line, ReadProblem::What what) {
+    if (r.problems.empty()) r.problems.reserve(2 * TOP_ROWS);  // at most two a line: one allocation
+    r.problems.push_back(ReadProblem{line, what});
+}
+
+// Leading white space, a sign and the digits at the start of the text; what
+// follows the digits is ignored. Text that does not start with a number reads
+// as 0, a number beyond 32 bits as the nearest limit.
+int parseScore(std::string_view text, int line, TableReading& r) {
+    std::size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t firstDigit = i;
+    long long value = 0;
+    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (value <= LIMIT) value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == firstDigit) {
+        note(r, line, ReadProblem::What::notANumber);
+        return 0;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) {
+        note(r, line, ReadProblem::What::tooLarge);
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        note(r, line, ReadProblem::What::tooSmall);
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+// A whole line, its first lineLimit bytes, becomes the next row.
+void takeLine(TableReading& r, std::string_view line, std::size_t wholeLength) {
+    const int number = r.lines + 1;
+    if (wholeLength > r.lineLimit) note(r, number, ReadProblem::What::cut);
+    const std::size_t blank = line.find(' ');
+    const std::string_view scoreText = blank == std::string_view::npos ? line : line.substr(0, blank);
+    std::string_view name = blank == std::string_view::npos ? line : line.substr(blank + 1);
+    TopRow& row = r.rows[static_cast<std::size_t>(r.lines)];
+    row.score = parseScore(scoreText, number, r);
+    // A name must read back the same after a save: short enough that its
+    // line is never cut, and without the carriage return a line end takes.
+    name = name.substr(0, r.lineLimit - SCORE_ROOM);
+    while (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    row.name.assign(name);
+    ++r.lines;
+}
+
+}  // namespace
+
+std::string describe(const ReadProblem& p, std::size_t lineLimit) {
+    const std::string line = "line " + std::to_string(p.line);
+    switch (p.what) {
+    case ReadProblem::What::cut:
+        return line + " is longer than " + std::to_string(lineLimit) + " bytes, the rest of it is skipped";
+    case ReadProblem::What::notANumber:
+        return line + ": the score is not a number, read as 0";
+    case ReadProblem::What::tooLarge:
+        return line + ": the score is too large, read as " + std::to_string(INT_MAX);
+    case ReadProblem::What::tooSmall:
+        return line + ": the score is too small, read as " + std::to_string(INT_MIN);
+    }
+    return line;
+}
+
+void startReading(TableReading& r, std::size_t lineLimit) {
+    r.lineLimit = lineLimit;
+    for (TopRow& row : r.rows) {
+        row.score = 0;
+        row.name.assign(" ");
+    }
+    r.lines = 0;
+    r.line.clear();
+    r.lineBytes = 0;
+    r.problems.clear();
+}
+
+bool readMore(TableReading& r, std::string_view bytes) {
+    while (r.lines < TOP_ROWS) {
+        if (bytes.empty()) return true;
+        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+        const std::size_t length = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                                         : bytes.size();
+        if (found && r.lineBytes == 0) {
+            // The whole line is in this piece: read it where it stands.
+            takeLine(r, bytes.substr(0, std::min(length, r.lineLimit)), length);
+        } else {
+            const std::size_t room = r.lineLimit - std::min(r.line.size(), r.lineLimit);
+            r.line.append(bytes.data(), std::min(length, room));
+            r.lineBytes += length;
+            if (!found) return true;
+            takeLine(r, r.line, r.lineBytes);
+            r.line.clear();
+            r.lineBytes = 0;
+        }
+        bytes.remove_prefix(length + 1);
+    }
+    return false;
+}
+
+void readEnd(TableReading& r) {
+    if (r.lines < TOP_ROWS && r.lineBytes > 0) takeLine(r, r.line, r.lineBytes);
+    r.line.clear();
+    r.lineBytes = 0;
+}
+
+TableReading readTable(std::string_view bytes, std::size_t lineLimit) {
+    TableReading reading;
+    reading.lineLimit = lineLimit;
+    readMore(reading, bytes);
+    readEnd(reading);
+    return reading;
+}
+
+Merged mergeGame(const TopTable& old, const std::string& nick, int punteggio) {
+    Merged m;
+    mergeGame(old, nick, punteggio, m);
+    return m;
+}
+
+void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merged& m) {
+    m.aggiunto = m.migliora = m.peggiora = 0;
+    TopTable& out = m.rows;
+    for (std::size_t p = 0; p < old.size(); ++p) {
+        if (m.aggiunto == 0) {
+            if (punteggio < old[p].score || m.peggiora == 1) {
+                out[p] = old[p];
+                // The player's own better row is already above: keep the old table.
+                if (old[p].name == nick) m.peggiora = 1;
+            } else {
+                out[p].score = punteggio;
+                out[p].name = nick;
+                m.aggiunto = 1;
+            }
+        } else if (m.migliora == 0 && old[p - 1].name == nick) {
+            // The player's own worse row below leaves; the rows after it stay put.
+            m.migliora = 1;
+            out[p] = old[p];
+        } else if (m.migliora == 0) {
+            out[p] = old[p - 1];
+        } else {
+            out[p] = old[p];
+        }
+    }
+}
+
+void nameForSave(TopTable& rows, int m, const std::string& nick) {
+    // m is -1 when no row is the player's: then no row is renamed.
+    if (m >= 0 && m < TOP_ROWS) rows[static_cast<std::size_t>(m)].name = nick;
+    for (TopRow& row : rows) {
+        if (row.name.empty()) row.score = 0;
+    }
+}
+
+std::string tableBytes(const TopTable& rows) {
+    std::string text;
+    tableBytes(rows, text);
+    return text;
+}
+
+void tableBytes(const TopTable& rows, std::string& text) {
+    std::size_t length = 0;
+    for (const TopRow& row : rows) length += row.name.size() + 14;  // score, blank, line break
+    text.clear();
+    text.reserve(length);
+    char score[16];
+    for (const TopRow& row : rows) {
+        char* end = std::to_chars(score, score + sizeof score, row.score).ptr;
+        *end++ = ' ';
+        text.append(score, end);
+        text += row.name;
+        text += '\n';
+    }
+}

@@ -1,0 +1,70 @@
+// Before the game starts (linked with --pre-js): the files the page fetched
+// are laid out as an installed game's, and the player's home folder is
+// mounted on the browser's IndexedDB and read back from it, so the top
+// scores, the settings and the log of an earlier visit are there.
+(function() {
+  var INSTALLED = '/usr/share/games/mugsley/';
+  var HOME = '/home/web_user';
+
+  function layOut() {
+    var files = Module['mugsleyFiles'] || {};
+    // The pictures start decoding now, all at once, while the game starts:
+    // its first load of each takes the picture begun here (gdiplus.cpp).
+    var pictures = Module['mugsleyPictures'] = {};
+    Object.keys(files).forEach(function(url) {
+      var path = INSTALLED + url;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, files[url]);
+      if (/\.(png|jpe?g)$/i.test(url) && typeof createImageBitmap !== 'undefined') {
+        pictures[path] = createImageBitmap(new Blob([files[url]]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+        pictures[path].catch(function() {});  // a damaged one is refused when the game asks for it
+      }
+    });
+    Module['mugsleyFiles'] = null;
+    // What the tests set for a later bar, as the desktop's environment does.
+    var environment = Module['mugsleyEnvironment'] || {};
+    Object.keys(environment).forEach(function(name) { ENV[name] = String(environment[name]); });
+    ENV['HOME'] = HOME;
+  }
+
+  function mountHome() {
+    FS.mkdirTree(HOME);
+    try {
+      FS.mount(IDBFS, {}, HOME);
+    } catch (e) {
+      console.error('mugsley: no storage in this browser (' + e + '); the records last until the page closes');
+      return;
+    }
+    addRunDependency('mugsley-home');
+    FS.syncfs(true, function(error) {
+      if (error) console.error('mugsley: the records kept by this browser cannot be read (' + error + ')');
+      removeRunDependency('mugsley-home');
+    });
+    // A file put in place in the player's folder (settings.txt on M) is
+    // stored soon after, as a desktop's system writes it out; the table's
+    // save waits for its own storing. The log and whatever else was written
+    // are stored when the page is hidden or goes.
+    var keep = function() {
+      FS.syncfs(false, function(error) {
+        if (error) console.error('mugsley: the browser did not store the files: ' + error);
+      });
+    };
+    var soon = null;
+    var rename = FS.rename;
+    FS.rename = function(from, to) {
+      rename(from, to);
+      var where = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
+      if (where.indexOf(HOME + '/') !== 0 || soon) return;
+      soon = setTimeout(function() {
+        soon = null;
+        // A save storing the folder right after its rename covers it already.
+        var store = Module['mugsleyStore'];
+        if (!store || store.done) keep();
+      }, 0);
+    };
+    document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
+    window.addEventListener('pagehide', keep);
+  }
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut, mountHome]);
+})();

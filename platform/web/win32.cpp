@@ -1,0 +1,859 @@
+// The window and message layer in a browser. The window is the page's one
+// canvas; the page's key, focus, visibility and closing events become
+// messages in our own queue; device contexts hold pixels in wasm memory, and
+// a copy to the window puts the tiles that changed on the canvas. Sleep gives
+// the thread back to the browser (Asyncify), so the shell's blocking loop runs
+// as it is.
+#include "platform/web/win32.h"
+
+#include "platform/stretch.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Win32Object {
+    enum Kind { Bitmap, Brush, Region };
+    explicit Win32Object(Kind k) : kind(k) {}
+    Kind kind;
+    std::vector<std::uint32_t> pixels;  // Bitmap
+    int width = 0, height = 0;
+    COLORREF colour = 0;      // Brush
+    std::vector<RECT> rects;  // Region: their union, overlaps allowed
+    int selections = 0;       // memory DCs holding this bitmap
+};
+
+struct Win32Window {
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+    bool destroyed = false;
+    DWORD style = 0;
+    // What the canvas shows, so a copy sends only the tiles that differ.
+    std::vector<std::uint32_t> shown;
+    bool wholeStale = true;  // the canvas is not known to hold `shown`
+};
+
+struct Win32DC {
+    HWND window = nullptr;     // set for a window's DC
+    HGDIOBJ bitmap = nullptr;  // selected into a memory DC
+    HGDIOBJ brush = nullptr;
+    int bkMode = OPAQUE;
+    int stretchMode = COLORONCOLOR;
+    bool clipped = false;
+    std::vector<RECT> clip;  // with clipped: drawing reaches only these
+};
+
+namespace {
+
+// The canvas keeps the frame's size; in full screen the browser scales it.
+constexpr int CANVAS_W = 800;
+constexpr int CANVAS_H = 550;
+
+struct WindowClass {
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+    ATOM atom = 0;
+};
+
+struct Page {
+    std::map<std::string, WindowClass> classes;
+    std::vector<std::unique_ptr<Win32Window>> windows;
+    std::map<HWND, std::unique_ptr<Win32DC>> windowDCs;
+    std::deque<MSG> queue;
+    bool listening = false;
+    bool fullscreenAsked = false;  // the game asked for full screen and has not left it
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+bool alive(HWND hwnd) { return hwnd && !hwnd->destroyed; }
+
+HWND liveWindow() {
+    for (auto& w : page().windows)
+        if (alive(w.get())) return w.get();
+    return nullptr;
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(emscripten_get_now());
+    page().queue.push_back(m);
+}
+
+bool pending(HWND hwnd, UINT message) {
+    for (const MSG& m : page().queue)
+        if (m.hwnd == hwnd && m.message == message) return true;
+    return false;
+}
+
+// ---- The canvas ----
+
+// Puts the rectangle (x, y, w, h) of an RGBA frame at `pixels` on the canvas.
+// The frame is seen through an ImageData over wasm memory, made again when
+// the memory grows, so only the rectangle is copied.
+EM_JS(void, canvasPut, (const void* pixels, int width, int height, int x, int y, int w, int h), {
+    var canvas = Module['canvas'];
+    if (!canvas) return;
+    var s = Module.mugsleyScreen || (Module.mugsleyScreen = {});
+    if (!s.context) s.context = canvas.getContext('2d', {alpha: false});
+    if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.at !== pixels || s.image.width !== width) {
+        s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+        s.at = pixels;
+    }
+    s.context.putImageData(s.image, 0, 0, x, y, w, h);
+});
+
+// The first frame the game copied to the canvas, as a mark on the page's
+// timeline (performance.getEntriesByName): what the benchmark's time to the
+// first frame reads.
+EM_JS(void, markFirstFrame, (), {
+    if (typeof performance !== 'undefined' && performance.mark) performance.mark('mugsley-first-frame');
+});
+
+EM_JS(void, canvasCursor, (int visible), {
+    if (Module['canvas']) Module['canvas'].style.cursor = visible ? "auto" : "none";
+});
+
+// Full screen through the page's element that holds the canvas (or the
+// canvas): the browser scales it, keeping its proportions on black. Called
+// in the frame that handles the key, well within the few seconds of user
+// activation a key press grants, without which browsers refuse.
+EM_JS(void, pageFullscreen, (int on), {
+    var canvas = Module['canvas'];
+    if (!canvas) return;
+    var target = canvas.closest('[data-fullscreen]') || canvas;
+    try {
+        if (on && !document.fullscreenElement && target.requestFullscreen) {
+            var asked = target.requestFullscreen({navigationUI: 'hide'});
+            if (asked && asked.catch) asked.catch(function(e) { console.warn('mugsley: full screen refused: ' + e); });
+        } else if (!on && document.fullscreenElement && document.exitFullscreen) {
+            var left = document.exitFullscreen();
+            if (left && left.catch) left.catch(function() {});
+        }
+    } catch (e) {
+        console.warn('mugsley: full screen refused: ' + e);
+    }
+});
+
+EM_JS(int, screenSide, (int height), { return height ? (screen.height | 0) : (screen.width | 0); });
+
+// The browser's own ways out of full screen (its Esc, a gesture) reach the
+// game as the full screen key, so the game's state follows what is shown.
+EM_JS(void, listenToPage, (), {
+    document.addEventListener('fullscreenchange', function() {
+        if (!document.fullscreenElement) Module['_mugsleyFullscreenLeft']();
+    });
+    // A page put in the back-forward cache may come back: only a page that
+    // goes for good closes its window.
+    window.addEventListener('pagehide', function(e) {
+        if (!e.persisted) Module['_mugsleyPageClosed']();
+    });
+});
+
+// ---- Events into messages ----
+
+struct NamedKey {
+    const char* code;
+    WPARAM vk;
+};
+
+constexpr NamedKey NAMED_KEYS[] = {
+    {"Space", VK_SPACE}, {"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Backspace", VK_BACK},
+    {"Tab", VK_TAB}, {"Escape", VK_ESCAPE}, {"ArrowLeft", VK_LEFT}, {"ArrowUp", VK_UP},
+    {"ArrowRight", VK_RIGHT}, {"ArrowDown", VK_DOWN}, {"ShiftLeft", VK_SHIFT}, {"ShiftRight", VK_SHIFT},
+    {"ControlLeft", VK_CONTROL}, {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU}, {"AltRight", VK_MENU},
+    {"Pause", 0x13}, {"CapsLock", 0x14}, {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23}, {"Home", 0x24},
+    {"PrintScreen", 0x2C}, {"Insert", 0x2D}, {"Delete", 0x2E}, {"MetaLeft", 0x5B}, {"MetaRight", 0x5C},
+    {"ContextMenu", 0x5D}, {"NumpadMultiply", 0x6A}, {"NumpadAdd", 0x6B}, {"NumpadSubtract", 0x6D},
+    {"NumpadDecimal", 0x6E}, {"NumpadDivide", 0x6F}, {"NumLock", 0x90}, {"ScrollLock", 0x91},
+    {"Semicolon", 0xBA}, {"Equal", 0xBB}, {"Comma", 0xBC}, {"Minus", 0xBD}, {"Period", 0xBE}, {"Slash", 0xBF},
+    {"Backquote", 0xC0}, {"BracketLeft", 0xDB}, {"Backslash", 0xDC}, {"BracketRight", 0xDD}, {"Quote", 0xDE},
+    {"IntlBackslash", 0xE2},
+};
+
+bool startsWith(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+// The number after a prefix ("F11" -> 11), or -1.
+int numberAfter(const char* s, const char* prefix) {
+    if (!startsWith(s, prefix)) return -1;
+    const char* digits = s + std::strlen(prefix);
+    if (!*digits || std::strlen(digits) > 2) return -1;
+    int n = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        n = n * 10 + (*c - '0');
+    }
+    return n;
+}
+
+// Keys the game answers: their browser defaults (scrolling, going back,
+// the browser's own full screen) must not happen too.
+bool gameKey(WPARAM vk) {
+    return vk == VK_SPACE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN ||
+           vk == VK_BACK || vk == VK_ESCAPE || vk == VK_F11 || vk == VK_TAB || (vk >= 'A' && vk <= 'Z');
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    const WPARAM vk = virtualKey(e->key, e->code);
+    HWND hwnd = liveWindow();
+    if (!vk || !hwnd) return EM_FALSE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // Repeat count 1; previous-state bit for repeats and ups.
+    LPARAM lp = 1;
+    if (!down) lp |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    else if (e->repeat) lp |= LPARAM{1} << 30;
+    // With Alt held a key is a system key, its context bit set.
+    if (e->altKey || vk == VK_MENU) {
+        lp |= LPARAM{1} << 29;
+        post(hwnd, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
+        return vk == VK_RETURN ? EM_TRUE : EM_FALSE;
+    }
+    post(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, lp);
+    // The browser keeps its shortcuts (Ctrl+W, Ctrl+R, ...).
+    return gameKey(vk) && !e->ctrlKey && !e->metaKey ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
+    if (HWND hwnd = liveWindow()) post(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
+    return EM_FALSE;
+}
+
+// A hidden page (another tab, a minimised browser) is a window that lost the focus.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (HWND hwnd = liveWindow()) post(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
+    return EM_FALSE;
+}
+
+void listen() {
+    Page& p = page();
+    if (p.listening) return;
+    p.listening = true;
+    const char* target = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(target, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(target, nullptr, EM_TRUE, onKey);
+    emscripten_set_blur_callback(target, nullptr, EM_TRUE, onFocus);
+    emscripten_set_focus_callback(target, nullptr, EM_TRUE, onFocus);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+    listenToPage();
+}
+
+// ---- Pixels ----
+
+// System colours for the small brush values (index + 1) a class may name.
+COLORREF systemColour(int index) {
+    switch (index) {
+    case 5: return RGB(255, 255, 255);  // COLOR_WINDOW
+    case 1:
+    case 6:
+    case 7:
+    case 8: return RGB(0, 0, 0);
+    case 12: return RGB(171, 171, 171);
+    default: return RGB(240, 240, 240);  // COLOR_MENU and the light greys
+    }
+}
+
+bool brushColour(HBRUSH brush, COLORREF* colour) {
+    const auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value == 0) return false;
+    if (value <= 31) {
+        *colour = systemColour(static_cast<int>(value) - 1);
+        return true;
+    }
+    if (brush->kind != Win32Object::Brush) return false;
+    *colour = brush->colour;
+    return true;
+}
+
+// A COLORREF (0x00BBGGRR) is already in the canvas's byte order.
+std::uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (c & 0x00FFFFFF); }
+
+void showWhole(HWND hwnd) {
+    canvasPut(hwnd->shown.data(), CANVAS_W, CANVAS_H, 0, 0, CANVAS_W, CANVAS_H);
+    hwnd->wholeStale = false;
+}
+
+void eraseBackground(HWND hwnd) {
+    COLORREF colour;
+    if (!brushColour(hwnd->background, &colour)) colour = RGB(0, 0, 0);
+    std::fill(hwnd->shown.begin(), hwnd->shown.end(), pixelOf(colour));
+    showWhole(hwnd);
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// The rectangles of `area` (inside a width by height picture) that the
+// context's clip lets through.
+std::vector<Rect> allowed(HDC dc, int left, int top, int right, int bottom) {
+    std::vector<Rect> out;
+    if (right <= left || bottom <= top) return out;
+    if (!dc->clipped) {
+        out.push_back(Rect{left, top, right - left, bottom - top});
+        return out;
+    }
+    for (const RECT& c : dc->clip) {
+        const int l = std::max<long>(left, c.left), t = std::max<long>(top, c.top);
+        const int r = std::min<long>(right, c.right), b = std::min<long>(bottom, c.bottom);
+        if (r > l && b > t) out.push_back(Rect{l, t, r - l, b - t});
+    }
+    return out;
+}
+
+// Copies the rectangle of `from` at (sx, sy) to (x, y) of the window's
+// pixels, putting on the canvas only the tiles that changed. An unchanged
+// frame costs one compare a row.
+void present(HWND hwnd, const PixelView& from, int x, int y, int w, int h, int sx, int sy) {
+    static bool first = true;
+    if (first) markFirstFrame();
+    first = false;
+    std::uint32_t* to = hwnd->shown.data();
+    auto dstRow = [&](int row) { return to + static_cast<std::size_t>(y + row) * CANVAS_W + x; };
+    auto srcRow = [&](int row) { return from.pixels + static_cast<std::size_t>(sy + row) * from.width + sx; };
+    if (hwnd->wholeStale) {
+        for (int row = 0; row < h; ++row) std::memcpy(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4);
+        showWhole(hwnd);
+        return;
+    }
+    constexpr int TILE_W = 64, TILE_H = 16;
+    const int across = (w + TILE_W - 1) / TILE_W;
+    std::vector<bool> differs(static_cast<std::size_t>(across));
+    std::vector<Rect> changed;
+    for (int ty = 0; ty < h; ty += TILE_H) {
+        const int th = std::min(TILE_H, h - ty);
+        std::fill(differs.begin(), differs.end(), false);
+        bool any = false;
+        for (int row = ty; row < ty + th; ++row) {
+            if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
+            any = true;
+            for (int t = 0; t < across; ++t) {
+                if (differs[t]) continue;
+                const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
+                differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4) != 0;
+            }
+        }
+        if (!any) continue;
+        Rect* run = nullptr;  // changed tiles side by side make one rectangle
+        for (int t = 0; t < across; ++t) {
+            if (!differs[t]) {
+                run = nullptr;
+                continue;
+            }
+            const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
+            for (int row = ty; row < ty + th; ++row)
+                std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
+            if (run) {
+                run->w += tw;
+            } else {
+                changed.push_back(Rect{x + at, y + ty, tw, th});
+                run = &changed.back();
+            }
+        }
+    }
+    for (const Rect& r : changed) canvasPut(to, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
+}
+
+}  // namespace
+
+// ---- Called from the page's JavaScript ----
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mugsleyFullscreenLeft() {
+    Page& p = page();
+    if (!p.fullscreenAsked) return;
+    p.fullscreenAsked = false;
+    // The game still thinks it is in full screen: its own key brings it back.
+    if (HWND hwnd = liveWindow()) post(hwnd, WM_KEYDOWN, VK_F11, 1);
+}
+
+EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {
+    if (HWND hwnd = liveWindow(); hwnd && !pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
+}
+
+}  // extern "C"
+
+bool dcPixels(HDC dc, PixelView* view) {
+    if (!dc || !view) return false;
+    if (dc->window) {
+        if (!alive(dc->window)) return false;
+        // Drawn on directly: the next copy shows all of it.
+        dc->window->wholeStale = true;
+        *view = PixelView{dc->window->shown.data(), CANVAS_W, CANVAS_H};
+        return true;
+    }
+    if (!dc->bitmap) return false;
+    *view = PixelView{dc->bitmap->pixels.data(), dc->bitmap->width, dc->bitmap->height};
+    return true;
+}
+
+WPARAM virtualKey(const char* key, const char* code) {
+    if (!key || !code) return 0;
+    if (const int n = numberAfter(code, "Numpad"); n >= 0 && n <= 9) return VK_NUMPAD0 + static_cast<WPARAM>(n);
+    // One character that the layout puts on the key.
+    if (key[0] && !key[1]) {
+        const char c = key[0];
+        if (c >= 'a' && c <= 'z') return static_cast<WPARAM>('A' + (c - 'a'));
+        if (c >= 'A' && c <= 'Z') return static_cast<WPARAM>(c);
+        if (c >= '0' && c <= '9') return static_cast<WPARAM>(c);
+    }
+    // A letter or digit key whose layout puts something else there (Cyrillic,
+    // Greek, the digit row of a French keyboard): the one of its place.
+    if (startsWith(code, "Key") && code[3] >= 'A' && code[3] <= 'Z' && !code[4]) return static_cast<WPARAM>(code[3]);
+    if (startsWith(code, "Digit") && code[5] >= '0' && code[5] <= '9' && !code[6]) return static_cast<WPARAM>(code[5]);
+    if (const int f = numberAfter(code, "F"); f >= 1 && f <= 24) return VK_F1 + static_cast<WPARAM>(f - 1);
+    for (const NamedKey& k : NAMED_KEYS)
+        if (std::strcmp(code, k.code) == 0) return k.vk;
+    return 0;
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return const_cast<char*>(name ? name : IDC_ARROW); }
+
+// The page shows its own icon (the tab's, from index.html): the canvas has none.
+HICON LoadIconA(HINSTANCE, LPCSTR) { return nullptr; }
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    auto& classes = page().classes;
+    WindowClass& c = classes[wc->lpszClassName];
+    if (c.atom == 0) c.atom = static_cast<ATOM>(0xC000 + classes.size() - 1);
+    c.proc = wc->lpfnWndProc;
+    c.background = wc->hbrBackground;
+    return c.atom;
+}
+
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int, int, int, int, HWND, HMENU, HINSTANCE,
+                     LPVOID) {
+    if (!className) return nullptr;
+    auto cls = page().classes.find(className);
+    if (cls == page().classes.end() || liveWindow()) return nullptr;  // the page has one canvas
+    auto w = std::make_unique<Win32Window>();
+    w->proc = cls->second.proc;
+    w->background = cls->second.background;
+    w->style = style;
+    w->shown.assign(static_cast<std::size_t>(CANVAS_W) * CANVAS_H, 0);
+    HWND hwnd = w.get();
+    page().windows.push_back(std::move(w));
+    auto dc = std::make_unique<Win32DC>();
+    dc->window = hwnd;
+    page().windowDCs[hwnd] = std::move(dc);
+    if (title) emscripten_set_window_title(title);
+    listen();
+    eraseBackground(hwnd);
+    return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    if (!alive(hwnd)) return FALSE;
+    hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+    hwnd->destroyed = true;
+    auto& q = page().queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    if (!alive(hwnd) || !rect) return FALSE;
+    *rect = RECT{0, 0, CANVAS_W, CANVAS_H};
+    return TRUE;
+}
+
+// A page has no frame around its canvas: the outer rectangle is the client area.
+BOOL GetWindowRect(HWND hwnd, RECT* rect) { return GetClientRect(hwnd, rect); }
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) { return rect ? TRUE : FALSE; }
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+    if (!alive(hwnd) || index != GWL_STYLE) return 0;
+    return static_cast<LONG_PTR>(hwnd->style);
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+    if (!alive(hwnd) || index != GWL_STYLE) return 0;
+    const LONG_PTR previous = static_cast<LONG_PTR>(hwnd->style);
+    hwnd->style = static_cast<DWORD>(value);
+    return previous;
+}
+
+// The one display is the screen: a borderless popup placed over all of it is
+// the page in full screen; any other place leaves full screen.
+HMONITOR MonitorFromWindow(HWND, DWORD) { return reinterpret_cast<HMONITOR>(std::intptr_t{1}); }
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
+    if (!info || info->cbSize < sizeof(MONITORINFO) || monitor != reinterpret_cast<HMONITOR>(std::intptr_t{1}))
+        return FALSE;
+    const RECT all{0, 0, std::max(screenSide(0), 1), std::max(screenSide(1), 1)};
+    info->rcMonitor = all;
+    info->rcWork = all;
+    info->dwFlags = 1;  // MONITORINFOF_PRIMARY
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    if (!alive(hwnd)) return FALSE;
+    const bool covers = !(flags & SWP_NOMOVE) && !(flags & SWP_NOSIZE) && x <= 0 && y <= 0 && x + cx >= screenSide(0) &&
+                        y + cy >= screenSide(1);
+    const bool full = (hwnd->style & WS_POPUP) && covers;
+    if (full == page().fullscreenAsked) return TRUE;
+    page().fullscreenAsked = full;
+    pageFullscreen(full ? 1 : 0);
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+    static int count = 0;
+    count += show ? 1 : -1;
+    canvasCursor(count >= 0 ? 1 : 0);
+    return count;
+}
+
+// ---- The queue ----
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
+    auto& q = page().queue;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (hwnd && it->hwnd != hwnd) continue;
+        if ((filterMin || filterMax) && (it->message < filterMin || it->message > filterMax)) continue;
+        if (msg) *msg = *it;
+        if (remove & PM_REMOVE) q.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }  // the game reads key-down codes only
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg || !alive(msg->hwnd) || !msg->hwnd->proc) return 0;
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) { post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode)); }
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !alive(hwnd)) return FALSE;
+    post(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) DestroyWindow(hwnd);
+    return 0;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    HDC dc = GetDC(hwnd);
+    if (paint) {
+        paint->hdc = dc;
+        paint->fErase = FALSE;
+        paint->rcPaint = RECT{0, 0, 0, 0};
+        GetClientRect(hwnd, &paint->rcPaint);
+    }
+    return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+// ---- Device contexts ----
+
+HDC GetDC(HWND hwnd) {
+    if (!alive(hwnd)) return nullptr;
+    auto it = page().windowDCs.find(hwnd);
+    return it == page().windowDCs.end() ? nullptr : it->second.get();
+}
+
+int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+
+HDC CreateCompatibleDC(HDC) { return new Win32DC; }
+
+BOOL DeleteDC(HDC dc) {
+    if (!dc || dc->window) return FALSE;
+    if (dc->bitmap) dc->bitmap->selections--;
+    delete dc;
+    return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    auto* b = new Win32Object(Win32Object::Bitmap);
+    b->width = width;
+    b->height = height;
+    b->pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);  // a new bitmap is black
+    return b;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (!dc || !object) return nullptr;
+    HGDIOBJ previous = nullptr;
+    if (object->kind == Win32Object::Bitmap) {
+        if (dc->window) return nullptr;  // a window DC draws on the window only
+        previous = dc->bitmap;
+        if (previous) previous->selections--;
+        object->selections++;
+        dc->bitmap = object;
+    } else {
+        previous = dc->brush;
+        dc->brush = object;
+    }
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (!object || object->selections > 0) return FALSE;
+    delete object;
+    return TRUE;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    auto* b = new Win32Object(Win32Object::Brush);
+    b->colour = colour & 0x00FFFFFF;
+    return b;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    PixelView v;
+    COLORREF colour;
+    if (!rect || !brushColour(brush, &colour) || !dcPixels(dc, &v)) return 0;
+    const int left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
+    const int right = std::min<long>(rect->right, v.width), bottom = std::min<long>(rect->bottom, v.height);
+    const std::uint32_t value = pixelOf(colour);
+    for (const Rect& r : allowed(dc, left, top, right, bottom)) {
+        std::uint32_t* first = v.pixels + static_cast<std::size_t>(r.y) * v.width + r.x;
+        std::fill_n(first, r.w, value);
+        for (int y = r.y + 1; y < r.y + r.h; ++y)
+            std::memcpy(v.pixels + static_cast<std::size_t>(y) * v.width + r.x, first, static_cast<std::size_t>(r.w) * 4);
+    }
+    return 1;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+    if (rop != SRCCOPY || width <= 0 || height <= 0 || !dest || !src) return FALSE;
+    PixelView from;
+    if (!dcPixels(src, &from)) return FALSE;
+    HWND window = dest->window;
+    PixelView to;
+    if (window) {
+        if (!alive(window)) return FALSE;
+        to = PixelView{window->shown.data(), CANVAS_W, CANVAS_H};  // not through dcPixels: that marks it all stale
+    } else if (!dcPixels(dest, &to)) {
+        return FALSE;
+    }
+    // Clip to both, moving the source with the destination.
+    const int left = std::max({x, 0, x - srcX}), top = std::max({y, 0, y - srcY});
+    const int right = std::min({x + width, to.width, x - srcX + from.width});
+    const int bottom = std::min({y + height, to.height, y - srcY + from.height});
+    if (right <= left || bottom <= top || from.pixels == to.pixels) return TRUE;
+    const int sx = srcX + (left - x), sy = srcY + (top - y);
+    if (dest->clipped) {
+        // Only where the clip lets through: the caller knows what changed.
+        for (const Rect& r : allowed(dest, left, top, right, bottom)) {
+            for (int row = 0; row < r.h; ++row)
+                std::memcpy(to.pixels + static_cast<std::size_t>(r.y + row) * to.width + r.x,
+                            from.pixels + static_cast<std::size_t>(r.y - y + srcY + row) * from.width + (r.x - x + srcX),
+                            static_cast<std::size_t>(r.w) * 4);
+            if (window && !window->wholeStale) canvasPut(to.pixels, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
+        }
+        if (window && window->wholeStale) showWhole(window);
+        return TRUE;
+    }
+    if (window) {
+        present(window, from, left, top, right - left, bottom - top, sx, sy);
+        return TRUE;
+    }
+    for (int row = 0; row < bottom - top; ++row)
+        std::memcpy(to.pixels + static_cast<std::size_t>(top + row) * to.width + left,
+                    from.pixels + static_cast<std::size_t>(sy + row) * from.width + sx,
+                    static_cast<std::size_t>(right - left) * 4);
+    return TRUE;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    if (!dc || mode < 1 || mode > HALFTONE) return 0;
+    const int previous = dc->stretchMode;
+    dc->stretchMode = mode;
+    return previous;
+}
+
+BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
+    if (!dc) return FALSE;
+    if (previous) *previous = POINT{0, 0};
+    return TRUE;
+}
+
+// The canvas keeps the frame's size and the browser does the scaling, so the
+// game's full-screen frame reaches here unscaled; other sizes are picked to
+// the nearest pixel.
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+    if (rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+    if (width == srcWidth && height == srcHeight) return BitBlt(dest, x, y, width, height, src, srcX, srcY, rop);
+    PixelView from, to;
+    if (!dest || !dcPixels(src, &from) || !dcPixels(dest, &to) || from.pixels == to.pixels) return FALSE;
+    if (x < 0 || y < 0 || x + width > to.width || y + height > to.height || srcX < 0 || srcY < 0 ||
+        srcX + srcWidth > from.width || srcY + srcHeight > from.height)
+        return FALSE;
+    for (int row = 0; row < height; ++row) {
+        const int sy = srcY + static_cast<int>((static_cast<long long>(row) * srcHeight + srcHeight / 2) / height);
+        std::uint32_t* out = to.pixels + static_cast<std::size_t>(y + row) * to.width + x;
+        const std::uint32_t* in = from.pixels + static_cast<std::size_t>(std::min(sy, srcY + srcHeight - 1)) * from.width;
+        for (int col = 0; col < width; ++col)
+            out[col] = in[srcX + std::min(srcWidth - 1, static_cast<int>((static_cast<long long>(col) * srcWidth + srcWidth / 2) / width))];
+    }
+    if (dest->window) showWhole(dest->window);
+    return TRUE;
+}
+
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode) {
+    PixelView in, out;
+    if (!dest || count < 0 || (count > 0 && !parts) || !dcPixels(src, &in)) return FALSE;
+    HWND window = dest->window;
+    if (window) {
+        if (!alive(window)) return FALSE;
+        out = PixelView{window->shown.data(), CANVAS_W, CANVAS_H};
+    } else if (!dcPixels(dest, &out)) {
+        return FALSE;
+    }
+    if (in.pixels == out.pixels || from.left < 0 || from.top < 0 || from.right > in.width || from.bottom > in.height)
+        return FALSE;
+    // The channels are mixed one by one, whatever their order.
+    const PixelPlane source{in.pixels, in.width, in.width, in.height}, target{out.pixels, out.width, out.width, out.height};
+    const PixelRect whole{static_cast<int>(onto.left), static_cast<int>(onto.top), static_cast<int>(onto.right - onto.left),
+                          static_cast<int>(onto.bottom - onto.top)};
+    for (int i = 0; i < count; ++i) {
+        const PixelRect part{static_cast<int>(parts[i].left), static_cast<int>(parts[i].top),
+                             static_cast<int>(parts[i].right - parts[i].left), static_cast<int>(parts[i].bottom - parts[i].top)};
+        stretchPart(source,
+                    PixelRect{static_cast<int>(from.left), static_cast<int>(from.top),
+                              static_cast<int>(from.right - from.left), static_cast<int>(from.bottom - from.top)},
+                    target, whole, part, mode == HALFTONE ? Filter::bilinear : Filter::nearest);
+        if (window && !window->wholeStale) {
+            const int l = std::max({part.x, whole.x, 0}), t = std::max({part.y, whole.y, 0});
+            const int r = std::min({part.x + part.w, whole.x + whole.w, CANVAS_W});
+            const int b = std::min({part.y + part.h, whole.y + whole.h, CANVAS_H});
+            if (r > l && b > t) canvasPut(out.pixels, CANVAS_W, CANVAS_H, l, t, r - l, b - t);
+        }
+    }
+    if (window && window->wholeStale) showWhole(window);
+    return TRUE;
+}
+
+// ---- Bitmaps the caller reads, regions and the display's scale ----
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
+    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
+    if (b && bits) *bits = b->pixels.data();  // never reallocated: the size is fixed
+    return b;
+}
+
+BOOL GdiFlush() { return TRUE; }
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* r = new Win32Object(Win32Object::Region);
+    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+namespace {
+
+int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
+bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
+
+}  // namespace
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
+    std::vector<RECT> both = a->rects;
+    both.insert(both.end(), b->rects.begin(), b->rects.end());
+    dest->rects = std::move(both);
+    return regionKind(dest);
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    if (!dc) return ERROR;
+    if (!region) {
+        dc->clipped = false;
+        dc->clip.clear();
+        return SIMPLEREGION;
+    }
+    if (!isRegion(region)) return ERROR;
+    dc->clipped = true;
+    dc->clip = region->rects;
+    return regionKind(region);
+}
+
+// The canvas keeps the frame's size and the browser scales the page for its
+// display: the game's window is always at 100 %.
+int GetDeviceCaps(HDC, int index) {
+    return index == LOGPIXELSX || index == LOGPIXELSY ? USER_DEFAULT_SCREEN_DPI : 0;
+}
+
+// The canvas is shown with the page; the browser maximises and minimises.
+BOOL ShowWindow(HWND hwnd, int) { return alive(hwnd) ? TRUE : FALSE; }
+
+// ---- Time ----
+
+namespace {
+
+// The frame loop's own time on the page's thread, for the benchmark and the
+// scenarios, in Module.mugsleyLoop: iterations (one per frame), busyMs awake
+// between waits, and sleptMs in the game's own Sleeps (the countdown, the
+// pause after a lost life), which are no frame's work.
+EM_JS(void, loopMark, (int what), {
+    var now = performance.now();
+    var loop = Module.mugsleyLoop || (Module.mugsleyLoop = {iterations: 0, busyMs: 0, sleptMs: 0, wokeAt: now});
+    if (what === 0) {  // a frame ends
+        loop.iterations++;
+        loop.busyMs += now - loop.wokeAt;
+    } else if (what === 1) {  // a Sleep begins
+        loop.busyMs += now - loop.wokeAt;
+        loop.sleepAt = now;
+    } else if (what === 2) {  // a Sleep ends
+        loop.sleptMs += now - loop.sleepAt;
+    }
+    if (what !== 1) loop.wokeAt = now;
+});
+
+}  // namespace
+
+void Sleep(DWORD ms) {
+    loopMark(1);
+    emscripten_sleep(ms);
+    loopMark(2);
+}
+
+void sleepUntil(std::chrono::steady_clock::time_point deadline) {
+    loopMark(0);
+    const auto left = deadline - std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    // Even with no time left the browser gets the thread once a frame.
+    emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+    loopMark(3);
+}
+
+UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
+UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }

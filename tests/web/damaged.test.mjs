@@ -1,0 +1,95 @@
+// A stored table damaged in every way a file can be never breaks the page:
+// the game starts, reads it tolerantly at the game over, a save the browser's
+// storage refuses keeps it, and the next save writes twenty clean lines, as
+// on the desktop.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launch, lookAt, openGame, playerFile, press, serve, unpackZip, waitFor } from './lib.mjs';
+
+let site, browser, page, log;
+const DATA = '/home/web_user/.local/share/mugsley';
+// A score that is no number, one past 32 bits, Windows line ends, bytes that
+// are no text, a line past the 64 KiB a line keeps, and thirty rows.
+const JUNK = 'not-a-number Nobody\r\n99999999999 Huge\r\n\u0000\u00ff\u00fe\n' + 'x'.repeat(70000) + '\n' +
+             Array.from({ length: 30 }, (_, i) => `${i} Row${i}`).join('\n');
+
+before(async () => {
+  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  ({ browser } = await launch());
+  // The last bar, where the customers come fast: the game is soon over.
+  ({ page, log } = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' } }));
+});
+
+after(async () => {
+  if (process.exitCode) console.log(log.join('\n'));
+  await browser?.close();
+  await site?.close();
+});
+
+test('a damaged table stored by the browser does not stop the page', async () => {
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  // Stored as the game stores its files, then the page loaded again.
+  const stored = await page.evaluate(async (folder, text) => {
+    Module.FS.writeFile(`${folder}/classifica.txt`, Uint8Array.from(text, (c) => c.charCodeAt(0)));
+    return new Promise((resolve) => Module.FS.syncfs(false, (e) => resolve(!e)));
+  }, DATA, JUNK);
+  assert.ok(stored, 'the damaged table is in the browser');
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture after the reload', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the damaged table came back');
+});
+
+// The leaderboard's card about the file: parchment below the table, a red title on it.
+const troubleCard = () => page.evaluate(() => window.__sight.count(120, 462, 560, 76, [246, 231, 193], 8) > 3000 &&
+                                              window.__sight.count(200, 462, 400, 24, [163, 32, 42], 40) > 30);
+
+test('the game over reads it, and the save writes twenty clean lines', async () => {
+  await press(page, ' ');
+  await waitFor('play', () => page.evaluate(() => !window.__sight.shows('one', 100, 50) && !window.__sight.shows('start', 100, 50)));
+  // Whichever message the leaderboard shows, it shows: the table was read.
+  await waitFor('the leaderboard', () =>
+    page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
+                        window.__sight.count(160, 400, 540, 28, [255, 255, 255], 30) > 80));
+  for (const key of ['a', 'n', 'n']) await press(page, key);
+  // The browser's storage refuses the first save: nothing is replaced, and
+  // the game says so and keeps the table it read.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () { throw new DOMException('no room in this test', 'QuotaExceededError'); };
+    window.__allow = () => { IDBObjectStore.prototype.put = put; };
+  });
+  await press(page, 'Enter');
+  await waitFor('the refusal said', () => log.some((l) => /previous table is kept/.test(l)));
+  // And on the screen: the card below the table, its title in red.
+  await waitFor('the refusal on its card', troubleCard);
+  await page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
+  assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
+  assert.deepEqual(await page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
+                   'no temporary file left behind');
+  // Room again: Enter tries the save again.
+  await page.evaluate(() => window.__allow());
+  await press(page, 'Enter');
+  const saved = await waitFor('a clean table', async () => {
+    const t = await playerFile(page, 'classifica.txt');
+    return t && t.length < 70000 ? t : null;
+  });
+  await waitFor('the card gone', async () => !(await troubleCard()));
+  const lines = saved.split('\n');
+  assert.equal(lines.pop(), '', 'every line ends with a line feed');
+  assert.equal(lines.length, 20);
+  for (const line of lines) assert.match(line, /^-?\d+ [^\r]*$/, `a score, a blank and a name: ${JSON.stringify(line.slice(0, 40))}`);
+  assert.ok(lines.includes('2147483647 Huge'), 'a score past 32 bits reads as the limit, without its carriage return');
+  assert.ok(lines.includes('0 Nobody'), 'a score that is no number reads as 0');
+  assert.ok(lines.some((l) => /^\d+ Ann {9}$/.test(l)), 'the new record is in it');
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+});
+
+test('the clean table is what the browser keeps', async () => {
+  const kept = await playerFile(page, 'classifica.txt');
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(page, 'classifica.txt'), kept);
+});

@@ -1,0 +1,206 @@
+// What the browser scenarios and the benchmark share: the site served on
+// 127.0.0.1, Debian's Chromium driven by puppeteer-core, the game's canvas
+// read back, and waits for what a check needs, with generous limits.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+// Every wait gives up only after this long: the machines are shared and slow.
+export const WAIT_LIMIT_MS = Number(process.env.MUGSLEY_WAIT_LIMIT || 90) * 1000;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
+  '.wav': 'audio/wav', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8',
+};
+
+// The zip's files, unpacked into a scratch folder: what a static host serves.
+export function unpackZip(zip) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-site-'));
+  const r = spawnSync('python3', ['-m', 'zipfile', '-e', zip, folder], { stdio: 'inherit' });
+  if (r.status !== 0) throw new Error(`cannot unpack ${zip}`);
+  return folder;
+}
+
+// A plain static server of `folder` on a free port of 127.0.0.1; requests() lists the paths asked for.
+export async function serve(folder) {
+  const asked = [];
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    asked.push(url);
+    const file = path.join(folder, url.endsWith('/') ? url + 'index.html' : url);
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, requests: () => asked.slice(), close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// Chromium headless, in a fresh profile: with the flags that keep it off the
+// network it has none of, sound allowed without a gesture.
+export async function launch({ userDataDir } = {}) {
+  const profile = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    protocolTimeout: WAIT_LIMIT_MS * 2,
+    args: [
+      '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
+      '--window-size=1024,768', '--disable-background-timer-throttling',
+      '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+    ],
+    defaultViewport: { width: 1000, height: 760 },
+  });
+  return { browser, profile };
+}
+
+// The player's eyes, inside the page: the canvas compared with the pictures
+// of media/ as the browser decodes them. A picture shows at (x, y) when its
+// opaque pixels differ from the frame's by less than `limit` on average.
+function sight() {
+  const pictures = {};
+  const frame = () => {
+    const c = document.getElementById('canvas');
+    return c.getContext('2d').getImageData(0, 0, c.width, c.height);
+  };
+  const difference = (f, p, x, y) => {
+    let sum = 0, n = 0;
+    for (let j = 0; j < p.h; ++j) {
+      for (let i = 0; i < p.w; ++i) {
+        const a = (j * p.w + i) * 4;
+        if (p.d[a + 3] !== 255 || x + i < 0 || y + j < 0 || x + i >= f.width || y + j >= f.height) continue;
+        const b = ((y + j) * f.width + x + i) * 4;
+        sum += Math.abs(p.d[a] - f.data[b]) + Math.abs(p.d[a + 1] - f.data[b + 1]) + Math.abs(p.d[a + 2] - f.data[b + 2]);
+        n += 3;
+      }
+    }
+    return n ? sum / n : 255;
+  };
+  window.__sight = {
+    // A picture the page cannot read is one the eyes never see.
+    async load(name, url) {
+      let b;
+      try {
+        b = await createImageBitmap(await (await fetch(url)).blob(), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      } catch {
+        delete pictures[name];
+        return;
+      }
+      const c = new OffscreenCanvas(b.width, b.height);
+      const g = c.getContext('2d');
+      g.drawImage(b, 0, 0);
+      pictures[name] = { w: b.width, h: b.height, d: g.getImageData(0, 0, b.width, b.height).data };
+    },
+    shows(name, x, y, limit = 12) { return !!pictures[name] && difference(frame(), pictures[name], x, y) < limit; },
+    // Whether the frame's rectangle is that part of a picture drawn at (0, 0).
+    showsPart(name, x, y, w, h, limit = 12) {
+      const p = pictures[name];
+      if (!p) return false;
+      const part = { w, h, d: new Uint8ClampedArray(w * h * 4) };
+      for (let j = 0; j < h; ++j) part.d.set(p.d.subarray(((y + j) * p.w + x) * 4, ((y + j) * p.w + x + w) * 4), j * w * 4);
+      return difference(frame(), part, x, y) < limit;
+    },
+    // The x of the picture along row y between x0 and x1, or null.
+    find(name, y, x0, x1, limit = 12) {
+      const f = frame(), p = pictures[name];
+      if (!p) return null;
+      let best = null, bestD = limit;
+      for (let x = x0; x <= x1; ++x) {
+        const d = difference(f, p, x, y);
+        if (d < bestD) { bestD = d; best = x; }
+      }
+      return best;
+    },
+    // Pixels of the rectangle within `tolerance` of the colour.
+    count(x, y, w, h, [r, g, b], tolerance = 40) {
+      const f = frame();
+      let n = 0;
+      for (let j = y; j < y + h; ++j) {
+        for (let i = x; i < x + w; ++i) {
+          const k = (j * f.width + i) * 4;
+          if (Math.abs(f.data[k] - r) <= tolerance && Math.abs(f.data[k + 1] - g) <= tolerance &&
+              Math.abs(f.data[k + 2] - b) <= tolerance) ++n;
+        }
+      }
+      return n;
+    },
+    // A fingerprint of a rectangle, to tell whether anything in it changed.
+    print(x, y, w, h) {
+      const f = frame();
+      let hash = 0;
+      for (let j = y; j < y + h; ++j)
+        for (let i = x; i < x + w; ++i) hash = (Math.imul(hash, 31) + f.data[(j * f.width + i) * 4 + 1]) | 0;
+      return hash;
+    },
+  };
+}
+
+// The pictures the scenarios look for, by the names they use.
+export const PICTURES = {
+  start: 'startFrame.jpg', three: 'startFrame3.jpg', two: 'startFrame2.jpg', one: 'startFrame1.jpg',
+  level1: 'level1.jpg', mug: 'boccale.png', barmanLeft: 'mugsleyLeft.png', leaderboard: 'classifica.jpg',
+};
+
+// Opens the game's page; `before` runs in the page before any of its scripts.
+export async function openGame(browser, url, { before, environment } = {}) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(WAIT_LIMIT_MS);
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  await page.evaluateOnNewDocument(sight);
+  if (environment) await page.evaluateOnNewDocument((env) => { window.mugsleyEnvironment = env; }, environment);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(url, { waitUntil: 'load' });
+  await lookAt(page);
+  return { page, log };
+}
+
+// Gives the page's eyes the pictures again, as after a reload.
+export async function lookAt(page) {
+  await page.evaluate(async (pictures) => {
+    for (const [name, file] of Object.entries(pictures)) await window.__sight.load(name, `media/${file}`);
+  }, PICTURES);
+}
+
+// Waits until check() (in node) returns something true; its last answer is
+// in the message when the limit runs out.
+export async function waitFor(what, check, { limit = WAIT_LIMIT_MS, every = 50 } = {}) {
+  const until = Date.now() + limit;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last) return last;
+    if (Date.now() > until) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, every));
+  }
+}
+
+// A file of the player's folder, as the game left it in the page's file system; null when missing.
+export async function playerFile(page, name, folder = '/home/web_user/.local/share/mugsley') {
+  return page.evaluate((p) => {
+    try {
+      return new TextDecoder('latin1').decode(Module.FS.readFile(p));
+    } catch (e) {
+      return null;
+    }
+  }, `${folder}/${name}`);
+}
+
+// A key as the player presses it: down, a moment, up.
+export async function press(page, key) {
+  await page.keyboard.down(key);
+  await new Promise((resolve) => setTimeout(resolve, 30));
+  await page.keyboard.up(key);
+}

@@ -1,0 +1,94 @@
+// The page around the game: a loading bar while the files arrive, the game
+// taking the keyboard, the page never scrolling under the game's keys, and a
+// plain message where the browser has no WebAssembly.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launch, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
+
+let site, browser, folder;
+
+before(async () => {
+  folder = unpackZip(process.env.MUGSLEY_WEB_ZIP);
+  site = await serve(folder);
+  ({ browser } = await launch());
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+test('a loading bar fills while the files arrive, then the game shows', async () => {
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  // A slow line: about two seconds for the 2 MB the page fetches.
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1_000_000, uploadThroughput: 1_000_000 });
+  const widths = [];
+  page.on('console', () => {});
+  await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+  await waitFor('the game shown', async () => {
+    const s = await page.evaluate(() => ({ w: parseFloat(document.getElementById('fill').style.width) || 0,
+                                           covered: !document.getElementById('cover').hidden }));
+    widths.push(s.w);
+    return !s.covered;
+  }, { every: 20 });
+  assert.ok(widths.some((w) => w > 0 && w < 100), `the bar stood part way (${widths.filter((w, i) => i % 10 === 0).join(' ')})`);
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.close();
+});
+
+test('the game takes the keyboard, and its keys never scroll the page', async () => {
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight), 'the page is taller than the window');
+  assert.ok(!(await page.evaluate(() => window.__sight.showsPart('level1', 200, 10, 130, 35, 4))), 'the lives show over the bar');
+  await page.evaluate(() => document.querySelector('h1').focus());
+  await page.mouse.click(500, 400);  // on the game
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  for (const key of ['ArrowDown', 'ArrowDown', ' ', 'ArrowUp']) await press(page, key);
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.close();
+});
+
+test('without WebAssembly the page says so', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  const asked = [];
+  page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+  await page.goto(site.url, { waitUntil: 'load' });
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /cannot run WebAssembly/);
+  assert.ok(!asked.includes('/mugsley.wasm'), 'nothing more is fetched');
+  await page.close();
+});
+
+test('a missing picture and a damaged one draw nothing, and the game plays on', async () => {
+  // A host that lost the start picture, and a mug picture cut short.
+  const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-broken-'));
+  fs.cpSync(folder, broken, { recursive: true });
+  fs.rmSync(path.join(broken, 'media/startFrame.jpg'));
+  const mug = path.join(broken, 'media/boccale.png');
+  fs.writeFileSync(mug, fs.readFileSync(mug).subarray(0, 200));
+  const host = await serve(broken);
+  try {
+    const { page, log } = await openGame(browser, host.url);
+    // No start picture over the bar, no mugs after "lives:", the texts there.
+    await waitFor('the bar without its start picture', () => page.evaluate(() => window.__sight.shows('level1', 0, 0, 30)));
+    const blue = await page.evaluate(() => window.__sight.count(10, 20, 90, 28, [0, 0, 255], 60));
+    assert.ok(blue > 40, 'the status line is drawn');
+    assert.ok(await page.evaluate(() => window.__sight.showsPart('level1', 200, 10, 130, 35, 4)), 'the bar shows where the mugs would be');
+    assert.ok(log.some((l) => /startFrame\.jpg/.test(l)), 'the missing file is named on the console');
+    await press(page, ' ');
+    await waitFor('the countdown all the same', () => page.evaluate(() => window.__sight.shows('three', 100, 50) ||
+                                                                         window.__sight.shows('two', 100, 50)));
+    assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+    await page.close();
+  } finally {
+    await host.close();
+  }
+});

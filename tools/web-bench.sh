@@ -1,0 +1,28 @@
+#!/bin/bash
+# The browser build's figures beside the Linux build's (make bench-web):
+# download size, time to the first frame, and in play (SECONDS, 20) the frames
+# a second, the loop's time a frame and the CPU a second, Chromium's processes
+# against the Linux game and its X server in Xvfb.
+#   tools/web-bench.sh WEB_ZIP LINUX_GAME XWIN [SECONDS]
+set -u
+ZIP=$(realpath "$1")
+SECONDS_EACH=${4:-20}
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+echo "== the browser build (headless Chromium)"
+node "$here/tests/web/bench.mjs" "$ZIP" "$SECONDS_EACH" || exit 1
+
+echo "== the Linux build in Xvfb, in play for $SECONDS_EACH s"
+SCRATCH_NAME=web-bench source "$here/tests/e2e/lib.sh" "$2" "$3"
+start_x
+start_game
+start_playing
+# CPU seconds (user + system) of a process, from /proc.
+cpu() { awk '{ print ($14 + $15) / 100 }' "/proc/$1/stat"; }
+game0=$(cpu "$GAME_PID"); x0=$(cpu "$XVFB_PID"); t0=$(date +%s.%N)
+sleep "$SECONDS_EACH"
+game1=$(cpu "$GAME_PID"); x1=$(cpu "$XVFB_PID"); t1=$(date +%s.%N)
+awk -v g0="$game0" -v g1="$game1" -v x0="$x0" -v x1="$x1" -v t0="$t0" -v t1="$t1" 'BEGIN {
+  t = t1 - t0
+  printf "          CPU, ms a second: game %.1f, Xvfb %.1f\n", 1000 * (g1 - g0) / t, 1000 * (x1 - x0) / t
+}'
