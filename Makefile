@@ -212,6 +212,7 @@ playthrough: configure
 bench: build
 	tools/bench.sh $(BUILD)
 	tools/present_bench.sh $(BUILD)
+	tools/display_bench.sh $(BUILD)
 	@echo "== frame loop (12 s each)"
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 screen
 	@SDL_VIDEODRIVER=dummy ./$(BUILD)/bench/loop_rate 12 play

@@ -1,6 +1,7 @@
 // The command line: a handful of flags, each a whole word.
 #include "app/options.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -12,6 +13,21 @@
 #define MUGSLEY_VERSION "0"
 #endif
 
+namespace {
+
+// A scale as a number (1.5) or a percentage (150%); 0 when it is neither or
+// out of range.
+double scaleOf(const std::string& text) {
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '%' && end[1] == 0) v /= 100;
+    else if (end == text.c_str() || *end != 0) return 0;
+    return v >= MIN_SCALE && v <= MAX_SCALE ? v : 0;
+}
+
+}  // namespace
+
 Options parseOptions(const char* cmdLine) {
     Options o;
     std::istringstream words(cmdLine ? cmdLine : "");
@@ -21,7 +37,12 @@ Options parseOptions(const char* cmdLine) {
         else if (w == "--version") o.version = true;
         else if (w == "--fullscreen") o.fullscreen = true;
         else if (w == "--mute") o.mute = true;
-        else if (o.unknown.empty()) o.unknown = w;
+        else if (w == "--scale" || w.rfind("--scale=", 0) == 0) {
+            std::string value = w == "--scale" ? "" : w.substr(8);
+            if (w == "--scale") words >> value;
+            o.scale = scaleOf(value);
+            if (o.scale == 0 && o.badScale.empty()) o.badScale = value.empty() ? "nothing" : "'" + value + "'";
+        } else if (o.unknown.empty()) o.unknown = w;
     }
     return o;
 }
@@ -48,11 +69,13 @@ std::string usageText(const Places& where) {
     std::error_code ec;
     std::filesystem::path pictures = std::filesystem::absolute(where.media, ec);
     if (ec) pictures = where.media;
-    std::string text = "Usage: mugsley [--fullscreen] [--mute]\n"
+    std::string text = "Usage: mugsley [--fullscreen] [--mute] [--scale N]\n"
                        "       mugsley --help | --version\n"
                        "\n"
                        "  --fullscreen  start in full screen\n"
                        "  --mute        start with the sound off\n"
+                       "  --scale N     open the window N times its size (1.5 or 150%), for a\n"
+                       "                display whose scale the game cannot find out\n"
                        "  --help        show this help and stop\n"
                        "  --version     show the version and stop\n"
                        "\n"

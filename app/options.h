@@ -11,8 +11,14 @@ struct Options {
     bool version = false;     // --version
     bool fullscreen = false;  // --fullscreen: start in full screen
     bool mute = false;        // --mute: start with the sound off
+    double scale = 0;         // --scale N: the window's scale, where the display's cannot be known; 0 when not given
     std::string unknown;      // the first argument we do not know; empty when all were known
+    std::string badScale;     // what followed --scale when it was no scale we take
 };
+
+// The scales --scale takes.
+constexpr double MIN_SCALE = 0.5;
+constexpr double MAX_SCALE = 8;
 
 // Options from a command line as Windows hands it to WinMain: the arguments
 // after the program's name, separated by blanks.

@@ -8,6 +8,14 @@
 #include "app/places.h"
 #include "platform/fileops.h"
 
+namespace {
+
+// A size kept in the file is taken only within these bounds.
+constexpr int MIN_WINDOW = 16;
+constexpr int MAX_WINDOW = 16384;
+
+}  // namespace
+
 // The settings' folder. When it is the data folder, which start-up makes the
 // working folder, the plain relative name serves (on Windows the file calls
 // take narrow names, which a folder named in another script would not survive).
@@ -56,9 +64,15 @@ Settings loadSettings(const std::string& path) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
+        int w = 0, h = 0;
+        char extra = 0;
         if (line == "sound=on") s.mute = false;
         else if (line == "sound=off") s.mute = true;
-        else return complain("line " + std::to_string(lineNo) + " is not understood");
+        else if (std::sscanf(line.c_str(), "window=%dx%d%c", &w, &h, &extra) == 2 && w >= MIN_WINDOW && h >= MIN_WINDOW &&
+                 w <= MAX_WINDOW && h <= MAX_WINDOW) {
+            s.windowWidth = w;
+            s.windowHeight = h;
+        } else return complain("line " + std::to_string(lineNo) + " is not understood");
     }
     return s;
 }
@@ -67,7 +81,10 @@ bool saveSettings(const std::string& path, const Settings& s) {
     // The same one-step replace as the top scores: flushed, and over an
     // existing file on every system.
     FileProblem problem;
-    if (!replaceFile(path.c_str(), s.mute ? "sound=off\n" : "sound=on\n", &problem)) {
+    std::string text = s.mute ? "sound=off\n" : "sound=on\n";
+    if (s.windowWidth > 0 && s.windowHeight > 0)
+        text += "window=" + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight) + "\n";
+    if (!replaceFile(path.c_str(), text, &problem)) {
         std::cerr << "mugsley: " << path << ": " << problem.message << "; the sound setting is not remembered"
                   << std::endl;
         return false;

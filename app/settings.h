@@ -8,6 +8,9 @@
 
 struct Settings {
     bool mute = false;
+    // The window's client size as the player last left it, at 100 % scale;
+    // 0 by 0 when the player never changed it.
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // The folder of the player's settings (see places.h); every settings path starts here.

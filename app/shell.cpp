@@ -1,6 +1,8 @@
 #include "app/shell.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -62,7 +64,10 @@ void toggleMute() {
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
     // Without a folder of the player's, the setting goes nowhere.
-    if (noPlayerFolder.empty()) keepSettings(Settings{muted});
+    if (!noPlayerFolder.empty()) return;
+    Settings kept = loadSettings(settingsPath());
+    kept.mute = muted;
+    keepSettings(kept);
 }
 
 bool typeLetter(WPARAM param) {
@@ -156,8 +161,11 @@ void keyDown(WPARAM param) {
 LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) {
     switch (msg) {
     case WM_PAINT: {
+        // Uncovered or resized: the window gets the frame again at once, as
+        // idle frames send nothing (and Windows resizes in a loop of its own).
         PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (hwnd == window) repaintWindow(dc);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -176,7 +184,25 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_SIZE:
         if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused) togglePause();
+        if (param != SIZE_MINIMIZED) invalidateWindow();
+        if (param == SIZE_RESTORED && !comfort.view.fullscreen)
+            comfort.windowedClient = ClientSize{LOWORD(static_cast<std::uintptr_t>(lparam)),
+                                                HIWORD(static_cast<std::uintptr_t>(lparam))};
         return DefWindowProcA(hwnd, msg, param, lparam);
+    case WM_DPICHANGED: {
+        // Dragged to a display of another scale: the size Windows suggests
+        // keeps what the player sees the same size there.
+        const int dpi = LOWORD(param);
+        if (dpi > 0) {
+            comfort.scale *= static_cast<double>(dpi) / comfort.dpi;
+            comfort.dpi = dpi;
+        }
+        const RECT* r = reinterpret_cast<const RECT*>(lparam);
+        if (r && !comfort.view.fullscreen)
+            SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -204,18 +230,19 @@ void toggleFullscreen() {
         if (!GetWindowRect(window, &comfort.windowedRect) ||
             !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
             return;
+        // Set first: the sizes Windows tells during the switch are not the window's.
+        comfort.view.fullscreen = true;
         comfort.windowedStyle = GetWindowLongPtrA(window, GWL_STYLE);
         SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_VISIBLE));
         const RECT& m = monitor.rcMonitor;
         SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                      SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-        comfort.view.fullscreen = true;
     } else {
+        comfort.view.fullscreen = false;
         SetWindowLongPtrA(window, GWL_STYLE, comfort.windowedStyle);
         const RECT& r = comfort.windowedRect;
         SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-        comfort.view.fullscreen = false;
     }
 }
 
@@ -255,9 +282,75 @@ void processInput(MSG* msg) {
     }
 }
 
+double scaleOfDpi(int dpi) { return std::max(1.0, static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI); }
+
+ClientSize openingSize(double scale, ClientSize remembered, ClientSize room) {
+    const bool kept = remembered.width > 0 && remembered.height > 0;
+    const double w = kept ? remembered.width : WIDTH, h = kept ? remembered.height : HEIGHT;
+    ClientSize size{std::max(1, static_cast<int>(std::lround(w * scale))),
+                    std::max(1, static_cast<int>(std::lround(h * scale)))};
+    if (room.width <= 0 || room.height <= 0 || (size.width <= room.width && size.height <= room.height)) return size;
+    if (kept) return ClientSize{std::min(size.width, room.width), std::min(size.height, room.height)};
+    const RECT f = fitFrame(room.width, room.height);
+    return ClientSize{static_cast<int>(f.right - f.left), static_cast<int>(f.bottom - f.top)};
+}
+
+ClientSize windowSizeToKeep() {
+    const ClientSize& now = comfort.windowedClient;
+    if (now.width <= 0 || now.height <= 0 || now == comfort.openedClient) return ClientSize{};
+    return ClientSize{static_cast<int>(std::lround(now.width / comfort.scale)),
+                      static_cast<int>(std::lround(now.height / comfort.scale))};
+}
+
+namespace {
+
+// The window made the size it opens at: the display's scale (or the one asked
+// for) and the size the player left it at, within the display's work area.
+void sizeForDisplay(HWND hwnd, DWORD style) {
+    HDC dc = GetDC(hwnd);
+    comfort.dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : USER_DEFAULT_SCREEN_DPI;
+    if (comfort.dpi <= 0) comfort.dpi = USER_DEFAULT_SCREEN_DPI;
+    ReleaseDC(hwnd, dc);
+    comfort.scale = comfort.askedScale > 0 ? comfort.askedScale : scaleOfDpi(comfort.dpi);
+
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    ClientSize room;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    const bool known = GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (known)
+        room = ClientSize{static_cast<int>(work.right - work.left - (frame.right - frame.left)),
+                          static_cast<int>(work.bottom - work.top - (frame.bottom - frame.top))};
+    const ClientSize size = openingSize(comfort.scale, comfort.remembered, room);
+    if (!(size == ClientSize{WIDTH, HEIGHT})) {  // else the design's window, as it was made
+        RECT outer = {0, 0, size.width, size.height};
+        AdjustWindowRectEx(&outer, style, FALSE, 0);
+        SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Grown where it was placed: moved back onto the display if it spills over.
+        RECT placed = {};
+        if (known && GetWindowRect(hwnd, &placed)) {
+            const long dx = std::max(work.left - placed.left, std::min(0L, static_cast<long>(work.right - placed.right)));
+            const long dy = std::max(work.top - placed.top, std::min(0L, static_cast<long>(work.bottom - placed.bottom)));
+            if (dx != 0 || dy != 0)
+                SetWindowPos(hwnd, nullptr, placed.left + dx, placed.top + dy, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    RECT client = {};
+    if (GetClientRect(hwnd, &client))
+        comfort.openedClient = comfort.windowedClient =
+            ClientSize{static_cast<int>(client.right), static_cast<int>(client.bottom)};
+}
+
+}  // namespace
+
 HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
     const char CLASS_NAME[] = "Mugsley";
     WNDCLASSA wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;  // any resize repaints the whole window: the frame is scaled
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -270,12 +363,15 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
     createFonts();
 
     // The outer size that gives a client area of exactly WIDTH by HEIGHT with
-    // whatever frame this style gets.
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    // whatever frame this style gets. It shows once sized for its display.
+    const DWORD style = WS_OVERLAPPEDWINDOW;
     RECT outer = {0, 0, WIDTH, HEIGHT};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     window = CreateWindowExA(0, CLASS_NAME, "Mugsley by Vellacourt", style, CW_USEDEFAULT, CW_USEDEFAULT,
                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    if (!window) return nullptr;
+    sizeForDisplay(window, style);
+    ShowWindow(window, SW_SHOW);
     return window;
 }
 
@@ -299,7 +395,7 @@ void frameIteration(MSG* msg) {
     processInput(msg);
     showCursorForPlay();
     const bool hadRecord = record;
-    render(comfort.view);
+    showFrame(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
 }
 
@@ -316,6 +412,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     const Options options = parseOptions(cmdLine);
     if (!options.unknown.empty()) {
         showError("mugsley: unknown option '" + options.unknown + "'\n" + usageText(places()));
+        return 2;
+    }
+    if (!options.badScale.empty()) {
+        showError("mugsley: --scale takes a number from 0.5 to 8 (or 50% to 800%), not " + options.badScale + "\n" +
+                  usageText(places()));
         return 2;
     }
     if (options.help) {
@@ -345,6 +446,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
 
+    // Without a folder of the player's, nothing is read.
+    const Settings settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
+    comfort.askedScale = options.scale;
+    comfort.remembered = ClientSize{settings.windowWidth, settings.windowHeight};
+
     if (openGameWindow(currentInstance, WindowProcessMessages) == nullptr) {
         // Running blind would only burn the player's time: say why and stop.
         showError("mugsley: cannot open the game window (" + windowSystemError() +
@@ -362,8 +468,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     MSG msg = {};
     loadPictures();
     initializeGraphics();
-    startSound(places().media / SOUND_FOLDER,
-               options.mute || (noPlayerFolder.empty() && loadSettings(settingsPath()).mute));
+    startSound(places().media / SOUND_FOLDER, options.mute || settings.mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
     applyTestSeam();
@@ -374,6 +479,15 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     frameLoop(&msg);
     timeEndPeriod(1);
     stopSound();
+
+    // A window the player made another size opens at that size next time.
+    const ClientSize keep = windowSizeToKeep();
+    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
+        Settings kept = loadSettings(settingsPath());
+        kept.windowWidth = keep.width;
+        kept.windowHeight = keep.height;
+        keepSettings(kept);
+    }
 
     Gdiplus::GdiplusShutdown(gdiplusToken);
     std::cout.rdbuf(sbuf);

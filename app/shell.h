@@ -14,8 +14,20 @@ extern "C" int WinMain(HINSTANCE currentInstance, HINSTANCE previousInstance, LP
 // Start-up's window, for WinMain and for whatever else drives the frame code:
 // the class "Mugsley" registered with the given procedure, the fonts created
 // (GDI+ must be started) and the window opened with a client area of WIDTH by
-// HEIGHT whatever its frame. Also kept in `window`; nullptr when refused.
+// HEIGHT whatever its frame, times comfort.scale when that is not 1 (see
+// openingSize). Also kept in `window`; nullptr when refused.
 HWND openGameWindow(HINSTANCE instance, WNDPROC procedure);
+
+struct ClientSize {
+    int width = 0, height = 0;
+    bool operator==(const ClientSize&) const = default;
+};
+// The client size the window opens at: the frame times the scale, or the size
+// the player left it at (kept at 100 %) times the scale when there is one;
+// made smaller to fit `room`, the frame's proportions kept, when too large.
+ClientSize openingSize(double scale, ClientSize remembered, ClientSize room);
+// The scale of a display of the given dots per inch: never below 100 %.
+double scaleOfDpi(int dpi);
 
 // Drains the message queue, handing every message to the window procedure.
 void processInput(MSG* msg);
@@ -40,6 +52,15 @@ struct Comfort {
     RECT windowedRect{};
     bool cursorHidden = false;
     WORD padHeld[XUSER_MAX_COUNT] = {};  // each pad's buttons last frame, the stick as the D-pad
+    // The window's scale: the display's (its dots per inch over 96), or the
+    // one asked for with --scale (askedScale, 0 when none). The size the
+    // player left the window at, at 100 %, is kept for the next start.
+    double askedScale = 0;
+    double scale = 1;
+    int dpi = USER_DEFAULT_SCREEN_DPI;
+    ClientSize remembered;      // as read at start-up
+    ClientSize openedClient;    // the client size the window opened at
+    ClientSize windowedClient;  // the client size in the window (neither maximised nor full screen)
 };
 extern Comfort comfort;
 
@@ -48,5 +69,8 @@ bool inPlay();
 // Pauses a game in play, or resumes a paused one as if no time had passed.
 void togglePause();
 void toggleFullscreen();
+// The size to keep for the next start when the player changed the window's
+// size: the client size at 100 %; 0 by 0 when it stays as it opened.
+ClientSize windowSizeToKeep();
 // Once per frame: presses on the pads act like their keys.
 void pollGamepads();

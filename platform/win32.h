@@ -30,6 +30,9 @@ using LPCSTR = const char*;
 using LPSTR = char*;
 using WORD = std::uint16_t;
 using LONG_PTR = std::intptr_t;
+using LONG = std::int32_t;
+using BYTE = std::uint8_t;
+using HANDLE = void*;
 
 struct Win32Window;
 struct Win32DC;
@@ -39,6 +42,7 @@ using HDC = Win32DC*;
 using HGDIOBJ = Win32Object*;
 using HBITMAP = Win32Object*;
 using HBRUSH = Win32Object*;
+using HRGN = Win32Object*;
 using HINSTANCE = void*;
 using HMONITOR = void*;
 using HMENU = void*;
@@ -88,6 +92,30 @@ struct MONITORINFO {
     DWORD dwFlags;
 };
 
+// A 32-bit bitmap whose pixels the caller reads and writes in place.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: the top row first
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -106,13 +134,18 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+// The window went to a display of another scale: the new dots per inch in
+// both words of wParam, the rectangle the system suggests behind lParam.
+constexpr UINT WM_DPICHANGED = 0x02E0;
 
 // WM_ACTIVATE's low word and WM_SIZE's wParam.
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -145,6 +178,7 @@ inline const HWND HWND_TOP = nullptr;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
@@ -154,6 +188,19 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+constexpr int USER_DEFAULT_SCREEN_DPI = 96;
+// Regions: what CombineRgn and SelectClipRgn make of them, and how to combine.
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_OR = 2;
 inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(32512);
 inline LPCSTR MAKEINTRESOURCEA(int id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id & 0xFFFF)); }
 constexpr int COLOR_MENU = 4;
@@ -197,6 +244,13 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
 // The pointer shows while the display count is 0 or more.
 int ShowCursor(BOOL show);
+// SW_SHOW and SW_HIDE; SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE where the window system can.
+constexpr int SW_HIDE = 0;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+BOOL ShowWindow(HWND hwnd, int command);
 
 // Message queue. PeekMessageA pumps SDL events into the queue before it looks.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
@@ -214,6 +268,12 @@ int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Top-down (negative height) 32-bit BI_RGB bitmaps only; *bits gets the
+// pixels, 0x00RRGGBB words (in a browser, the canvas's own byte order), the
+// top row first, rows width words apart.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// Drawing still pending reaches the bitmaps before their pixels are read.
+BOOL GdiFlush();
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 int SetBkMode(HDC dc, int mode);
@@ -225,6 +285,20 @@ int SetStretchBltMode(HDC dc, int mode);
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop);
+
+// Clipping: a region of rectangles, selected into a device context as a copy,
+// limits FillRect, BitBlt and StretchBlt to it; a null region lifts it. A
+// stretch clipped to a part of its rectangle gives that part the very pixels
+// the whole stretch would. Regions are deleted with DeleteObject.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// RGN_OR only: dest becomes the union of a and b.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+int SelectClipRgn(HDC dc, HRGN region);
+
+// LOGPIXELSX and LOGPIXELSY: the dots per inch the desktop asks for on the
+// display of a window's context, or of the first display for any other;
+// USER_DEFAULT_SCREEN_DPI at 100 %.
+int GetDeviceCaps(HDC dc, int index);
 
 void Sleep(DWORD ms);
 
@@ -242,3 +316,11 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // frame loop's pacing, finer than Sleep's milliseconds. A browser gets the
 // thread back meanwhile, as it does during every Sleep.
 void sleepUntil(std::chrono::steady_clock::time_point deadline);
+
+// Our own, on every system: the picture in `from` of src's bitmap stretched
+// into `onto` of dest, drawn only within the `count` rectangles of `parts`,
+// each pixel exactly as the whole stretch gives it, so a window is brought up
+// to date a changed part at a time without seams (a clipped StretchBlt does
+// not promise that). HALFTONE blends smoothly, COLORONCOLOR takes the nearest
+// pixel. src holds a 32-bit top-down bitmap made by CreateDIBSection.
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode);

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "leaderboard/screen.h"
+#include "leaderboard/topscores.h"
 #include "render/card.h"
 
 using Gdiplus::Color;
@@ -14,6 +15,7 @@ using Gdiplus::SolidBrush;
 HWND window = nullptr;
 HDC backbufferDC = nullptr;
 HBITMAP backbufferBitmap = nullptr;
+std::uint32_t* backbufferBits = nullptr;
 Notice notice;
 
 namespace {
@@ -58,7 +60,18 @@ Bitmap* clientPicture(int posizione, int birre) {
 void initializeGraphics() {
     HDC windowDC = GetDC(window);
     backbufferDC = CreateCompatibleDC(windowDC);
-    backbufferBitmap = CreateCompatibleBitmap(windowDC, WIDTH, HEIGHT);
+    // A bitmap of the screen's 32-bit format whose pixels the present reads
+    // in place, to send only what changed.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = WIDTH;
+    info.bmiHeader.biHeight = -HEIGHT;  // the top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    backbufferBitmap = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    backbufferBits = static_cast<std::uint32_t*>(bits);
     SelectObject(backbufferDC, backbufferBitmap);
     SetBkMode(backbufferDC, TRANSPARENT);
     ReleaseDC(window, windowDC);
@@ -143,25 +156,6 @@ namespace {
 constexpr int PANEL_W = 320, PANEL_H = 120;
 constexpr int PANEL_X = (WIDTH - PANEL_W) / 2, PANEL_Y = (HEIGHT - PANEL_H) / 2;
 
-// Black bars around the scaled frame, then the frame itself.
-void presentScaled(HDC windowDC) {
-    RECT client;
-    if (!GetClientRect(window, &client)) return;
-    const RECT f = fitFrame(client.right, client.bottom);
-    if (f.right <= f.left || f.bottom <= f.top) return;
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    const RECT bars[] = {{0, 0, client.right, f.top},
-                         {0, f.bottom, client.right, client.bottom},
-                         {0, f.top, f.left, f.bottom},
-                         {f.right, f.top, client.right, f.bottom}};
-    for (const RECT& r : bars) FillRect(windowDC, &r, black);
-    DeleteObject(black);
-    SetStretchBltMode(windowDC, HALFTONE);
-    SetBrushOrgEx(windowDC, 0, 0, nullptr);
-    StretchBlt(windowDC, f.left, f.top, f.right - f.left, f.bottom - f.top, backbufferDC, 0, 0, WIDTH, HEIGHT,
-               SRCCOPY);
-}
-
 }  // namespace
 
 void drawPaused(Graphics* gf) {
@@ -172,30 +166,79 @@ void drawPaused(Graphics* gf) {
     centredLine(gf, L"press Esc or P to play on", font3, WIDTH / 2.0f, PANEL_Y + 70, WIDTH, card::INK);
 }
 
-RECT fitFrame(int width, int height) {
-    if (width <= 0 || height <= 0) return RECT{0, 0, 0, 0};
-    long w, h;
-    if (static_cast<long long>(width) * HEIGHT >= static_cast<long long>(height) * WIDTH) {
-        h = height;  // wider than the frame: bars left and right
-        w = static_cast<long>((static_cast<long long>(height) * WIDTH + HEIGHT / 2) / HEIGHT);
-    } else {
-        w = width;
-        h = static_cast<long>((static_cast<long long>(width) * HEIGHT + WIDTH / 2) / WIDTH);
+FrameContent frameContent(const View& view) {
+    FrameContent c;
+    c.level = level;
+    c.points = hero.points;
+    c.lives = hero.lives;
+    c.readout = cont % 50 == 0 ? milliseconds : milliseconds2;  // as drawScene takes it
+    c.start = start;
+    c.levelPassed = nuovoLivello;
+    c.heroPos = hero.pos;
+    c.nBoccali = nBoccali;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        c.posizione[i] = tavoli[i].posizione;
+        c.posBarMan[i][0] = posBarMan[i][0];
+        c.posBarMan[i][1] = posBarMan[i][1];
+        c.posyClients[i] = POSY_CLIENTS[i];
+        c.posyDrinks[i] = POSY_DRINKS[i];
+        for (int j = 0; j < NUM_CLIENTS; ++j) {
+            const clients& k = tavoli[i].clienti[j];
+            if (k.attivo == 1) c.customers[i][j] = {k.posx, k.birreRichieste};
+        }
+        for (int j = 0; j < nBoccali && j < NUM_DRINK_SLOTS; ++j) {
+            const drink& d = tavoli[i].boccali[j];
+            if (d.attivo == 1) c.mugs[i][j] = d.posx + 1;
+        }
     }
-    const long x = (width - w) / 2, y = (height - h) / 2;
-    return RECT{x, y, x + w, y + h};
+    if (hero.lives == 0) {
+        // classifica draws these, and reads and saves the table by the flags.
+        c.board = true;
+        c.nick = hero.nick;
+        for (int i = 0; i < TOP_ROWS; ++i) {
+            c.names[i] = n2[i];
+            c.scores[i] = punteggi2[i];
+        }
+        c.row = m;
+        c.read = classificaLetta;
+        c.placed = record;
+        c.confirmed = repeat;
+        c.savePending = scritturaClassificaAggiornata;
+        c.trouble = static_cast<int>(tableTrouble.kind);
+        c.troubleReason = tableTrouble.reason;
+    }
+    if (noticeShowing(adesso())) c.notice = notice.text;
+    c.paused = view.paused;
+    return c;
 }
 
-void switchBuffer(const View& view) {
-    HDC windowDC = GetDC(window);
-    if (view.fullscreen)
-        presentScaled(windowDC);
-    else
-        BitBlt(windowDC, 0, 0, WIDTH, HEIGHT, backbufferDC, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDC);
+namespace {
+
+// The contents of the frame now in the back buffer; nothing before the first.
+bool composed = false;
+FrameContent composedContent;
+
+void compose(FrameContent content, const View& view);
+
+}  // namespace
+
+void showFrame(const View& view) {
+    FrameContent now = frameContent(view);
+    if (!composed || !(now == composedContent)) {
+        compose(std::move(now), view);
+        return;
+    }
+    if (windowInvalid()) switchBuffer(view);
 }
 
-void render(const View& view) {
+void render(const View& view) { compose(frameContent(view), view); }
+
+namespace {
+
+void compose(FrameContent content, const View& view) {
+    // Taken before drawing: the leaderboard changes what it reads as it draws.
+    composedContent = std::move(content);
+    composed = true;
     Graphics gf(backbufferDC);
     const RECT frame = {0, 0, WIDTH, HEIGHT};
     HBRUSH fill = CreateSolidBrush(RGB(40, 151, 151));
@@ -213,3 +256,5 @@ void render(const View& view) {
     if (view.paused) drawPaused(&gf);
     switchBuffer(view);
 }
+
+}  // namespace

@@ -13,7 +13,7 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 
 # Headers of a system, not of the language: only the platform layer may see
 # them (the contracts, in their branch for that system, and the backends).
-SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|pthread|direct|io|pwd|emscripten)[.]h|sys/.*|emscripten/.*)>$'
+SYSTEM='^<((windows|mmsystem|objidl|gdiplus|xinput|dsound|mmdeviceapi|audioclient|unistd|fcntl|signal|sched|dlfcn|poll|pthread|direct|io|pwd|emscripten)[.]h|sys/.*|emscripten/.*)>$'
 BESIDE='^(tests|bench|tools)/'    # tests, benchmarks and tools reach into every layer
 DRAWING='^("render/|"leaderboard/screen[.]h"|"platform/(win32|gdiplus|sdl/)|"app/|<SDL|<gdiplus[.]h>)'
 

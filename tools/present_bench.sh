@@ -47,6 +47,6 @@ close_game
 echo "== present path, CPU ms per second of wall time (one Xvfb, load $(cut -d' ' -f1 /proc/loadavg))"
 awk -v b="$bare_ms" -v s="$screen_ms" -v p="$play_ms" -v bx="$bare_x" -v sx="$screen_x" -v px="$play_x" 'BEGIN {
   printf "bare window, full fill at 60 Hz  %6.1f                                     X server %6.1f\n", b, bx
-  printf "game, start screen               %6.1f   ratio %.3f (goal at most 0.1)   X server %6.1f\n", s, s / b, sx
-  printf "game, in play                    %6.1f   ratio %.3f (goal at most 0.4)   X server %6.1f\n", p, p / b, px
+  printf "game, start screen               %6.1f   ratio %.3f (goal at most 0.03)  X server %6.1f\n", s, s / b, sx
+  printf "game, in play                    %6.1f   ratio %.3f (goal at most 0.15)  X server %6.1f\n", p, p / b, px
 }'

@@ -10,7 +10,7 @@ packages=(
   g++ cmake make pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick libxtst-dev
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick libxtst-dev libxdamage-dev libxml2-utils
   clang libclang-rt-14-dev
   libcairo2-dev libjpeg62-turbo-dev
   g++-mingw-w64-x86-64-posix wine wine64 time nsis

@@ -6,9 +6,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include "platform/stretch.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -19,9 +25,10 @@
 #include <vector>
 
 struct Win32Object {
-    enum Kind { Bitmap, Brush } kind;
+    enum Kind { Bitmap, Brush, Region } kind;
     SDL_Surface* surface = nullptr;  // Bitmap
     COLORREF colour = 0;             // Brush
+    std::vector<RECT> rects{};       // Region: their union, overlaps allowed
     int selections = 0;              // memory DCs holding this bitmap
 };
 
@@ -34,6 +41,15 @@ struct Win32Window {
     bool wholeSurfaceStale = true;  // erased since the last update: show all of it
     SDL_Surface* presented = nullptr;  // the surface last shown whole; another one is shown whole
     DWORD style = 0;
+    int dpi = USER_DEFAULT_SCREEN_DPI;  // as last told to the procedure
+    RECT dpiSuggestion{};               // what WM_DPICHANGED's lParam points at
+    // Where there is a GPU the window is drawn by a renderer, not on its
+    // surface: what it shows is kept in `canvas`, shown when its context is
+    // released; `picture` holds the pictures copied or stretched into it.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* canvas = nullptr;
+    SDL_Texture* picture = nullptr;
+    bool canvasChanged = false;
 };
 
 struct Win32DC {
@@ -42,6 +58,8 @@ struct Win32DC {
     HGDIOBJ brush = nullptr;
     int bkMode = OPAQUE;
     int stretchMode = COLORONCOLOR;
+    bool clipped = false;
+    std::vector<RECT> clip;  // with clipped: drawing reaches only these
 };
 
 namespace {
@@ -110,18 +128,136 @@ Uint32 surfaceColour(const SDL_Surface* s, COLORREF c) {
     return SDL_MapRGBA(s->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
 }
 
-// The surface of a live window, valid until the next resize.
+// The surface of a live window, valid until the next resize; none for a
+// window a renderer draws.
 SDL_Surface* windowSurface(HWND hwnd) {
-    if (!alive(hwnd)) return nullptr;
+    if (!alive(hwnd) || hwnd->renderer) return nullptr;
     return SDL_GetWindowSurface(hwnd->sdl);
+}
+
+bool drawnByGpu(HWND hwnd) { return alive(hwnd) && hwnd->renderer; }
+
+void fillCanvas(HWND hwnd, COLORREF c, const SDL_Rect* r);
+
+// The canvas of a window a renderer draws, made again at the window's size
+// in pixels (its contents lost, as a resized window's are).
+SDL_Texture* canvasOf(HWND hwnd) {
+    int w = 0, h = 0, cw = -1, ch = -1;
+    SDL_GetRendererOutputSize(hwnd->renderer, &w, &h);
+    if (hwnd->canvas) SDL_QueryTexture(hwnd->canvas, nullptr, nullptr, &cw, &ch);
+    if (cw != w || ch != h) {
+        if (hwnd->canvas) SDL_DestroyTexture(hwnd->canvas);
+        hwnd->canvas = SDL_CreateTexture(hwnd->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         std::max(1, w), std::max(1, h));
+        COLORREF colour;
+        if (hwnd->canvas && brushColour(hwnd->background, &colour)) fillCanvas(hwnd, colour, nullptr);
+    }
+    return hwnd->canvas;
+}
+
+// Drawing on the canvas, clipped to each rectangle in turn.
+template <typename Draw>
+void onCanvas(HWND hwnd, const std::vector<SDL_Rect>& parts, Draw draw) {
+    SDL_Texture* canvas = canvasOf(hwnd);
+    if (!canvas || parts.empty()) return;
+    SDL_SetRenderTarget(hwnd->renderer, canvas);
+    for (const SDL_Rect& r : parts) {
+        SDL_RenderSetClipRect(hwnd->renderer, &r);
+        draw();
+    }
+    SDL_RenderSetClipRect(hwnd->renderer, nullptr);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    hwnd->canvasChanged = true;
+}
+
+void fillCanvas(HWND hwnd, COLORREF c, const SDL_Rect* r) {
+    SDL_SetRenderTarget(hwnd->renderer, hwnd->canvas);
+    SDL_SetRenderDrawColor(hwnd->renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
+    SDL_RenderFillRect(hwnd->renderer, r);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    hwnd->canvasChanged = true;
+}
+
+// The canvas to the screen, when anything was drawn on it since.
+void showCanvas(HWND hwnd) {
+    if (!drawnByGpu(hwnd) || !hwnd->canvasChanged || !canvasOf(hwnd)) return;
+    SDL_RenderCopy(hwnd->renderer, hwnd->canvas, nullptr, nullptr);
+    SDL_RenderPresent(hwnd->renderer);
+    hwnd->canvasChanged = false;
+}
+
+// The picture texture holding `area` of a surface, made at the surface's size.
+SDL_Texture* pictureOf(HWND hwnd, SDL_Surface* from, const SDL_Rect& area) {
+    int w = -1, h = -1;
+    if (hwnd->picture) SDL_QueryTexture(hwnd->picture, nullptr, nullptr, &w, &h);
+    if (w != from->w || h != from->h) {
+        if (hwnd->picture) SDL_DestroyTexture(hwnd->picture);
+        hwnd->picture = SDL_CreateTexture(hwnd->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          from->w, from->h);
+        if (!hwnd->picture) return nullptr;
+    }
+    SDL_UpdateTexture(hwnd->picture, &area,
+                      static_cast<const Uint8*>(from->pixels) + area.y * from->pitch + area.x * 4, from->pitch);
+    return hwnd->picture;
 }
 
 void eraseBackground(HWND hwnd) {
     COLORREF colour;
+    if (drawnByGpu(hwnd)) {
+        if (canvasOf(hwnd) && brushColour(hwnd->background, &colour)) fillCanvas(hwnd, colour, nullptr);
+        return;
+    }
     SDL_Surface* surface = windowSurface(hwnd);
     if (!surface || !brushColour(hwnd->background, &colour)) return;
     SDL_FillRect(surface, nullptr, surfaceColour(surface, colour));
     hwnd->wholeSurfaceStale = true;
+}
+
+int displayOf(HWND hwnd) {
+    const int d = SDL_GetWindowDisplayIndex(hwnd->sdl);
+    return d < 0 ? 0 : d;
+}
+
+// The scale the desktop sets on X11: Xft.dpi among the X resources, where
+// desktops put the scale the player chose. libX11 is asked only when SDL has
+// already loaded it; 0 when there is no such setting.
+int xftDpi(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    using Resources = char* (*)(Display*);
+    static const Resources resources = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<Resources>(dlsym(x11, "XResourceManagerString")) : nullptr;
+    }();
+    const char* text = resources ? resources(info.info.x11.display) : nullptr;
+    for (const char* at = text; at && *at;) {
+        if (std::strncmp(at, "Xft.dpi:", 8) == 0) {
+            const double dpi = std::strtod(at + 8, nullptr);
+            return dpi >= 24 && dpi <= 960 ? static_cast<int>(std::lround(dpi)) : 0;
+        }
+        at = std::strchr(at, '\n');
+        if (at) ++at;
+    }
+    return 0;
+}
+
+// A display's size in inches is a hint, not the player's choice: it counts
+// only in whole quarter steps above 100 %.
+int physicalDpi(int display) {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) return USER_DEFAULT_SCREEN_DPI;
+    const int quarter = USER_DEFAULT_SCREEN_DPI / 4;
+    return std::max(USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi / quarter) * quarter);
+}
+
+// On X11 the game scales for the desktop; elsewhere (Wayland) the window
+// system scales a window that does not say it can, as here: 100 % for us.
+int dpiOf(HWND hwnd) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::strcmp(video, "x11") != 0) return USER_DEFAULT_SCREEN_DPI;
+    const int xft = xftDpi(hwnd->sdl);
+    return xft > 0 ? xft : physicalDpi(displayOf(hwnd));
 }
 
 HWND windowById(Uint32 id) {
@@ -152,6 +288,20 @@ bool pending(HWND hwnd, UINT message) {
     for (const MSG& m : desktop().queue)
         if (m.hwnd == hwnd && m.message == message) return true;
     return false;
+}
+
+// Moved to a display of another scale: the procedure hears of it with the
+// window's size scaled by the change, as Windows suggests it.
+void dpiMayHaveChanged(HWND hwnd) {
+    const int now = dpiOf(hwnd);
+    if (now == hwnd->dpi) return;
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    const long w = std::lround(static_cast<double>(outer.right - outer.left) * now / hwnd->dpi);
+    const long h = std::lround(static_cast<double>(outer.bottom - outer.top) * now / hwnd->dpi);
+    hwnd->dpiSuggestion = RECT{outer.left, outer.top, outer.left + w, outer.top + h};
+    hwnd->dpi = now;
+    post(hwnd, WM_DPICHANGED, static_cast<WPARAM>(now | (now << 16)), reinterpret_cast<LPARAM>(&hwnd->dpiSuggestion));
 }
 
 // Windows virtual-key code of a key: letters and digits by what the layout
@@ -247,10 +397,24 @@ void translate(const SDL_Event& e) {
             if (!pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            eraseBackground(hwnd);
-            post(hwnd, WM_SIZE, 0,
-                 static_cast<LPARAM>((e.window.data1 & 0xFFFF) | ((e.window.data2 & 0xFFFF) << 16)));
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+            // Every change of size or state tells the procedure the client
+            // size and whether the window is maximised, as Windows does.
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) eraseBackground(hwnd);
+            const bool maximised = e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                                   (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                                    (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_MAXIMIZED));
+            post(hwnd, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 static_cast<LPARAM>((client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16)));
             if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            break;
+        }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            dpiMayHaveChanged(hwnd);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             eraseBackground(hwnd);
@@ -270,6 +434,16 @@ void translate(const SDL_Event& e) {
         }
         break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // A renderer's canvas was lost: its windows are painted again.
+        for (auto& w : desktop().windows) {
+            if (!drawnByGpu(w.get())) continue;
+            if (e.type == SDL_RENDER_DEVICE_RESET) w->canvas = w->picture = nullptr;  // gone with the device
+            eraseBackground(w.get());
+            if (!pending(w.get(), WM_PAINT)) post(w.get(), WM_PAINT);
+        }
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         WPARAM vk = virtualKey(e.key.keysym);
@@ -293,8 +467,45 @@ void translate(const SDL_Event& e) {
     }
 }
 
+// Whether the X server may have sent something: Xlib holds events already
+// read, or the connection has bytes waiting. Anything else (no X11, no window
+// yet) counts as yes.
+bool xMayHaveSent() {
+    struct Xlib {
+        int (*queued)(Display*, int) = nullptr;
+        int (*connection)(Display*) = nullptr;
+    };
+    static const Xlib x = [] {
+        Xlib found;
+        if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+            found.queued = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XEventsQueued"));
+            found.connection = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XConnectionNumber"));
+        }
+        return found;
+    }();
+    SDL_Window* any = nullptr;
+    for (auto& w : desktop().windows)
+        if (alive(w.get())) any = w->sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!any || !x.queued || !x.connection || !SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    if (x.queued(display, 0 /* QueuedAlready */) > 0) return true;
+    pollfd readable{x.connection(display), POLLIN, 0};
+    return poll(&readable, 1, 0) != 0;
+}
+
 void pumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    // SDL reads the X connection several times over for each look, which is
+    // most of what an idle frame costs: it looks when the server has sent
+    // something or SDL holds events, and at least every few rounds for what
+    // comes another way (a signal to stop, a focus change it held back).
+    constexpr unsigned LOOK_AT_LEAST_EVERY = 6;
+    static unsigned rounds = 0;
+    const bool held = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (!held && ++rounds % LOOK_AT_LEAST_EVERY != 0 && !xMayHaveSent()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
 }
@@ -303,6 +514,36 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
     if (hwnd && m.hwnd != hwnd) return false;
     if (lo == 0 && hi == 0) return true;
     return m.message >= lo && m.message <= hi;
+}
+
+// Rectangles of a drawing call that the context's clip lets through, inside
+// the surface it draws on.
+std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, int width, int height) {
+    std::vector<SDL_Rect> out;
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&area, &whole, &inside)) return out;
+    if (!dc->clipped) {
+        out.push_back(inside);
+        return out;
+    }
+    for (const RECT& c : dc->clip) {
+        const SDL_Rect r{static_cast<int>(c.left), static_cast<int>(c.top), static_cast<int>(c.right - c.left),
+                         static_cast<int>(c.bottom - c.top)};
+        SDL_Rect both;
+        if (SDL_IntersectRect(&r, &inside, &both)) out.push_back(both);
+    }
+    return out;
+}
+
+std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, const SDL_Surface* s) {
+    return allowed(dc, area, s->w, s->h);
+}
+
+std::vector<SDL_Rect> allowedOnCanvas(HDC dc, const SDL_Rect& area) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(dc->window->renderer, &w, &h);
+    return allowed(dc, area, w, h);
 }
 
 bool sameRgbLayout(const SDL_PixelFormat* f) {
@@ -314,6 +555,66 @@ SDL_Surface* anySurface(HDC dc) {
     if (!dc) return nullptr;
     if (dc->window) return windowSurface(dc->window);
     return dc->bitmap ? dc->bitmap->surface : nullptr;
+}
+
+// Shows the given parts of a window's surface; all of it when the window
+// system holds anything else than what the surface held when last shown.
+void showParts(HWND hwnd, SDL_Surface* surface, const std::vector<SDL_Rect>& parts) {
+    if (hwnd->wholeSurfaceStale || hwnd->presented != surface) {
+        SDL_UpdateWindowSurface(hwnd->sdl);
+        hwnd->wholeSurfaceStale = false;
+        hwnd->presented = surface;
+    } else if (!parts.empty()) {
+        SDL_UpdateWindowSurfaceRects(hwnd->sdl, parts.data(), static_cast<int>(parts.size()));
+    }
+}
+
+// Whether the X server can hand drawing to a GPU: a direct rendering
+// extension (Mesa's DRI, NVIDIA's own GLX). Xvfb and a remote display have
+// none, and drawing through a renderer there only adds work.
+bool xServerHasGpu(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    using Query = int (*)(Display*, const char*, int*, int*, int*);
+    static const Query query = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<Query>(dlsym(x11, "XQueryExtension")) : nullptr;
+    }();
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
+
+// A renderer that draws with the processor after all (Mesa's llvmpipe).
+bool rendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name) return true;
+    for (const char* software : {"llvmpipe", "softpipe", "Software", "swrast", "SWR"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// Where there is a GPU the frame is stretched on it: a renderer for the
+// window, else nullptr and the window surface. SDL_RENDER_DRIVER, when set,
+// asks for a renderer of its own (the software one too, for the tests).
+SDL_Renderer* gpuRendererFor(SDL_Window* window) {
+    const bool asked = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool likely = video && (std::strcmp(video, "wayland") == 0 || xServerHasGpu(window));
+    if (!asked && !likely) return nullptr;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, asked ? 0 : SDL_RENDERER_ACCELERATED);
+    if (r && !asked && rendersInSoftware(r)) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r;
 }
 
 }  // namespace
@@ -374,9 +675,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     if (!(style & WS_VISIBLE)) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", px, py, clientW, clientH, flags);
     if (!sdl) return nullptr;
-    if (cls->second.icon) SDL_SetWindowIcon(sdl, static_cast<SDL_Surface*>(cls->second.icon));
-
     auto w = std::make_unique<Win32Window>();
+    w->renderer = gpuRendererFor(sdl);  // may make the X window again
+    if (cls->second.icon) SDL_SetWindowIcon(sdl, static_cast<SDL_Surface*>(cls->second.icon));
     w->sdl = sdl;
     w->id = SDL_GetWindowID(sdl);
     w->proc = cls->second.proc;
@@ -387,6 +688,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     auto dc = std::make_unique<Win32DC>();
     dc->window = hwnd;
     desktop().windowDCs[hwnd] = std::move(dc);
+    hwnd->dpi = dpiOf(hwnd);
     eraseBackground(hwnd);
     return hwnd;
 }
@@ -395,6 +697,9 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!alive(hwnd)) return FALSE;
     // The procedure sees WM_DESTROY while the handle still works.
     hwnd->proc(hwnd, WM_DESTROY, 0, 0);
+    if (hwnd->renderer) SDL_DestroyRenderer(hwnd->renderer);  // its textures with it
+    hwnd->renderer = nullptr;
+    hwnd->canvas = hwnd->picture = nullptr;
     SDL_DestroyWindow(hwnd->sdl);
     hwnd->sdl = nullptr;
     hwnd->destroyed = true;
@@ -406,7 +711,8 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     if (!alive(hwnd) || !rect) return FALSE;
     int w = 0, h = 0;
-    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    if (hwnd->renderer) SDL_GetRendererOutputSize(hwnd->renderer, &w, &h);
+    else SDL_GetWindowSize(hwnd->sdl, &w, &h);
     *rect = RECT{0, 0, w, h};
     return TRUE;
 }
@@ -457,7 +763,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) {
+    showCanvas(hwnd);
+    return TRUE;
+}
 
 HDC GetDC(HWND hwnd) {
     if (!alive(hwnd)) return nullptr;
@@ -465,7 +774,11 @@ HDC GetDC(HWND hwnd) {
     return it == desktop().windowDCs.end() ? nullptr : it->second.get();
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    // What was drawn on a renderer's window shows now, all of it at once.
+    if (dc && dc->window) showCanvas(dc->window);
+    return dc ? 1 : 0;
+}
 
 HDC CreateCompatibleDC(HDC) { return new Win32DC; }
 
@@ -524,33 +837,75 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    SDL_Surface* s = dcSurface(dc);
     COLORREF colour;
-    if (!s || !rect || !brushColour(brush, &colour)) return 0;
-    if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-    SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
-               static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
-    const Uint32 value = surfaceColour(s, colour);
-    SDL_Rect clipped;
-    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
-        SDL_FillRect(s, &r, value);  // clipped by SDL
+    if (dc && drawnByGpu(dc->window) && rect && brushColour(brush, &colour)) {
+        if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+        const SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                         static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
+        HWND hwnd = dc->window;
+        onCanvas(hwnd, allowedOnCanvas(dc, r), [&] {
+            SDL_SetRenderDrawColor(hwnd->renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 0xFF);
+            SDL_RenderFillRect(hwnd->renderer, &r);
+        });
         return 1;
     }
-    // The frame is filled every frame: fill one row, then copy it down, which
-    // runs at memcpy speed where SDL's own fill loops pixel by pixel.
-    if (!SDL_IntersectRect(&r, &s->clip_rect, &clipped)) return 1;
-    auto rowAt = [s, &clipped](int y) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + clipped.x;
-    };
-    const Uint32* first = rowAt(clipped.y);
-    std::fill_n(rowAt(clipped.y), clipped.w, value);
-    for (int y = clipped.y + 1; y < clipped.y + clipped.h; ++y)
-        std::memcpy(rowAt(y), first, static_cast<std::size_t>(clipped.w) * 4);
+    SDL_Surface* s = dcSurface(dc);
+    if (!s || !rect || !brushColour(brush, &colour)) return 0;
+    if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+    const SDL_Rect r{static_cast<int>(rect->left), static_cast<int>(rect->top),
+                     static_cast<int>(rect->right - rect->left), static_cast<int>(rect->bottom - rect->top)};
+    const Uint32 value = surfaceColour(s, colour);
+    for (SDL_Rect part : allowed(dc, r, s)) {
+        if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) {
+            SDL_FillRect(s, &part, value);
+            continue;
+        }
+        // The frame is filled every frame: fill one row, then copy it down,
+        // which runs at memcpy speed where SDL's own fill loops pixel by pixel.
+        auto rowAt = [s, &part](int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + part.x;
+        };
+        const Uint32* first = rowAt(part.y);
+        std::fill_n(rowAt(part.y), part.w, value);
+        for (int y = part.y + 1; y < part.y + part.h; ++y)
+            std::memcpy(rowAt(y), first, static_cast<std::size_t>(part.w) * 4);
+    }
     return 1;
 }
 
+namespace {
+
+// A copy or stretch onto a renderer's window: the source's rectangle into
+// the picture texture, then drawn on the canvas part by part, each part
+// clipped from the same whole draw, so every pixel is what the whole gives.
+BOOL drawOnCanvas(HDC dest, const SDL_Rect& onto, HDC src, const SDL_Rect& from, SDL_ScaleMode scale) {
+    HWND hwnd = dest->window;
+    SDL_Surface* in = anySurface(src);
+    if (!in || !sameRgbLayout(in->format) || from.x < 0 || from.y < 0 || from.x + from.w > in->w ||
+        from.y + from.h > in->h)
+        return FALSE;
+    SDL_Texture* picture = pictureOf(hwnd, in, from);
+    if (!picture) return FALSE;
+    SDL_SetTextureScaleMode(picture, scale);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    onCanvas(hwnd, allowedOnCanvas(dest, onto), [&] { SDL_RenderCopy(hwnd->renderer, picture, &from, &onto); });
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
+    if (dest && drawnByGpu(dest->window) && src && !src->window) {
+        // Clipped to the source first: the part of it that exists.
+        SDL_Surface* in = anySurface(src);
+        if (!in) return FALSE;
+        const int left = std::max(srcX, 0), top = std::max(srcY, 0);
+        const int right = std::min(srcX + width, in->w), bottom = std::min(srcY + height, in->h);
+        if (right <= left || bottom <= top) return TRUE;
+        return drawOnCanvas(dest, SDL_Rect{x + left - srcX, y + top - srcY, right - left, bottom - top}, src,
+                            SDL_Rect{left, top, right - left, bottom - top}, SDL_ScaleModeNearest);
+    }
     SDL_Surface* to = anySurface(dest);
     SDL_Surface* from = anySurface(src);
     if (!to || !from) return FALSE;
@@ -565,6 +920,28 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         int sx = srcX + (left - x), sy = srcY + (top - y);
         const bool plainCopy =
             sameRgbLayout(to->format) && sameRgbLayout(from->format) && !SDL_MUSTLOCK(to) && !SDL_MUSTLOCK(from) && to != from;
+        if (dest->clipped) {
+            // Only where the clip lets through: the caller knows what changed.
+            const std::vector<SDL_Rect> parts = allowed(dest, SDL_Rect{left, top, w, h}, to);
+            for (const SDL_Rect& r : parts) {
+                const int fx = r.x - x + srcX, fy = r.y - y + srcY;
+                if (plainCopy) {
+                    for (int row = 0; row < r.h; ++row)
+                        std::memcpy(static_cast<Uint8*>(to->pixels) + (r.y + row) * to->pitch + r.x * 4,
+                                    static_cast<const Uint8*>(from->pixels) + (fy + row) * from->pitch + fx * 4,
+                                    static_cast<std::size_t>(r.w) * 4);
+                } else {
+                    SDL_Rect sr{fx, fy, r.w, r.h}, dr = r;
+                    SDL_BlendMode mode;
+                    SDL_GetSurfaceBlendMode(from, &mode);
+                    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+                    SDL_BlitSurface(from, &sr, to, &dr);
+                    SDL_SetSurfaceBlendMode(from, mode);
+                }
+            }
+            if (dest->window) showParts(dest->window, to, parts);
+            return TRUE;
+        }
         if (plainCopy && dest->window && !dest->window->wholeSurfaceStale && dest->window->presented == to) {
             // The window surface holds what was last shown: copy and show only
             // the tiles that differ from it. A static frame costs one compare.
@@ -673,6 +1050,23 @@ SDL_Surface* dcSurface(HDC dc) {
 
 SDL_Window* sdlWindow(HWND hwnd) { return alive(hwnd) ? hwnd->sdl : nullptr; }
 
+SDL_Renderer* sdlRenderer(HWND hwnd) { return drawnByGpu(hwnd) ? hwnd->renderer : nullptr; }
+
+bool canvasPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* width, int* height) {
+    HWND hwnd = dc ? dc->window : nullptr;
+    if (!drawnByGpu(hwnd) || !canvasOf(hwnd)) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(hwnd->canvas, nullptr, nullptr, &w, &h);
+    pixels->assign(static_cast<std::size_t>(w) * h, 0);
+    SDL_SetRenderTarget(hwnd->renderer, hwnd->canvas);
+    const int read = SDL_RenderReadPixels(hwnd->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
+    SDL_SetRenderTarget(hwnd->renderer, nullptr);
+    for (std::uint32_t& p : *pixels) p &= 0xFFFFFF;
+    *width = w;
+    *height = h;
+    return read == 0;
+}
+
 // ---- Full screen, the pointer and stretching ----
 
 namespace {
@@ -684,11 +1078,6 @@ void frameSize(HWND hwnd, int* left, int* top) {
         int bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(hwnd->sdl, top, left, &bottom, &right) != 0) *left = *top = 0;
     }
-}
-
-int displayOf(HWND hwnd) {
-    const int d = SDL_GetWindowDisplayIndex(hwnd->sdl);
-    return d < 0 ? 0 : d;
 }
 
 }  // namespace
@@ -771,6 +1160,19 @@ int ShowCursor(BOOL show) {
     return count;
 }
 
+BOOL ShowWindow(HWND hwnd, int command) {
+    if (!alive(hwnd)) return FALSE;
+    const bool wasVisible = (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_SHOWN) != 0;
+    switch (command) {
+    case SW_HIDE: SDL_HideWindow(hwnd->sdl); break;
+    case SW_MAXIMIZE: SDL_MaximizeWindow(hwnd->sdl); break;
+    case SW_MINIMIZE: SDL_MinimizeWindow(hwnd->sdl); break;
+    case SW_RESTORE: SDL_RestoreWindow(hwnd->sdl); break;
+    default: SDL_ShowWindow(hwnd->sdl); break;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
 int SetStretchBltMode(HDC dc, int mode) {
     if (!dc || mode < 1 || mode > HALFTONE) return 0;
     const int previous = dc->stretchMode;
@@ -788,26 +1190,105 @@ BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
     if (rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+    if (dest && drawnByGpu(dest->window) && src && !src->window)
+        return drawOnCanvas(dest, SDL_Rect{x, y, width, height}, src, SDL_Rect{srcX, srcY, srcWidth, srcHeight},
+                            dest->stretchMode == HALFTONE ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_Surface* to = anySurface(dest);
     SDL_Surface* from = anySurface(src);
     if (!to || !from || to == from || !sameRgbLayout(to->format) || !sameRgbLayout(from->format)) return FALSE;
-    // Both rectangles whole inside their surfaces: the frame always is.
-    if (x < 0 || y < 0 || x + width > to->w || y + height > to->h || srcX < 0 || srcY < 0 ||
-        srcX + srcWidth > from->w || srcY + srcHeight > from->h)
-        return FALSE;
-    // SDL stretches only between surfaces of one format: view the source's
-    // pixels (the same layout) in the destination's.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(from->pixels, from->w, from->h, 32, from->pitch,
-                                                           to->format->format);
-    if (!view) return FALSE;
-    SDL_Rect sr{srcX, srcY, srcWidth, srcHeight}, dr{x, y, width, height};
-    const int done = dest->stretchMode == HALFTONE ? SDL_SoftStretchLinear(view, &sr, to, &dr)
-                                                   : SDL_SoftStretch(view, &sr, to, &dr);
-    SDL_FreeSurface(view);
-    if (done != 0) return FALSE;
-    if (dest->window) {
-        SDL_UpdateWindowSurface(dest->window->sdl);
-        dest->window->wholeSurfaceStale = false;
-    }
+    // The source whole inside its surface: the frame always is.
+    if (srcX < 0 || srcY < 0 || srcX + srcWidth > from->w || srcY + srcHeight > from->h) return FALSE;
+    if (SDL_MUSTLOCK(to) || SDL_MUSTLOCK(from)) return FALSE;
+    const PixelPlane in{static_cast<std::uint32_t*>(from->pixels), from->pitch / 4, from->w, from->h};
+    const PixelPlane out{static_cast<std::uint32_t*>(to->pixels), to->pitch / 4, to->w, to->h};
+    const Filter filter = dest->stretchMode == HALFTONE ? Filter::bilinear : Filter::nearest;
+    // Each part is computed from the whole source, so a clipped stretch shows
+    // exactly what the whole one would there.
+    const std::vector<SDL_Rect> parts = allowed(dest, SDL_Rect{x, y, width, height}, to);
+    for (const SDL_Rect& r : parts)
+        stretchPart(in, PixelRect{srcX, srcY, srcWidth, srcHeight}, out, PixelRect{x, y, width, height},
+                    PixelRect{r.x, r.y, r.w, r.h}, filter);
+    if (dest->window) showParts(dest->window, to, parts);
     return TRUE;
+}
+
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode) {
+    if (!dest || count < 0 || (count > 0 && !parts)) return FALSE;
+    // Our StretchBlt computes every pixel from the whole source: the parts
+    // are its clip, for this call only.
+    const bool wasClipped = dest->clipped;
+    std::vector<RECT> clip(parts, parts + count);
+    std::swap(clip, dest->clip);
+    dest->clipped = true;
+    const int previousMode = dest->stretchMode;
+    dest->stretchMode = mode;
+    const BOOL done = StretchBlt(dest, onto.left, onto.top, onto.right - onto.left, onto.bottom - onto.top, src,
+                                 from.left, from.top, from.right - from.left, from.bottom - from.top, SRCCOPY);
+    dest->stretchMode = previousMode;
+    dest->clipped = wasClipped;
+    std::swap(clip, dest->clip);
+    return done;
+}
+
+// ---- Bitmaps the caller reads, regions and the display's scale ----
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
+    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
+    if (!b) return nullptr;
+    // Our surfaces are 32-bit rows with no padding: exactly a DIB's layout.
+    if (b->surface->pitch != b->surface->w * 4) {
+        DeleteObject(b);
+        return nullptr;
+    }
+    if (bits) *bits = b->surface->pixels;
+    return b;
+}
+
+BOOL GdiFlush() { return TRUE; }  // every call here has drawn by the time it returns
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* r = new Win32Object{Win32Object::Region};
+    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+namespace {
+
+int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
+
+bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
+
+}  // namespace
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
+    std::vector<RECT> both = a->rects;
+    both.insert(both.end(), b->rects.begin(), b->rects.end());
+    dest->rects = std::move(both);
+    return regionKind(dest);
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    if (!dc) return ERROR;
+    if (!region) {
+        dc->clipped = false;
+        dc->clip.clear();
+        return SIMPLEREGION;
+    }
+    if (!isRegion(region)) return ERROR;
+    dc->clipped = true;
+    dc->clip = region->rects;
+    return regionKind(region);
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+    if (dc && alive(dc->window)) return dpiOf(dc->window);
+    for (auto& w : desktop().windows)
+        if (alive(w.get())) return dpiOf(w.get());
+    return USER_DEFAULT_SCREEN_DPI;
 }

@@ -2,6 +2,9 @@
 // behind the handles, for the SDL drawing layer and the tests of the layers.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/win32.h"
 
 struct SDL_Surface;
@@ -13,3 +16,8 @@ struct SDL_Window;
 SDL_Surface* dcSurface(HDC dc);
 // The SDL window behind a live window handle (tests resize it), else nullptr.
 SDL_Window* sdlWindow(HWND hwnd);
+// The window's renderer where a GPU draws it, else nullptr (its surface).
+struct SDL_Renderer* sdlRenderer(HWND hwnd);
+// What the window of a context shows when a renderer draws it, 0x00RRGGBB,
+// row after row; false for any other context.
+bool canvasPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* width, int* height);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,7 @@ struct Pads {
     bool started = false;
     SDL_GameController* place[XUSER_MAX_COUNT] = {};
     DWORD packet = 0;
+    unsigned idleRounds = 0;
     // The test seam.
     int feed = -1;
     std::string pending;
@@ -110,15 +112,23 @@ int openFeed(const char* path) {
 
 void start(Pads& p) {
     p.started = true;
+    // The pads are brought up to date here, once a frame: not a second time
+    // whenever the window's events are looked at.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     if (const char* fifo = std::getenv("MUGSLEY_TEST_GAMEPAD_FIFO")) p.feed = openFeed(fifo);
 }
 
-// Lets go of pads that went, and gives new ones a free place.
+// Lets go of pads that went, and gives new ones a free place. With none
+// plugged in, new ones are looked for every LOOK_EVERY rounds: a pad plugged
+// in shows within a fraction of a second, and an idle frame costs nothing.
 void refresh(Pads& p) {
+    constexpr int LOOK_EVERY = 15;
     if (!p.started) start(p);
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     readFeed(p);
+    const bool none = std::none_of(std::begin(p.place), std::end(p.place), [](SDL_GameController* c) { return c; });
+    if (none && SDL_NumJoysticks() == 0 && ++p.idleRounds % LOOK_EVERY != 0) return;
     SDL_GameControllerUpdate();
     for (SDL_GameController*& c : p.place) {
         if (c && !SDL_GameControllerGetAttached(c)) {

@@ -6,6 +6,8 @@
 // as it is.
 #include "platform/web/win32.h"
 
+#include "platform/stretch.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -18,13 +20,14 @@
 #include <vector>
 
 struct Win32Object {
-    enum Kind { Bitmap, Brush };
+    enum Kind { Bitmap, Brush, Region };
     explicit Win32Object(Kind k) : kind(k) {}
     Kind kind;
     std::vector<std::uint32_t> pixels;  // Bitmap
     int width = 0, height = 0;
-    COLORREF colour = 0;  // Brush
-    int selections = 0;   // memory DCs holding this bitmap
+    COLORREF colour = 0;      // Brush
+    std::vector<RECT> rects;  // Region: their union, overlaps allowed
+    int selections = 0;       // memory DCs holding this bitmap
 };
 
 struct Win32Window {
@@ -43,6 +46,8 @@ struct Win32DC {
     HGDIOBJ brush = nullptr;
     int bkMode = OPAQUE;
     int stretchMode = COLORONCOLOR;
+    bool clipped = false;
+    std::vector<RECT> clip;  // with clipped: drawing reaches only these
 };
 
 namespace {
@@ -291,6 +296,23 @@ void eraseBackground(HWND hwnd) {
 struct Rect {
     int x, y, w, h;
 };
+
+// The rectangles of `area` (inside a width by height picture) that the
+// context's clip lets through.
+std::vector<Rect> allowed(HDC dc, int left, int top, int right, int bottom) {
+    std::vector<Rect> out;
+    if (right <= left || bottom <= top) return out;
+    if (!dc->clipped) {
+        out.push_back(Rect{left, top, right - left, bottom - top});
+        return out;
+    }
+    for (const RECT& c : dc->clip) {
+        const int l = std::max<long>(left, c.left), t = std::max<long>(top, c.top);
+        const int r = std::min<long>(right, c.right), b = std::min<long>(bottom, c.bottom);
+        if (r > l && b > t) out.push_back(Rect{l, t, r - l, b - t});
+    }
+    return out;
+}
 
 // Copies the rectangle of `from` at (sx, sy) to (x, y) of the window's
 // pixels, putting on the canvas only the tiles that changed. An unchanged
@@ -615,12 +637,13 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!rect || !brushColour(brush, &colour) || !dcPixels(dc, &v)) return 0;
     const int left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
     const int right = std::min<long>(rect->right, v.width), bottom = std::min<long>(rect->bottom, v.height);
-    if (right <= left || bottom <= top) return 1;
     const std::uint32_t value = pixelOf(colour);
-    std::uint32_t* first = v.pixels + static_cast<std::size_t>(top) * v.width + left;
-    std::fill_n(first, right - left, value);
-    for (int y = top + 1; y < bottom; ++y)
-        std::memcpy(v.pixels + static_cast<std::size_t>(y) * v.width + left, first, static_cast<std::size_t>(right - left) * 4);
+    for (const Rect& r : allowed(dc, left, top, right, bottom)) {
+        std::uint32_t* first = v.pixels + static_cast<std::size_t>(r.y) * v.width + r.x;
+        std::fill_n(first, r.w, value);
+        for (int y = r.y + 1; y < r.y + r.h; ++y)
+            std::memcpy(v.pixels + static_cast<std::size_t>(y) * v.width + r.x, first, static_cast<std::size_t>(r.w) * 4);
+    }
     return 1;
 }
 
@@ -642,6 +665,18 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     const int bottom = std::min({y + height, to.height, y - srcY + from.height});
     if (right <= left || bottom <= top || from.pixels == to.pixels) return TRUE;
     const int sx = srcX + (left - x), sy = srcY + (top - y);
+    if (dest->clipped) {
+        // Only where the clip lets through: the caller knows what changed.
+        for (const Rect& r : allowed(dest, left, top, right, bottom)) {
+            for (int row = 0; row < r.h; ++row)
+                std::memcpy(to.pixels + static_cast<std::size_t>(r.y + row) * to.width + r.x,
+                            from.pixels + static_cast<std::size_t>(r.y - y + srcY + row) * from.width + (r.x - x + srcX),
+                            static_cast<std::size_t>(r.w) * 4);
+            if (window && !window->wholeStale) canvasPut(to.pixels, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
+        }
+        if (window && window->wholeStale) showWhole(window);
+        return TRUE;
+    }
     if (window) {
         present(window, from, left, top, right - left, bottom - top, sx, sy);
         return TRUE;
@@ -688,6 +723,97 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (dest->window) showWhole(dest->window);
     return TRUE;
 }
+
+BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const RECT* parts, int count, int mode) {
+    PixelView in, out;
+    if (!dest || count < 0 || (count > 0 && !parts) || !dcPixels(src, &in)) return FALSE;
+    HWND window = dest->window;
+    if (window) {
+        if (!alive(window)) return FALSE;
+        out = PixelView{window->shown.data(), CANVAS_W, CANVAS_H};
+    } else if (!dcPixels(dest, &out)) {
+        return FALSE;
+    }
+    if (in.pixels == out.pixels || from.left < 0 || from.top < 0 || from.right > in.width || from.bottom > in.height)
+        return FALSE;
+    // The channels are mixed one by one, whatever their order.
+    const PixelPlane source{in.pixels, in.width, in.width, in.height}, target{out.pixels, out.width, out.width, out.height};
+    const PixelRect whole{static_cast<int>(onto.left), static_cast<int>(onto.top), static_cast<int>(onto.right - onto.left),
+                          static_cast<int>(onto.bottom - onto.top)};
+    for (int i = 0; i < count; ++i) {
+        const PixelRect part{static_cast<int>(parts[i].left), static_cast<int>(parts[i].top),
+                             static_cast<int>(parts[i].right - parts[i].left), static_cast<int>(parts[i].bottom - parts[i].top)};
+        stretchPart(source,
+                    PixelRect{static_cast<int>(from.left), static_cast<int>(from.top),
+                              static_cast<int>(from.right - from.left), static_cast<int>(from.bottom - from.top)},
+                    target, whole, part, mode == HALFTONE ? Filter::bilinear : Filter::nearest);
+        if (window && !window->wholeStale) {
+            const int l = std::max({part.x, whole.x, 0}), t = std::max({part.y, whole.y, 0});
+            const int r = std::min({part.x + part.w, whole.x + whole.w, CANVAS_W});
+            const int b = std::min({part.y + part.h, whole.y + whole.h, CANVAS_H});
+            if (r > l && b > t) canvasPut(out.pixels, CANVAS_W, CANVAS_H, l, t, r - l, b - t);
+        }
+    }
+    if (window && window->wholeStale) showWhole(window);
+    return TRUE;
+}
+
+// ---- Bitmaps the caller reads, regions and the display's scale ----
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
+    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
+    if (b && bits) *bits = b->pixels.data();  // never reallocated: the size is fixed
+    return b;
+}
+
+BOOL GdiFlush() { return TRUE; }
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* r = new Win32Object(Win32Object::Region);
+    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+namespace {
+
+int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
+bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
+
+}  // namespace
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
+    std::vector<RECT> both = a->rects;
+    both.insert(both.end(), b->rects.begin(), b->rects.end());
+    dest->rects = std::move(both);
+    return regionKind(dest);
+}
+
+int SelectClipRgn(HDC dc, HRGN region) {
+    if (!dc) return ERROR;
+    if (!region) {
+        dc->clipped = false;
+        dc->clip.clear();
+        return SIMPLEREGION;
+    }
+    if (!isRegion(region)) return ERROR;
+    dc->clipped = true;
+    dc->clip = region->rects;
+    return regionKind(region);
+}
+
+// The canvas keeps the frame's size and the browser scales the page for its
+// display: the game's window is always at 100 %.
+int GetDeviceCaps(HDC, int index) {
+    return index == LOGPIXELSX || index == LOGPIXELSY ? USER_DEFAULT_SCREEN_DPI : 0;
+}
+
+// The canvas is shown with the page; the browser maximises and minimises.
+BOOL ShowWindow(HWND hwnd, int) { return alive(hwnd) ? TRUE : FALSE; }
 
 // ---- Time ----
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "app/options.h"
 #include "app/shell.h"
+#include "platform/sdl/win32.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/app/phases.h"
@@ -135,6 +137,50 @@ TEST(FullScreen, FrameFitsTheDisplayCentredWithItsProportions) {
     }
 }
 
+TEST(Opening, WindowOpensAtTheDisplaysScaleOrTheSizeKeptWithinTheRoom) {
+    struct Case {
+        const char* what;
+        double scale;
+        ClientSize kept, room, want;
+    } cases[] = {
+        {"100 %: the design's window", 1, {}, {1920, 1040}, {800, 550}},
+        {"125 %, rounded", 1.25, {}, {1920, 1040}, {1000, 688}},
+        {"150 %", 1.5, {}, {2560, 1400}, {1200, 825}},
+        {"200 %", 2, {}, {3840, 2080}, {1600, 1100}},
+        {"150 % on a small laptop: as large as fits", 1.5, {}, {1366, 705}, {1025, 705}},
+        {"no room known", 3, {}, {0, 0}, {2400, 1650}},
+        {"a size kept", 1, {1000, 600}, {1920, 1040}, {1000, 600}},
+        {"a size kept, at 125 %", 1.25, {700, 500}, {1920, 1040}, {875, 625}},
+        {"a size kept, too large at 200 %", 2, {1000, 600}, {1920, 1040}, {1920, 1040}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClientSize got = openingSize(c.scale, c.kept, c.room);
+        EXPECT_EQ(got.width, c.want.width);
+        EXPECT_EQ(got.height, c.want.height);
+    }
+    EXPECT_EQ(scaleOfDpi(96), 1.0);
+    EXPECT_EQ(scaleOfDpi(120), 1.25);
+    EXPECT_EQ(scaleOfDpi(192), 2.0);
+    EXPECT_EQ(scaleOfDpi(72), 1.0) << "never smaller than the design's window";
+}
+
+TEST(Opening, ScaleOnTheCommandLine) {
+    struct { const char* line; double scale; const char* bad; } cases[] = {
+        {"--scale 2", 2, ""}, {"--scale=1.5", 1.5, ""}, {"--mute --scale 150%", 1.5, ""},
+        {"--scale 0.5", 0.5, ""}, {"--scale 8", 8, ""},
+        {"--scale 9", 0, "'9'"}, {"--scale 0.4", 0, "'0.4'"}, {"--scale two", 0, "'two'"},
+        {"--scale 2x", 0, "'2x'"}, {"--scale", 0, "nothing"}, {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Options o = parseOptions(c.line);
+        EXPECT_EQ(o.scale, c.scale);
+        EXPECT_EQ(o.badScale, c.bad);
+        EXPECT_TRUE(o.unknown.empty());
+    }
+}
+
 // ---- With a window on SDL's dummy driver ----
 
 std::uint32_t at(const Pixels& p, int x, int y) { return p.at(x, y); }
@@ -169,6 +215,7 @@ protected:
         std::cout.rdbuf(saved);
     }
     static Pixels frame() { return readPixels(backbufferDC); }
+    static SDL_Window* sdlWindowOf() { return sdlWindow(window); }
     static Pixels shown() { return readPixels(GetDC(window)); }
     static RECT client() {
         RECT r{};
@@ -274,6 +321,57 @@ TEST_F(Window, F11AndAltEnterFillTheDisplayWithTheScaledFrameAndReturn) {
     }
     WindowProcessMessages(window, WM_SYSKEYDOWN, VK_RETURN, 0);
     EXPECT_FALSE(comfort.view.fullscreen) << "Enter without Alt";
+}
+
+TEST_F(Window, MovedToADisplayOfAnotherScaleTheWindowTakesTheSuggestedSize) {
+    MSG msg{};
+    comfort.dpi = 96;
+    comfort.scale = 1;
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    RECT suggested{0, 0, 1200 + frame.right - frame.left, 825 + frame.bottom - frame.top};
+    WindowProcessMessages(window, WM_DPICHANGED, 144 | (144 << 16), reinterpret_cast<LPARAM>(&suggested));
+    processInput(&msg);
+    EXPECT_EQ(client().right, 1200);
+    EXPECT_EQ(client().bottom, 825);
+    EXPECT_EQ(comfort.dpi, 144);
+    EXPECT_DOUBLE_EQ(comfort.scale, 1.5);
+    frames(1);
+    const Pixels s = shown();
+    ASSERT_EQ(s.width, 1200);
+    EXPECT_EQ(at(s, 1199, 824), FILL) << "the frame fills the larger window";
+
+    // In full screen the display's size stands; back in the window it is 800 by 550 again.
+    toggleFullscreen();
+    processInput(&msg);
+    const RECT before = client();
+    WindowProcessMessages(window, WM_DPICHANGED, 96 | (96 << 16), reinterpret_cast<LPARAM>(&suggested));
+    processInput(&msg);
+    EXPECT_EQ(client().right, before.right);
+    toggleFullscreen();
+    SDL_SetWindowSize(sdlWindowOf(), 800, 550);
+    processInput(&msg);
+}
+
+// The size the player gives the window is kept at 100 %; maximised and full
+// screen sizes are not the window's.
+TEST_F(Window, SizeThePlayerChoseIsKeptForTheNextStart) {
+    MSG msg{};
+    comfort.scale = 1.5;
+    comfort.openedClient = comfort.windowedClient = ClientSize{800, 550};
+    EXPECT_EQ(windowSizeToKeep(), ClientSize{}) << "as it opened";
+    SDL_SetWindowSize(sdlWindowOf(), 1500, 900);
+    processInput(&msg);
+    EXPECT_EQ(windowSizeToKeep(), (ClientSize{1000, 600}));
+    WindowProcessMessages(window, WM_SIZE, SIZE_MAXIMIZED, 1920 | (1040 << 16));
+    toggleFullscreen();
+    processInput(&msg);
+    toggleFullscreen();
+    processInput(&msg);
+    EXPECT_EQ(windowSizeToKeep(), (ClientSize{1000, 600}));
+    SDL_SetWindowSize(sdlWindowOf(), 800, 550);
+    processInput(&msg);
+    EXPECT_EQ(windowSizeToKeep(), ClientSize{}) << "back as it opened";
 }
 
 // The pointer's display count, as Windows keeps it: shown from 0 up.

@@ -46,6 +46,36 @@ protected:
 
 using SettingsFile = InScratch;
 
+// The window's size the player left beside the sound: read, written back
+// whole, and a size beyond reason read as none.
+TEST_F(SettingsFile, WindowSizeIsKeptBesideTheSound) {
+    struct { const char* text; bool mute; int w, h; bool complaint; } cases[] = {
+        {"sound=off\nwindow=1000x600\n", true, 1000, 600, false},
+        {"window=1200x825\r\nsound=on\r\n", false, 1200, 825, false},
+        {"window=5x5\n", false, 0, 0, true},
+        {"window=1000x600x2\n", false, 0, 0, true},
+        {"window=wide\n", false, 0, 0, true},
+        {"window=99999x600\n", false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream("settings.txt", std::ios::binary | std::ios::trunc) << c.text;
+        testing::internal::CaptureStderr();
+        const Settings got = loadSettings(settingsPath());
+        EXPECT_EQ(testing::internal::GetCapturedStderr().empty(), !c.complaint);
+        EXPECT_EQ(got.mute, c.mute);
+        EXPECT_EQ(got.windowWidth, c.w);
+        EXPECT_EQ(got.windowHeight, c.h);
+    }
+    ASSERT_TRUE(saveSettings(settingsPath(), Settings{true, 1000, 600}));
+    EXPECT_EQ(textOf("settings.txt"), "sound=off\nwindow=1000x600\n");
+    // The mute key keeps the size.
+    gametest::resetGame();
+    setMuted(true);
+    WindowProcessMessages(nullptr, WM_KEYDOWN, 'M', 0);
+    EXPECT_EQ(textOf("settings.txt"), "sound=on\nwindow=1000x600\n");
+}
+
 // An installed game kept settings.txt beside the top scores before it moved
 // to the settings folder: the old file is read once and moved, never lost.
 TEST_F(SettingsFile, TheOldPlaceIsReadOnceWhenTheNewOneHasNone) {

@@ -139,7 +139,13 @@ pad "press dpdown" "release dpdown"
 wait_changed pad_playing pad_moved 660 212 30 97 5 "the D-pad moves the bartender to counter 1"
 expect_changed pad_playing pad_moved 626 100 30 97 "the bartender leaves counter 0"
 pad "press a" "release a"
-wait_pixels_changed pad_moved pad_served 400 228 217 35 200 "A serves no mug along counter 1"
+# The mug crosses the region in half a second: a busy machine's grabs can
+# miss it, so its flight off the far end, which takes the third life icon at
+# (300, 10), shows the serve too.
+mug_seen_or_gone() {
+  pixels_changed pad_moved pad_served 400 228 217 35 200 || region_changed pad_moved pad_served 300 10 27 35
+}
+wait_until "A serves no mug along counter 1" mug_seen_or_gone
 # Losing the focus pauses; getting it back does not resume.
 "$XWIN" unfocus
 wait_card unfocused 5 "" "losing the focus did not pause"

@@ -47,9 +47,12 @@ wait_until() {
   done
 }
 
+# XVFB_SCREEN gives the X server another screen than 1024 by 768;
+# XVFB_OPTIONS more options (-noreset keeps what a client left behind).
 start_x() {
   exec 7> "$SCRATCH/display"
-  Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 7 -screen 0 "${XVFB_SCREEN:-1024x768x24}" ${XVFB_OPTIONS:-} -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   exec 7>&-
   wait_until "Xvfb did not start" test -s "$SCRATCH/display"

@@ -6,8 +6,16 @@
 //   xwin mean FILE.ppm X Y W H           mean red, green, blue of a region
 //   xwin diff A.ppm B.ppm X Y W H        mean absolute difference of a region
 //   xwin changed A.ppm B.ppm X Y W H     pixels of a region that differ plainly
+//   xwin damage WID SECONDS              what was drawn into the window over
+//                                        that time: "N X0 Y0 X1 Y1", N
+//                                        rectangles within the box X0,Y0-X1,Y1
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cmath>
 #include <cstdio>
@@ -71,6 +79,47 @@ int grab(Window w, const char* file) {
     return out ? 0 : 4;
 }
 
+// Counts the drawing the X server reports for the window, whoever draws.
+int damage(Window w, double seconds) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) return 3;
+    const Damage watched = XDamageCreate(d, w, XDamageReportRawRectangles);
+    XSync(d, False);
+    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool first = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type != eventBase + XDamageNotify) continue;
+            const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
+            // The server reports the whole window once as the watch begins.
+            const bool whole = n.area.x == 0 && n.area.y == 0 && n.area.width == n.geometry.width &&
+                               n.area.height == n.geometry.height;
+            if (first && whole) {
+                first = false;
+                continue;
+            }
+            first = false;
+            ++count;
+            x0 = std::min<int>(x0, n.area.x);
+            y0 = std::min<int>(y0, n.area.y);
+            x1 = std::max<int>(x1, n.area.x + n.area.width);
+            y1 = std::max<int>(y1, n.area.y + n.area.height);
+        }
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, 50);
+    }
+    XDamageDestroy(d, watched);
+    XCloseDisplay(d);
+    if (count == 0) x0 = y0 = x1 = y1 = 0;
+    std::printf("%d %d %d %d %d\n", count, x0, y0, x1, y1);
+    return 0;
+}
+
 bool load(const char* file, Image& img) {
     std::ifstream in(file, std::ios::binary);
     std::string magic;
@@ -95,6 +144,7 @@ int main(int argc, char** argv) {
     if (cmd == "close" && argc == 3) return closeWindow(windowId(argv[2]));
     if (cmd == "unfocus" && argc == 2) return unfocus();
     if (cmd == "grab" && argc == 4) return grab(windowId(argv[2]), argv[3]);
+    if (cmd == "damage" && argc == 4) return damage(windowId(argv[2]), std::atof(argv[3]));
     if (cmd == "mean" && argc == 7) {
         Image a;
         int x, y, w, h;
@@ -139,6 +189,7 @@ int main(int argc, char** argv) {
         std::printf("%d\n", changed);
         return 0;
     }
-    std::cerr << "usage: xwin close WID | unfocus | grab WID FILE | mean FILE X Y W H | diff A B X Y W H | changed A B X Y W H\n";
+    std::cerr << "usage: xwin close WID | unfocus | grab WID FILE | damage WID SECONDS | mean FILE X Y W H | diff A B X Y W H"
+                 " | changed A B X Y W H\n";
     return 1;
 }

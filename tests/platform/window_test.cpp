@@ -391,6 +391,111 @@ TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
     DeleteObject(frame);
 }
 
+// Resizing, maximising and restoring all tell the procedure the client size
+// and the state, and ask for a repaint; minimising says only that.
+TEST_F(Window, SizeMessagesCarryTheClientSizeAndWhetherMaximised) {
+    auto sizes = [&] {
+        std::vector<std::pair<WPARAM, LPARAM>> out;
+        for (const Call& c : calls)
+            if (c.message == WM_SIZE) out.emplace_back(c.wParam, c.lParam);
+        return out;
+    };
+    SDL_SetWindowSize(sdlWindow(hwnd), 1000, 700);
+    drain();
+    const LPARAM big = 1000 | (700 << 16);
+    EXPECT_THAT(sizes(), ::testing::ElementsAre(std::make_pair(SIZE_RESTORED, big)));
+    EXPECT_THAT(messagesOf(calls), ::testing::Contains(WM_PAINT));
+    calls.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    drain();
+    EXPECT_THAT(sizes(), ::testing::ElementsAre(std::make_pair(SIZE_MAXIMIZED, big), std::make_pair(SIZE_RESTORED, big),
+                                                std::make_pair(SIZE_MINIMIZED, LPARAM{0})));
+}
+
+TEST(MemoryDC, ClipRegionLimitsFillsCopiesAndStretchesUntilLifted) {
+    HDC dc = CreateCompatibleDC(nullptr), src = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(nullptr, 40, 30), picture = CreateCompatibleBitmap(nullptr, 10, 10);
+    SelectObject(dc, target);
+    SelectObject(src, picture);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT all{0, 0, 40, 30}, small{0, 0, 10, 10};
+    FillRect(src, &small, red);
+
+    // Two rectangles, one of them empty: the union of what is there.
+    HRGN region = CreateRectRgn(2, 2, 6, 5), other = CreateRectRgn(20, 10, 24, 14), empty = CreateRectRgn(5, 5, 5, 9);
+    EXPECT_EQ(CombineRgn(region, region, other, RGN_OR), COMPLEXREGION);
+    EXPECT_EQ(CombineRgn(region, region, empty, RGN_OR), COMPLEXREGION);
+    EXPECT_EQ(CombineRgn(region, region, empty, 1 /* RGN_AND */), ERROR) << "only the union is offered";
+    EXPECT_EQ(SelectClipRgn(dc, region), COMPLEXREGION);
+    DeleteObject(region);  // the context keeps its own copy
+    DeleteObject(other);
+    DeleteObject(empty);
+
+    auto inside = [](int x, int y) { return (x >= 2 && x < 6 && y >= 2 && y < 5) || (x >= 20 && x < 24 && y >= 10 && y < 14); };
+    auto onlyInside = [&](std::uint32_t colour) -> ::testing::AssertionResult {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if ((pixelAt(dc, x, y) == colour) != inside(x, y))
+                    return ::testing::AssertionFailure() << std::hex << pixelAt(dc, x, y) << " at " << std::dec << x << "," << y;
+        return ::testing::AssertionSuccess();
+    };
+    FillRect(dc, &all, white);
+    EXPECT_TRUE(onlyInside(0xFFFFFF));
+    EXPECT_TRUE(BitBlt(dc, 0, 0, 40, 30, src, 0, 0, SRCCOPY));  // the red picture over the left part only
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(pixelAt(dc, x, y), inside(x, y) ? (x < 10 && y < 10 ? 0xFF0000u : 0xFFFFFFu) : 0u);
+    SetStretchBltMode(dc, HALFTONE);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 40, 30, src, 0, 0, 10, 10, SRCCOPY));
+    EXPECT_TRUE(onlyInside(0xFF0000));
+
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    FillRect(dc, &all, white);
+    EXPECT_EQ(pixelAt(dc, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(dc, 39, 29), 0xFFFFFFu);
+    DeleteDC(dc);
+    DeleteDC(src);
+    for (HGDIOBJ o : {target, picture, white, red}) DeleteObject(o);
+}
+
+TEST(MemoryDC, DibSectionPixelsAreTheBitmapsOwn) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = -10;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(bits, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    const RECT r{3, 2, 5, 4};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &r, blue);
+    GdiFlush();
+    auto* p = static_cast<std::uint32_t*>(bits);
+    EXPECT_EQ(p[2 * 20 + 3] & 0xFFFFFF, 0x0000FFu) << "drawn through the context, read in place";
+    EXPECT_EQ(p[2 * 20 + 5] & 0xFFFFFF, 0u);
+    p[9 * 20 + 19] = 0x00ABCDEF;
+    EXPECT_EQ(pixelAt(dc, 19, 9), 0xABCDEFu) << "written in place, seen through the context";
+    DeleteDC(dc);
+    DeleteObject(b);
+    DeleteObject(blue);
+
+    // Only what the layer keeps as it is: bottom-up rows or 24 bits are refused.
+    for (auto [height, bitsPerPixel] : {std::pair{10, 32}, std::pair{-10, 24}}) {
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+        bits = &info;
+        EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+}
+
 TEST(MemoryDC, BitmapKeepsItsPixelsAndCopiesAreClippedToBothSides) {
     HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
     HBITMAP big = CreateCompatibleBitmap(nullptr, 40, 30), small = CreateCompatibleBitmap(nullptr, 10, 10);

@@ -7,6 +7,7 @@
 
 Pixels readPixels(HDC dc) {
     Pixels out;
+    if (canvasPixels(dc, &out.rgb, &out.width, &out.height)) return out;  // a window a renderer draws
     SDL_Surface* s = dcSurface(dc);
     if (!s) return out;
     out.width = s->w;
@@ -20,6 +21,9 @@ Pixels readPixels(HDC dc) {
 }
 
 std::uint32_t pixelAt(HDC dc, int x, int y) {
+    Pixels canvas;
+    if (canvasPixels(dc, &canvas.rgb, &canvas.width, &canvas.height))
+        return x >= 0 && y >= 0 && x < canvas.width && y < canvas.height ? canvas.at(x, y) : 0;
     SDL_Surface* s = dcSurface(dc);
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
