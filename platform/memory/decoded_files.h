@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/fileops.h"
+#include "platform/gdiplus.h"
 
 // The entry of a map of values with a `lastUse` whose use is the oldest; the
 // map is not empty.
@@ -24,17 +25,23 @@ typename Cache::iterator leastUsed(Cache& cache) {
 // made anew every frame from the same file costs a file-status check; a file
 // replaced since is decoded again, and beyond `limit` files the least used
 // one is forgotten (pictures still held elsewhere stay with their holders).
+// A Picture is made empty with a `status`.
 template <typename Picture>
 class DecodedFiles {
 public:
     explicit DecodedFiles(std::size_t limit) : limit_(limit) {}
 
     // The picture of the file at `path`, by `decode(path)` unless the same
-    // file was decoded before; nullptr when there is no such file.
+    // file was decoded before; one of status FileNotFound when there is no
+    // such file.
     template <typename Decode>
     std::shared_ptr<Picture> load(const std::string& path, Decode decode) {
         FileIdentity id;
-        if (!fileIdentity(path.c_str(), &id)) return nullptr;
+        if (!fileIdentity(path.c_str(), &id)) {
+            auto missing = std::make_shared<Picture>();
+            missing->status = Gdiplus::FileNotFound;
+            return missing;
+        }
         auto it = files_.find(path);
         if (it != files_.end() && it->second.identity == id) {
             it->second.lastUse = ++uses_;

@@ -4,6 +4,7 @@
 // surface. A destroyed window keeps its handle so late calls on it are no-ops.
 #include "platform/sdl/win32.h"
 
+#include "platform/memory/changed_tiles.h"
 #include "platform/memory/memory_gdi.h"
 
 #include <SDL.h>
@@ -744,47 +745,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         if (plainCopy && dest->window && !dest->window->wholeSurfaceStale && dest->window->presented == to) {
             // The window surface holds what was last shown: copy and show only
             // the tiles that differ from it. A static frame costs one compare.
-            constexpr int TILE_W = 64, TILE_H = 16;
             std::vector<SDL_Rect> changed;
-            const int tilesAcross = (w + TILE_W - 1) / TILE_W;
-            std::vector<bool> differs(static_cast<std::size_t>(tilesAcross));
             auto dstRow = [&](int row) { return static_cast<Uint8*>(to->pixels) + (top + row) * to->pitch + left * 4; };
             auto srcRow = [&](int row) { return static_cast<const Uint8*>(from->pixels) + (sy + row) * from->pitch + sx * 4; };
-            for (int ty = 0; ty < h; ty += TILE_H) {
-                const int th = std::min(TILE_H, h - ty);
-                // Whole rows first, in memory order: an unchanged band costs
-                // one compare a row; only a row that differs is looked at tile by tile.
-                std::fill(differs.begin(), differs.end(), false);
-                bool any = false;
-                for (int row = ty; row < ty + th; ++row) {
-                    if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
-                    any = true;
-                    for (int t = 0; t < tilesAcross; ++t) {
-                        if (differs[t]) continue;
-                        const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
-                        const std::size_t tw = static_cast<std::size_t>(std::min(TILE_W, w - t * TILE_W)) * 4;
-                        differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, tw) != 0;
-                    }
-                }
-                if (!any) continue;
-                SDL_Rect* run = nullptr;  // changed tiles next to each other make one rectangle
-                for (int t = 0; t < tilesAcross; ++t) {
-                    if (!differs[t]) {
-                        run = nullptr;
-                        continue;
-                    }
-                    const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
-                    const int tw = std::min(TILE_W, w - t * TILE_W);
-                    for (int row = ty; row < ty + th; ++row)
-                        std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
-                    if (run) {
-                        run->w += tw;
-                    } else {
-                        changed.push_back(SDL_Rect{left + t * TILE_W, top + ty, tw, th});
-                        run = &changed.back();
-                    }
-                }
-            }
+            copyChangedTiles(w, h, dstRow, srcRow,
+                             [&](int cx, int cy, int cw, int ch) { changed.push_back(SDL_Rect{left + cx, top + cy, cw, ch}); });
             if (!changed.empty()) SDL_UpdateWindowSurfaceRects(dest->window->sdl, changed.data(), static_cast<int>(changed.size()));
             return TRUE;
         }

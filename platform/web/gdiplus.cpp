@@ -185,12 +185,7 @@ DecodedFiles<Picture>& decodes() {
     return d;
 }
 
-std::shared_ptr<Picture> load(const std::string& path) {
-    if (auto picture = decodes().load(path, decode)) return picture;
-    auto missing = std::make_shared<Picture>();
-    missing->status = FileNotFound;
-    return missing;
-}
+std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
 
 std::string pathOf(const WCHAR* path) { return path ? utf8(path) : std::string(); }
 

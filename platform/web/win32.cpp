@@ -6,6 +6,7 @@
 // as it is.
 #include "platform/web/win32.h"
 
+#include "platform/memory/changed_tiles.h"
 #include "platform/memory/memory_gdi.h"
 #include "platform/stretch.h"
 
@@ -238,41 +239,9 @@ void present(HWND hwnd, const PixelView& from, int x, int y, int w, int h, int s
         showWhole(hwnd);
         return;
     }
-    constexpr int TILE_W = 64, TILE_H = 16;
-    const int across = (w + TILE_W - 1) / TILE_W;
-    std::vector<bool> differs(static_cast<std::size_t>(across));
     std::vector<PixelRect> changed;
-    for (int ty = 0; ty < h; ty += TILE_H) {
-        const int th = std::min(TILE_H, h - ty);
-        std::fill(differs.begin(), differs.end(), false);
-        bool any = false;
-        for (int row = ty; row < ty + th; ++row) {
-            if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
-            any = true;
-            for (int t = 0; t < across; ++t) {
-                if (differs[t]) continue;
-                const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
-                differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4) != 0;
-            }
-        }
-        if (!any) continue;
-        PixelRect* run = nullptr;  // changed tiles side by side make one rectangle
-        for (int t = 0; t < across; ++t) {
-            if (!differs[t]) {
-                run = nullptr;
-                continue;
-            }
-            const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
-            for (int row = ty; row < ty + th; ++row)
-                std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
-            if (run) {
-                run->w += tw;
-            } else {
-                changed.push_back(PixelRect{x + at, y + ty, tw, th});
-                run = &changed.back();
-            }
-        }
-    }
+    copyChangedTiles(w, h, dstRow, srcRow,
+                     [&](int cx, int cy, int cw, int ch) { changed.push_back(PixelRect{x + cx, y + cy, cw, ch}); });
     for (const PixelRect& r : changed) canvasPut(to, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
 }
 
