@@ -20,10 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 

@@ -15,10 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 struct Win32Window {
