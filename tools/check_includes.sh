@@ -20,7 +20,8 @@ DRAWING='^("render/|"leaderboard/screen[.]h"|"platform/(win32|gdiplus|sdl/)|"app
 # rule ; files it binds (ERE on the path) ; files exempt (ERE, - for none) ; kind ; includes (ERE) ; why
 #   kind "only":  the bound files may include nothing but what matches
 #   kind "never": the bound files may include nothing that matches
-# A new backend folder platform/<name>/ adds a <name>-private line.
+# A new backend folder platform/<name>/ adds a <name>-private line (and, when
+# it stands in for Win32 on the memory GDI, its name to memory-private).
 RULES="
 game-pure       ; ^game/                      ; -                                   ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$       ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
 platform-ground ; ^platform/                  ; -                                   ; only  ; ^(\"platform/[^\"]*\"|<[^>]*>)$     ; the platform is the ground the game stands on: a contract or a backend includes only the platform and the system
@@ -31,6 +32,8 @@ sdl-private     ; .                           ; ^platform/sdl/|$BESIDE|^media/sr
 posix-private   ; .                           ; ^platform/posix/|$BESIDE            ; never ; ^\"platform/posix/                 ; a backend's own headers are for that backend
 windows-private ; .                           ; ^platform/windows/|$BESIDE          ; never ; ^\"platform/windows/               ; a backend's own headers are for that backend
 web-private     ; .                           ; ^platform/web/|$BESIDE              ; never ; ^\"platform/web/                   ; a backend's own headers are for that backend
+memory-private  ; .                           ; ^platform/(memory|sdl|web)/|$BESIDE ; never ; ^\"platform/memory/                ; the memory GDI is for the backends that stand in for Win32 (sdl, web): only they see it
+memory-plain    ; ^platform/memory/           ; -                                   ; only  ; ^(\"platform/(memory/[^\"]*|win32[.]h|gdiplus[.]h|stretch[.]h|fileops[.]h)\"|<[a-z_]+>)$ ; the memory GDI is plain C++ over the contracts, shared by backends: no system of its own, no SDL, no browser
 system-backend  ; .                           ; ^platform/|$BESIDE                  ; never ; $SYSTEM                           ; a system's headers belong to the platform layer, never to what stands on it
 shell-on-top    ; .                           ; ^app/|$BESIDE|^media/src/           ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
 artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts, the sounds' names and mixer, and the keys table from the game, nothing else

@@ -6,6 +6,7 @@
 #include "platform/sdl/win32.h"
 
 #include "platform/fileops.h"
+#include "platform/memory/decoded_files.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
 
@@ -233,22 +234,6 @@ void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque) {
     if (locked) SDL_UnlockSurface(target);
 }
 
-struct Decoded {
-    FileIdentity identity;
-    std::shared_ptr<Picture> picture;
-    std::uint64_t lastUse = 0;
-};
-
-struct Decodes {
-    std::map<std::string, Decoded> files;
-    std::uint64_t uses = 0;
-};
-
-Decodes& decodes() {
-    static Decodes d;
-    return d;
-}
-
 // A JPEG cut short still decodes: libjpeg fills the missing part with grey and
 // only warns that the data ended early. Reading the compressed data through
 // and listening for that warning tells a cut file from a whole one, whatever
@@ -311,29 +296,12 @@ std::shared_ptr<Picture> decode(const std::string& path) {
 
 // One decoded copy per file, checked against the file's status so a file
 // replaced on disk is read again.
-std::shared_ptr<Picture> load(const std::string& path) {
-    FileIdentity id;
-    if (!fileIdentity(path.c_str(), &id)) {
-        auto missing = std::make_shared<Picture>();
-        missing->status = FileNotFound;
-        return missing;
-    }
-    Decodes& d = decodes();
-    auto it = d.files.find(path);
-    if (it != d.files.end() && it->second.identity == id) {
-        it->second.lastUse = ++d.uses;
-        return it->second.picture;
-    }
-    auto picture = decode(path);
-    if (it == d.files.end() && d.files.size() >= DECODED_FILES) {
-        auto oldest = std::min_element(d.files.begin(), d.files.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
-        d.files.erase(oldest);
-    }
-    d.files[path] = Decoded{id, picture, ++d.uses};
-    return picture;
+DecodedFiles<Picture>& decodes() {
+    static DecodedFiles<Picture> d(DECODED_FILES);
+    return d;
 }
+
+std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
 
 }  // namespace
 
@@ -350,7 +318,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
 void GdiplusShutdown(ULONG_PTR) {
     if (users == 0) return;
     if (--users > 0) return;
-    decodes().files.clear();  // pictures still held by a Bitmap stay with it
+    decodes().clear();  // pictures still held by a Bitmap stay with it
     for (TTF_Font* face : openFaces()) TTF_CloseFont(face);
     openFaces().clear();
     TTF_Quit();
@@ -446,9 +414,7 @@ SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
     if (!surface) return nullptr;
     premultiply(surface, argb >> 24, nullptr);
     if (cache.size() >= cacheLimit) {
-        auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
+        auto oldest = leastUsed(cache);
         freeSurface(oldest->second.surface);
         cache.erase(oldest);
     }
@@ -505,9 +471,7 @@ SDL_Surface* Picture::scaled(int width, int height) {
     if (!s) return nullptr;
     if (s == p.pixels) return s;  // drawn at its own size: no copy
     if (p.sizes.size() >= PICTURE_SIZES) {
-        auto oldest = std::min_element(p.sizes.begin(), p.sizes.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUse < b.second.lastUse;
-        });
+        auto oldest = leastUsed(p.sizes);
         freeSurface(oldest->second.surface);
         p.sizes.erase(oldest);
     }

@@ -4,6 +4,9 @@
 // surface. A destroyed window keeps its handle so late calls on it are no-ops.
 #include "platform/sdl/win32.h"
 
+#include "platform/memory/changed_tiles.h"
+#include "platform/memory/memory_gdi.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_syswm.h>
@@ -17,20 +20,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
-
-struct Win32Object {
-    enum Kind { Bitmap, Brush, Region } kind;
-    SDL_Surface* surface = nullptr;  // Bitmap
-    COLORREF colour = 0;             // Brush
-    std::vector<RECT> rects{};       // Region: their union, overlaps allowed
-    int selections = 0;              // memory DCs holding this bitmap
-};
 
 struct Win32Window {
     SDL_Window* sdl = nullptr;
@@ -52,16 +45,6 @@ struct Win32Window {
     bool canvasChanged = false;
 };
 
-struct Win32DC {
-    HWND window = nullptr;       // set for a window's DC
-    HGDIOBJ bitmap = nullptr;    // selected into a memory DC
-    HGDIOBJ brush = nullptr;
-    int bkMode = OPAQUE;
-    int stretchMode = COLORONCOLOR;
-    bool clipped = false;
-    std::vector<RECT> clip;  // with clipped: drawing reaches only these
-};
-
 namespace {
 
 // The frame of a captioned window, as a desktop theme draws it: the borders
@@ -71,21 +54,11 @@ constexpr int FRAME_RIGHT = 8;
 constexpr int FRAME_TOP = 30;
 constexpr int FRAME_BOTTOM = 7;
 
-struct WindowClass {
-    WNDPROC proc = nullptr;
-    HBRUSH background = nullptr;
-    HICON icon = nullptr;
-    ATOM atom = 0;
-};
-
-// The layer's own bookkeeping: registered classes, every window ever made
-// (handles stay valid after destruction), their DCs and the message queue.
+// The layer's own bookkeeping: every window ever made (handles stay valid
+// after destruction) and the icons.
 struct Desktop {
-    std::map<std::string, WindowClass> classes;
     std::map<int, SDL_Surface*> icons;  // loaded once, kept for the run, as Windows shares them
     std::vector<std::unique_ptr<Win32Window>> windows;
-    std::map<HWND, std::unique_ptr<Win32DC>> windowDCs;
-    std::deque<MSG> queue;
 };
 
 Desktop& desktop() {
@@ -94,35 +67,6 @@ Desktop& desktop() {
 }
 
 bool alive(HWND hwnd) { return hwnd && !hwnd->destroyed && hwnd->sdl; }
-
-// System colours for the small brush values (index + 1) a class may name.
-COLORREF systemColour(int index) {
-    switch (index) {
-    case 5:  // COLOR_WINDOW
-        return RGB(255, 255, 255);
-    case 1:  // COLOR_BACKGROUND
-    case 6:  // COLOR_WINDOWFRAME
-    case 7:  // COLOR_MENUTEXT
-    case 8:  // COLOR_WINDOWTEXT
-        return RGB(0, 0, 0);
-    case 12:  // COLOR_APPWORKSPACE
-        return RGB(171, 171, 171);
-    default:  // COLOR_MENU, COLOR_BTNFACE and the rest of the light greys
-        return RGB(240, 240, 240);
-    }
-}
-
-bool brushColour(HBRUSH brush, COLORREF* colour) {
-    auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value == 0) return false;
-    if (value <= 31) {
-        *colour = systemColour(static_cast<int>(value) - 1);
-        return true;
-    }
-    if (brush->kind != Win32Object::Brush) return false;
-    *colour = brush->colour;
-    return true;
-}
 
 Uint32 surfaceColour(const SDL_Surface* s, COLORREF c) {
     return SDL_MapRGBA(s->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0xFF);
@@ -274,22 +218,6 @@ HWND keyboardTarget(Uint32 id) {
     return nullptr;
 }
 
-void post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0;
-    desktop().queue.push_back(m);
-}
-
-bool pending(HWND hwnd, UINT message) {
-    for (const MSG& m : desktop().queue)
-        if (m.hwnd == hwnd && m.message == message) return true;
-    return false;
-}
-
 // Moved to a display of another scale: the procedure hears of it with the
 // window's size scaled by the change, as Windows suggests it.
 void dpiMayHaveChanged(HWND hwnd) {
@@ -301,7 +229,7 @@ void dpiMayHaveChanged(HWND hwnd) {
     const long h = std::lround(static_cast<double>(outer.bottom - outer.top) * now / hwnd->dpi);
     hwnd->dpiSuggestion = RECT{outer.left, outer.top, outer.left + w, outer.top + h};
     hwnd->dpi = now;
-    post(hwnd, WM_DPICHANGED, static_cast<WPARAM>(now | (now << 16)), reinterpret_cast<LPARAM>(&hwnd->dpiSuggestion));
+    postMessage(hwnd, WM_DPICHANGED, static_cast<WPARAM>(now | (now << 16)), reinterpret_cast<LPARAM>(&hwnd->dpiSuggestion));
 }
 
 // Windows virtual-key code of a key: letters and digits by what the layout
@@ -387,14 +315,14 @@ void translate(const SDL_Event& e) {
     case SDL_QUIT:
         // The last window was closed, or the process was asked to stop.
         for (auto& w : desktop().windows)
-            if (alive(w.get()) && !pending(w.get(), WM_CLOSE)) post(w.get(), WM_CLOSE);
+            if (alive(w.get()) && !messagePending(w.get(), WM_CLOSE)) postMessage(w.get(), WM_CLOSE);
         break;
     case SDL_WINDOWEVENT: {
         HWND hwnd = windowById(e.window.windowID);
         if (!hwnd) break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            if (!pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
+            if (!messagePending(hwnd, WM_CLOSE)) postMessage(hwnd, WM_CLOSE);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -407,9 +335,9 @@ void translate(const SDL_Event& e) {
             const bool maximised = e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                                    (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
                                     (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_MAXIMIZED));
-            post(hwnd, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            postMessage(hwnd, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  static_cast<LPARAM>((client.right & 0xFFFF) | ((client.bottom & 0xFFFF) << 16)));
-            if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            if (!messagePending(hwnd, WM_PAINT)) postMessage(hwnd, WM_PAINT);
             break;
         }
         case SDL_WINDOWEVENT_MOVED:
@@ -418,16 +346,16 @@ void translate(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             eraseBackground(hwnd);
-            if (!pending(hwnd, WM_PAINT)) post(hwnd, WM_PAINT);
+            if (!messagePending(hwnd, WM_PAINT)) postMessage(hwnd, WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            post(hwnd, WM_ACTIVATE, WA_ACTIVE);
+            postMessage(hwnd, WM_ACTIVATE, WA_ACTIVE);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            post(hwnd, WM_ACTIVATE, WA_INACTIVE);
+            postMessage(hwnd, WM_ACTIVATE, WA_INACTIVE);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            post(hwnd, WM_SIZE, SIZE_MINIMIZED);
+            postMessage(hwnd, WM_SIZE, SIZE_MINIMIZED);
             break;
         default:
             break;
@@ -441,7 +369,7 @@ void translate(const SDL_Event& e) {
             if (!drawnByGpu(w.get())) continue;
             if (e.type == SDL_RENDER_DEVICE_RESET) w->canvas = w->picture = nullptr;  // gone with the device
             eraseBackground(w.get());
-            if (!pending(w.get(), WM_PAINT)) post(w.get(), WM_PAINT);
+            if (!messagePending(w.get(), WM_PAINT)) postMessage(w.get(), WM_PAINT);
         }
         break;
     case SDL_KEYDOWN:
@@ -456,10 +384,10 @@ void translate(const SDL_Event& e) {
         // With Alt held a key is a system key, its context bit set.
         if ((e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU) {
             lp |= LPARAM{1} << 29;
-            post(hwnd, e.type == SDL_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
+            postMessage(hwnd, e.type == SDL_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
             break;
         }
-        post(hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lp);
+        postMessage(hwnd, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lp);
         break;
     }
     default:
@@ -510,29 +438,12 @@ void pumpEvents() {
     while (SDL_PollEvent(&e)) translate(e);
 }
 
-bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
-    if (hwnd && m.hwnd != hwnd) return false;
-    if (lo == 0 && hi == 0) return true;
-    return m.message >= lo && m.message <= hi;
-}
-
 // Rectangles of a drawing call that the context's clip lets through, inside
 // the surface it draws on.
 std::vector<SDL_Rect> allowed(HDC dc, const SDL_Rect& area, int width, int height) {
-    std::vector<SDL_Rect> out;
-    const SDL_Rect whole{0, 0, width, height};
-    SDL_Rect inside;
-    if (!SDL_IntersectRect(&area, &whole, &inside)) return out;
-    if (!dc->clipped) {
-        out.push_back(inside);
-        return out;
-    }
-    for (const RECT& c : dc->clip) {
-        const SDL_Rect r{static_cast<int>(c.left), static_cast<int>(c.top), static_cast<int>(c.right - c.left),
-                         static_cast<int>(c.bottom - c.top)};
-        SDL_Rect both;
-        if (SDL_IntersectRect(&r, &inside, &both)) out.push_back(both);
-    }
+    const std::vector<PixelRect> parts = clipParts(dc, PixelRect{area.x, area.y, area.w, area.h}, width, height);
+    std::vector<SDL_Rect> out(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) out[i] = SDL_Rect{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
     return out;
 }
 
@@ -554,7 +465,7 @@ bool sameRgbLayout(const SDL_PixelFormat* f) {
 SDL_Surface* anySurface(HDC dc) {
     if (!dc) return nullptr;
     if (dc->window) return windowSurface(dc->window);
-    return dc->bitmap ? dc->bitmap->surface : nullptr;
+    return dc->bitmap ? static_cast<SDL_Surface*>(dc->bitmap->storage.get()) : nullptr;
 }
 
 // Shows the given parts of a window's surface; all of it when the window
@@ -619,11 +530,6 @@ SDL_Renderer* gpuRendererFor(SDL_Window* window) {
 
 }  // namespace
 
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
-    // SDL shows the arrow by default; the handle only has to be non-null.
-    return const_cast<char*>(name ? name : IDC_ARROW);
-}
-
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
     if (id == 0 || id > 0xFFFF || !win32Resources) return nullptr;
@@ -638,23 +544,11 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     return nullptr;
 }
 
-ATOM RegisterClassA(const WNDCLASSA* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-    auto& classes = desktop().classes;
-    // Registering a name again replaces it, so tests can bring their own procedure.
-    WindowClass& c = classes[wc->lpszClassName];
-    if (c.atom == 0) c.atom = static_cast<ATOM>(0xC000 + classes.size() - 1);
-    c.proc = wc->lpfnWndProc;
-    c.background = wc->hbrBackground;
-    c.icon = wc->hIcon;
-    return c.atom;
-}
-
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
                      int height, HWND, HMENU, HINSTANCE, LPVOID) {
     if (!className) return nullptr;
-    auto cls = desktop().classes.find(className);
-    if (cls == desktop().classes.end()) return nullptr;
+    const WindowClass* cls = findClass(className);
+    if (!cls) return nullptr;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // The X11 WM_CLASS is the class name unless the environment says
         // otherwise (SDL reads it from the environment when video starts).
@@ -677,17 +571,15 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     if (!sdl) return nullptr;
     auto w = std::make_unique<Win32Window>();
     w->renderer = gpuRendererFor(sdl);  // may make the X window again
-    if (cls->second.icon) SDL_SetWindowIcon(sdl, static_cast<SDL_Surface*>(cls->second.icon));
+    if (cls->icon) SDL_SetWindowIcon(sdl, static_cast<SDL_Surface*>(cls->icon));
     w->sdl = sdl;
     w->id = SDL_GetWindowID(sdl);
-    w->proc = cls->second.proc;
-    w->background = cls->second.background;
+    w->proc = cls->proc;
+    w->background = cls->background;
     w->style = style;
     HWND hwnd = w.get();
     desktop().windows.push_back(std::move(w));
-    auto dc = std::make_unique<Win32DC>();
-    dc->window = hwnd;
-    desktop().windowDCs[hwnd] = std::move(dc);
+    makeWindowDC(hwnd);
     hwnd->dpi = dpiOf(hwnd);
     eraseBackground(hwnd);
     return hwnd;
@@ -703,8 +595,7 @@ BOOL DestroyWindow(HWND hwnd) {
     SDL_DestroyWindow(hwnd->sdl);
     hwnd->sdl = nullptr;
     hwnd->destroyed = true;
-    auto& q = desktop().queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+    dropMessages(hwnd);
     return TRUE;
 }
 
@@ -719,59 +610,12 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
     pumpEvents();
-    auto& q = desktop().queue;
-    for (auto it = q.begin(); it != q.end(); ++it) {
-        if (!matches(*it, hwnd, filterMin, filterMax)) continue;
-        if (msg) *msg = *it;
-        if (remove & PM_REMOVE) q.erase(it);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL TranslateMessage(const MSG*) {
-    // No character messages: the game reads key-down codes only.
-    return FALSE;
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg || !alive(msg->hwnd) || !msg->hwnd->proc) return 0;
-    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-void PostQuitMessage(int exitCode) { post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode)); }
-
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !alive(hwnd)) return FALSE;
-    post(hwnd, message, wParam, lParam);
-    return TRUE;
-}
-
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE) DestroyWindow(hwnd);
-    return 0;
-}
-
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
-    HDC dc = GetDC(hwnd);
-    if (paint) {
-        paint->hdc = dc;
-        paint->fErase = FALSE;  // the background was erased when the event came
-        paint->rcPaint = RECT{0, 0, 0, 0};
-        GetClientRect(hwnd, &paint->rcPaint);
-    }
-    return dc;
+    return peekQueued(msg, hwnd, filterMin, filterMax, remove);
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*) {
     showCanvas(hwnd);
     return TRUE;
-}
-
-HDC GetDC(HWND hwnd) {
-    if (!alive(hwnd)) return nullptr;
-    auto it = desktop().windowDCs.find(hwnd);
-    return it == desktop().windowDCs.end() ? nullptr : it->second.get();
 }
 
 int ReleaseDC(HWND, HDC dc) {
@@ -780,60 +624,14 @@ int ReleaseDC(HWND, HDC dc) {
     return dc ? 1 : 0;
 }
 
-HDC CreateCompatibleDC(HDC) { return new Win32DC; }
-
-BOOL DeleteDC(HDC dc) {
-    if (!dc || dc->window) return FALSE;
-    if (dc->bitmap) dc->bitmap->selections--;
-    delete dc;
-    return TRUE;
-}
-
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     SDL_FillRect(s, nullptr, 0xFF000000);  // a new bitmap is black
-    auto* b = new Win32Object{Win32Object::Bitmap};
-    b->surface = s;
-    return b;
-}
-
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!dc || !object) return nullptr;
-    HGDIOBJ previous = nullptr;
-    if (object->kind == Win32Object::Bitmap) {
-        if (dc->window) return nullptr;  // a window DC draws on the window only
-        previous = dc->bitmap;
-        if (previous) previous->selections--;
-        object->selections++;
-        dc->bitmap = object;
-    } else {
-        previous = dc->brush;
-        dc->brush = object;
-    }
-    return previous;
-}
-
-BOOL DeleteObject(HGDIOBJ object) {
-    if (!object || object->selections > 0) return FALSE;  // still selected somewhere
-    if (object->surface) SDL_FreeSurface(object->surface);
-    delete object;
-    return TRUE;
-}
-
-int SetBkMode(HDC dc, int mode) {
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int previous = dc->bkMode;
-    dc->bkMode = mode;
-    return previous;
-}
-
-HBRUSH CreateSolidBrush(COLORREF colour) {
-    auto* b = new Win32Object{Win32Object::Brush};
-    b->colour = colour & 0x00FFFFFF;
-    return b;
+    return newBitmap(std::shared_ptr<void>(s, SDL_FreeSurface), static_cast<std::uint32_t*>(s->pixels), width, height,
+                     s->pitch / 4);
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -945,47 +743,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         if (plainCopy && dest->window && !dest->window->wholeSurfaceStale && dest->window->presented == to) {
             // The window surface holds what was last shown: copy and show only
             // the tiles that differ from it. A static frame costs one compare.
-            constexpr int TILE_W = 64, TILE_H = 16;
             std::vector<SDL_Rect> changed;
-            const int tilesAcross = (w + TILE_W - 1) / TILE_W;
-            std::vector<bool> differs(static_cast<std::size_t>(tilesAcross));
             auto dstRow = [&](int row) { return static_cast<Uint8*>(to->pixels) + (top + row) * to->pitch + left * 4; };
             auto srcRow = [&](int row) { return static_cast<const Uint8*>(from->pixels) + (sy + row) * from->pitch + sx * 4; };
-            for (int ty = 0; ty < h; ty += TILE_H) {
-                const int th = std::min(TILE_H, h - ty);
-                // Whole rows first, in memory order: an unchanged band costs
-                // one compare a row; only a row that differs is looked at tile by tile.
-                std::fill(differs.begin(), differs.end(), false);
-                bool any = false;
-                for (int row = ty; row < ty + th; ++row) {
-                    if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
-                    any = true;
-                    for (int t = 0; t < tilesAcross; ++t) {
-                        if (differs[t]) continue;
-                        const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
-                        const std::size_t tw = static_cast<std::size_t>(std::min(TILE_W, w - t * TILE_W)) * 4;
-                        differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, tw) != 0;
-                    }
-                }
-                if (!any) continue;
-                SDL_Rect* run = nullptr;  // changed tiles next to each other make one rectangle
-                for (int t = 0; t < tilesAcross; ++t) {
-                    if (!differs[t]) {
-                        run = nullptr;
-                        continue;
-                    }
-                    const std::size_t at = static_cast<std::size_t>(t) * TILE_W * 4;
-                    const int tw = std::min(TILE_W, w - t * TILE_W);
-                    for (int row = ty; row < ty + th; ++row)
-                        std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
-                    if (run) {
-                        run->w += tw;
-                    } else {
-                        changed.push_back(SDL_Rect{left + t * TILE_W, top + ty, tw, th});
-                        run = &changed.back();
-                    }
-                }
-            }
+            copyChangedTiles(w, h, dstRow, srcRow,
+                             [&](int cx, int cy, int cw, int ch) { changed.push_back(SDL_Rect{left + cx, top + cy, cw, ch}); });
             if (!changed.empty()) SDL_UpdateWindowSurfaceRects(dest->window->sdl, changed.data(), static_cast<int>(changed.size()));
             return TRUE;
         }
@@ -1027,9 +789,6 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
     }
     return TRUE;
 }
-
-UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
 void Sleep(DWORD ms) {
     if (ms == 0) {
@@ -1173,20 +932,6 @@ BOOL ShowWindow(HWND hwnd, int command) {
     return wasVisible ? TRUE : FALSE;
 }
 
-int SetStretchBltMode(HDC dc, int mode) {
-    if (!dc || mode < 1 || mode > HALFTONE) return 0;
-    const int previous = dc->stretchMode;
-    dc->stretchMode = mode;
-    return previous;
-}
-
-BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
-    // No patterned brushes here: the origin changes nothing.
-    if (!dc) return FALSE;
-    if (previous) *previous = POINT{0, 0};
-    return TRUE;
-}
-
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
     if (rop != SRCCOPY || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
@@ -1230,60 +975,7 @@ BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const R
     return done;
 }
 
-// ---- Bitmaps the caller reads, regions and the display's scale ----
-
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
-    if (bits) *bits = nullptr;
-    if (!info || usage != DIB_RGB_COLORS) return nullptr;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
-    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
-    if (!b) return nullptr;
-    // Our surfaces are 32-bit rows with no padding: exactly a DIB's layout.
-    if (b->surface->pitch != b->surface->w * 4) {
-        DeleteObject(b);
-        return nullptr;
-    }
-    if (bits) *bits = b->surface->pixels;
-    return b;
-}
-
-BOOL GdiFlush() { return TRUE; }  // every call here has drawn by the time it returns
-
-HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    auto* r = new Win32Object{Win32Object::Region};
-    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
-    return r;
-}
-
-namespace {
-
-int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
-
-bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
-
-}  // namespace
-
-int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
-    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
-    std::vector<RECT> both = a->rects;
-    both.insert(both.end(), b->rects.begin(), b->rects.end());
-    dest->rects = std::move(both);
-    return regionKind(dest);
-}
-
-int SelectClipRgn(HDC dc, HRGN region) {
-    if (!dc) return ERROR;
-    if (!region) {
-        dc->clipped = false;
-        dc->clip.clear();
-        return SIMPLEREGION;
-    }
-    if (!isRegion(region)) return ERROR;
-    dc->clipped = true;
-    dc->clip = region->rects;
-    return regionKind(region);
-}
+// ---- The display's scale ----
 
 int GetDeviceCaps(HDC dc, int index) {
     if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
@@ -1292,3 +984,11 @@ int GetDeviceCaps(HDC dc, int index) {
         if (alive(w.get())) return dpiOf(w.get());
     return USER_DEFAULT_SCREEN_DPI;
 }
+
+// ---- What the shared memory layer asks of this backend ----
+
+bool windowAlive(HWND hwnd) { return alive(hwnd); }
+
+WNDPROC windowProc(HWND hwnd) { return alive(hwnd) ? hwnd->proc : nullptr; }
+
+DWORD messageTime() { return SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0; }

@@ -8,6 +8,7 @@
 #include "platform/web/win32.h"
 
 #include "platform/fileops.h"
+#include "platform/memory/decoded_files.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
 
@@ -155,30 +156,7 @@ void compose(const PixelView& to, const Image& from, int x, int y) {
     }
 }
 
-template <typename Cache>
-void dropOldest(Cache& cache) {
-    auto oldest = std::min_element(cache.begin(), cache.end(),
-                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-    cache.erase(oldest);
-}
-
 // ---- Pictures by file ----
-
-struct Known {
-    FileIdentity identity;
-    std::shared_ptr<Picture> picture;
-    std::uint64_t lastUse = 0;
-};
-
-struct Decodes {
-    std::map<std::string, Known> files;
-    std::uint64_t uses = 0;
-};
-
-Decodes& decodes() {
-    static Decodes d;
-    return d;
-}
 
 std::shared_ptr<Picture> decode(const std::string& path) {
     auto picture = std::make_shared<Picture>();
@@ -202,24 +180,12 @@ std::shared_ptr<Picture> decode(const std::string& path) {
 
 // One decoded copy per file, checked against the file's status so a file
 // replaced since is read again.
-std::shared_ptr<Picture> load(const std::string& path) {
-    FileIdentity id;
-    if (!fileIdentity(path.c_str(), &id)) {
-        auto missing = std::make_shared<Picture>();
-        missing->status = FileNotFound;
-        return missing;
-    }
-    Decodes& d = decodes();
-    auto it = d.files.find(path);
-    if (it != d.files.end() && it->second.identity == id) {
-        it->second.lastUse = ++d.uses;
-        return it->second.picture;
-    }
-    auto picture = decode(path);
-    if (it == d.files.end() && d.files.size() >= DECODED_FILES) dropOldest(d.files);
-    d.files[path] = Known{id, picture, ++d.uses};
-    return picture;
+DecodedFiles<Picture>& decodes() {
+    static DecodedFiles<Picture> d(DECODED_FILES);
+    return d;
 }
+
+std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
 
 std::string pathOf(const WCHAR* path) { return path ? utf8(path) : std::string(); }
 
@@ -236,7 +202,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
 }
 
 void GdiplusShutdown(ULONG_PTR) {
-    if (users > 0 && --users == 0) decodes().files.clear();  // pictures still held by a Bitmap stay with it
+    if (users > 0 && --users == 0) decodes().clear();  // pictures still held by a Bitmap stay with it
 }
 
 // ---- Font families and fonts ----
@@ -299,7 +265,7 @@ const Image* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
     premultiply(image, argb >> 24);
     image.opaque = false;  // text always has its gaps
     image.penX = left;
-    if (cache.size() >= cacheLimit) dropOldest(cache);
+    if (cache.size() >= cacheLimit) cache.erase(leastUsed(cache));
     image.lastUse = ++uses;
     return &(cache[key] = std::move(image));
 }
@@ -354,7 +320,7 @@ const Image* Picture::scaled(int w, int h) {
     if (!browserScale(source->image, x, y, width, height, w, h, reinterpret_cast<std::uint8_t*>(image.pixels.data())))
         return nullptr;
     premultiply(image, 255);
-    if (sizes.size() >= sizeLimit) dropOldest(sizes);
+    if (sizes.size() >= sizeLimit) sizes.erase(leastUsed(sizes));
     image.lastUse = ++uses;
     return &(sizes[key] = std::move(image));
 }

@@ -6,6 +6,8 @@
 // as it is.
 #include "platform/web/win32.h"
 
+#include "platform/memory/changed_tiles.h"
+#include "platform/memory/memory_gdi.h"
 #include "platform/stretch.h"
 
 #include <emscripten.h>
@@ -13,22 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
-
-struct Win32Object {
-    enum Kind { Bitmap, Brush, Region };
-    explicit Win32Object(Kind k) : kind(k) {}
-    Kind kind;
-    std::vector<std::uint32_t> pixels;  // Bitmap
-    int width = 0, height = 0;
-    COLORREF colour = 0;      // Brush
-    std::vector<RECT> rects;  // Region: their union, overlaps allowed
-    int selections = 0;       // memory DCs holding this bitmap
-};
 
 struct Win32Window {
     WNDPROC proc = nullptr;
@@ -40,33 +28,14 @@ struct Win32Window {
     bool wholeStale = true;  // the canvas is not known to hold `shown`
 };
 
-struct Win32DC {
-    HWND window = nullptr;     // set for a window's DC
-    HGDIOBJ bitmap = nullptr;  // selected into a memory DC
-    HGDIOBJ brush = nullptr;
-    int bkMode = OPAQUE;
-    int stretchMode = COLORONCOLOR;
-    bool clipped = false;
-    std::vector<RECT> clip;  // with clipped: drawing reaches only these
-};
-
 namespace {
 
 // The canvas keeps the frame's size; in full screen the browser scales it.
 constexpr int CANVAS_W = 800;
 constexpr int CANVAS_H = 550;
 
-struct WindowClass {
-    WNDPROC proc = nullptr;
-    HBRUSH background = nullptr;
-    ATOM atom = 0;
-};
-
 struct Page {
-    std::map<std::string, WindowClass> classes;
     std::vector<std::unique_ptr<Win32Window>> windows;
-    std::map<HWND, std::unique_ptr<Win32DC>> windowDCs;
-    std::deque<MSG> queue;
     bool listening = false;
     bool fullscreenAsked = false;  // the game asked for full screen and has not left it
 };
@@ -82,22 +51,6 @@ HWND liveWindow() {
     for (auto& w : page().windows)
         if (alive(w.get())) return w.get();
     return nullptr;
-}
-
-void post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = static_cast<DWORD>(emscripten_get_now());
-    page().queue.push_back(m);
-}
-
-bool pending(HWND hwnd, UINT message) {
-    for (const MSG& m : page().queue)
-        if (m.hwnd == hwnd && m.message == message) return true;
-    return false;
 }
 
 // ---- The canvas ----
@@ -219,22 +172,22 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // With Alt held a key is a system key, its context bit set.
     if (e->altKey || vk == VK_MENU) {
         lp |= LPARAM{1} << 29;
-        post(hwnd, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
+        postMessage(hwnd, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
         return vk == VK_RETURN ? EM_TRUE : EM_FALSE;
     }
-    post(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, lp);
+    postMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, lp);
     // The browser keeps its shortcuts (Ctrl+W, Ctrl+R, ...).
     return gameKey(vk) && !e->ctrlKey && !e->metaKey ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
-    if (HWND hwnd = liveWindow()) post(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
+    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
 
 // A hidden page (another tab, a minimised browser) is a window that lost the focus.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (HWND hwnd = liveWindow()) post(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
+    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
 
@@ -253,31 +206,6 @@ void listen() {
 
 // ---- Pixels ----
 
-// System colours for the small brush values (index + 1) a class may name.
-COLORREF systemColour(int index) {
-    switch (index) {
-    case 5: return RGB(255, 255, 255);  // COLOR_WINDOW
-    case 1:
-    case 6:
-    case 7:
-    case 8: return RGB(0, 0, 0);
-    case 12: return RGB(171, 171, 171);
-    default: return RGB(240, 240, 240);  // COLOR_MENU and the light greys
-    }
-}
-
-bool brushColour(HBRUSH brush, COLORREF* colour) {
-    const auto value = reinterpret_cast<std::uintptr_t>(brush);
-    if (value == 0) return false;
-    if (value <= 31) {
-        *colour = systemColour(static_cast<int>(value) - 1);
-        return true;
-    }
-    if (brush->kind != Win32Object::Brush) return false;
-    *colour = brush->colour;
-    return true;
-}
-
 // A COLORREF (0x00BBGGRR) is already in the canvas's byte order.
 std::uint32_t pixelOf(COLORREF c) { return 0xFF000000u | (c & 0x00FFFFFF); }
 
@@ -291,27 +219,6 @@ void eraseBackground(HWND hwnd) {
     if (!brushColour(hwnd->background, &colour)) colour = RGB(0, 0, 0);
     std::fill(hwnd->shown.begin(), hwnd->shown.end(), pixelOf(colour));
     showWhole(hwnd);
-}
-
-struct Rect {
-    int x, y, w, h;
-};
-
-// The rectangles of `area` (inside a width by height picture) that the
-// context's clip lets through.
-std::vector<Rect> allowed(HDC dc, int left, int top, int right, int bottom) {
-    std::vector<Rect> out;
-    if (right <= left || bottom <= top) return out;
-    if (!dc->clipped) {
-        out.push_back(Rect{left, top, right - left, bottom - top});
-        return out;
-    }
-    for (const RECT& c : dc->clip) {
-        const int l = std::max<long>(left, c.left), t = std::max<long>(top, c.top);
-        const int r = std::min<long>(right, c.right), b = std::min<long>(bottom, c.bottom);
-        if (r > l && b > t) out.push_back(Rect{l, t, r - l, b - t});
-    }
-    return out;
 }
 
 // Copies the rectangle of `from` at (sx, sy) to (x, y) of the window's
@@ -329,42 +236,10 @@ void present(HWND hwnd, const PixelView& from, int x, int y, int w, int h, int s
         showWhole(hwnd);
         return;
     }
-    constexpr int TILE_W = 64, TILE_H = 16;
-    const int across = (w + TILE_W - 1) / TILE_W;
-    std::vector<bool> differs(static_cast<std::size_t>(across));
-    std::vector<Rect> changed;
-    for (int ty = 0; ty < h; ty += TILE_H) {
-        const int th = std::min(TILE_H, h - ty);
-        std::fill(differs.begin(), differs.end(), false);
-        bool any = false;
-        for (int row = ty; row < ty + th; ++row) {
-            if (std::memcmp(dstRow(row), srcRow(row), static_cast<std::size_t>(w) * 4) == 0) continue;
-            any = true;
-            for (int t = 0; t < across; ++t) {
-                if (differs[t]) continue;
-                const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
-                differs[t] = std::memcmp(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4) != 0;
-            }
-        }
-        if (!any) continue;
-        Rect* run = nullptr;  // changed tiles side by side make one rectangle
-        for (int t = 0; t < across; ++t) {
-            if (!differs[t]) {
-                run = nullptr;
-                continue;
-            }
-            const int at = t * TILE_W, tw = std::min(TILE_W, w - at);
-            for (int row = ty; row < ty + th; ++row)
-                std::memcpy(dstRow(row) + at, srcRow(row) + at, static_cast<std::size_t>(tw) * 4);
-            if (run) {
-                run->w += tw;
-            } else {
-                changed.push_back(Rect{x + at, y + ty, tw, th});
-                run = &changed.back();
-            }
-        }
-    }
-    for (const Rect& r : changed) canvasPut(to, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
+    std::vector<PixelRect> changed;
+    copyChangedTiles(w, h, dstRow, srcRow,
+                     [&](int cx, int cy, int cw, int ch) { changed.push_back(PixelRect{x + cx, y + cy, cw, ch}); });
+    for (const PixelRect& r : changed) canvasPut(to, CANVAS_W, CANVAS_H, r.x, r.y, r.w, r.h);
 }
 
 }  // namespace
@@ -378,11 +253,11 @@ EMSCRIPTEN_KEEPALIVE void mugsleyFullscreenLeft() {
     if (!p.fullscreenAsked) return;
     p.fullscreenAsked = false;
     // The game still thinks it is in full screen: its own key brings it back.
-    if (HWND hwnd = liveWindow()) post(hwnd, WM_KEYDOWN, VK_F11, 1);
+    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_KEYDOWN, VK_F11, 1);
 }
 
 EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {
-    if (HWND hwnd = liveWindow(); hwnd && !pending(hwnd, WM_CLOSE)) post(hwnd, WM_CLOSE);
+    if (HWND hwnd = liveWindow(); hwnd && !messagePending(hwnd, WM_CLOSE)) postMessage(hwnd, WM_CLOSE);
 }
 
 }  // extern "C"
@@ -397,7 +272,7 @@ bool dcPixels(HDC dc, PixelView* view) {
         return true;
     }
     if (!dc->bitmap) return false;
-    *view = PixelView{dc->bitmap->pixels.data(), dc->bitmap->width, dc->bitmap->height};
+    *view = PixelView{dc->bitmap->pixels, dc->bitmap->width, dc->bitmap->height};
     return true;
 }
 
@@ -421,36 +296,22 @@ WPARAM virtualKey(const char* key, const char* code) {
     return 0;
 }
 
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) { return const_cast<char*>(name ? name : IDC_ARROW); }
-
 // The page shows its own icon (the tab's, from index.html): the canvas has none.
 HICON LoadIconA(HINSTANCE, LPCSTR) { return nullptr; }
-
-ATOM RegisterClassA(const WNDCLASSA* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-    auto& classes = page().classes;
-    WindowClass& c = classes[wc->lpszClassName];
-    if (c.atom == 0) c.atom = static_cast<ATOM>(0xC000 + classes.size() - 1);
-    c.proc = wc->lpfnWndProc;
-    c.background = wc->hbrBackground;
-    return c.atom;
-}
 
 HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int, int, int, int, HWND, HMENU, HINSTANCE,
                      LPVOID) {
     if (!className) return nullptr;
-    auto cls = page().classes.find(className);
-    if (cls == page().classes.end() || liveWindow()) return nullptr;  // the page has one canvas
+    const WindowClass* cls = findClass(className);
+    if (!cls || liveWindow()) return nullptr;  // the page has one canvas
     auto w = std::make_unique<Win32Window>();
-    w->proc = cls->second.proc;
-    w->background = cls->second.background;
+    w->proc = cls->proc;
+    w->background = cls->background;
     w->style = style;
     w->shown.assign(static_cast<std::size_t>(CANVAS_W) * CANVAS_H, 0);
     HWND hwnd = w.get();
     page().windows.push_back(std::move(w));
-    auto dc = std::make_unique<Win32DC>();
-    dc->window = hwnd;
-    page().windowDCs[hwnd] = std::move(dc);
+    makeWindowDC(hwnd);
     if (title) emscripten_set_window_title(title);
     listen();
     eraseBackground(hwnd);
@@ -461,8 +322,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!alive(hwnd)) return FALSE;
     hwnd->proc(hwnd, WM_DESTROY, 0, 0);
     hwnd->destroyed = true;
-    auto& q = page().queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+    dropMessages(hwnd);
     return TRUE;
 }
 
@@ -524,111 +384,20 @@ int ShowCursor(BOOL show) {
 // ---- The queue ----
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
-    auto& q = page().queue;
-    for (auto it = q.begin(); it != q.end(); ++it) {
-        if (hwnd && it->hwnd != hwnd) continue;
-        if ((filterMin || filterMax) && (it->message < filterMin || it->message > filterMax)) continue;
-        if (msg) *msg = *it;
-        if (remove & PM_REMOVE) q.erase(it);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL TranslateMessage(const MSG*) { return FALSE; }  // the game reads key-down codes only
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg || !alive(msg->hwnd) || !msg->hwnd->proc) return 0;
-    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-void PostQuitMessage(int exitCode) { post(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode)); }
-
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !alive(hwnd)) return FALSE;
-    post(hwnd, message, wParam, lParam);
-    return TRUE;
-}
-
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE) DestroyWindow(hwnd);
-    return 0;
-}
-
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
-    HDC dc = GetDC(hwnd);
-    if (paint) {
-        paint->hdc = dc;
-        paint->fErase = FALSE;
-        paint->rcPaint = RECT{0, 0, 0, 0};
-        GetClientRect(hwnd, &paint->rcPaint);
-    }
-    return dc;
+    return peekQueued(msg, hwnd, filterMin, filterMax, remove);
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
 
 // ---- Device contexts ----
 
-HDC GetDC(HWND hwnd) {
-    if (!alive(hwnd)) return nullptr;
-    auto it = page().windowDCs.find(hwnd);
-    return it == page().windowDCs.end() ? nullptr : it->second.get();
-}
-
 int ReleaseDC(HWND, HDC dc) { return dc ? 1 : 0; }
-
-HDC CreateCompatibleDC(HDC) { return new Win32DC; }
-
-BOOL DeleteDC(HDC dc) {
-    if (!dc || dc->window) return FALSE;
-    if (dc->bitmap) dc->bitmap->selections--;
-    delete dc;
-    return TRUE;
-}
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
-    auto* b = new Win32Object(Win32Object::Bitmap);
-    b->width = width;
-    b->height = height;
-    b->pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);  // a new bitmap is black
-    return b;
-}
-
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!dc || !object) return nullptr;
-    HGDIOBJ previous = nullptr;
-    if (object->kind == Win32Object::Bitmap) {
-        if (dc->window) return nullptr;  // a window DC draws on the window only
-        previous = dc->bitmap;
-        if (previous) previous->selections--;
-        object->selections++;
-        dc->bitmap = object;
-    } else {
-        previous = dc->brush;
-        dc->brush = object;
-    }
-    return previous;
-}
-
-BOOL DeleteObject(HGDIOBJ object) {
-    if (!object || object->selections > 0) return FALSE;
-    delete object;
-    return TRUE;
-}
-
-int SetBkMode(HDC dc, int mode) {
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    const int previous = dc->bkMode;
-    dc->bkMode = mode;
-    return previous;
-}
-
-HBRUSH CreateSolidBrush(COLORREF colour) {
-    auto* b = new Win32Object(Win32Object::Brush);
-    b->colour = colour & 0x00FFFFFF;
-    return b;
+    // A new bitmap is black.
+    auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    return newBitmap(pixels, pixels->data(), width, height, width);
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
@@ -638,7 +407,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     const int left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
     const int right = std::min<long>(rect->right, v.width), bottom = std::min<long>(rect->bottom, v.height);
     const std::uint32_t value = pixelOf(colour);
-    for (const Rect& r : allowed(dc, left, top, right, bottom)) {
+    for (const PixelRect& r : clipParts(dc, PixelRect{left, top, right - left, bottom - top}, v.width, v.height)) {
         std::uint32_t* first = v.pixels + static_cast<std::size_t>(r.y) * v.width + r.x;
         std::fill_n(first, r.w, value);
         for (int y = r.y + 1; y < r.y + r.h; ++y)
@@ -667,7 +436,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     const int sx = srcX + (left - x), sy = srcY + (top - y);
     if (dest->clipped) {
         // Only where the clip lets through: the caller knows what changed.
-        for (const Rect& r : allowed(dest, left, top, right, bottom)) {
+        for (const PixelRect& r : clipParts(dest, PixelRect{left, top, right - left, bottom - top}, to.width, to.height)) {
             for (int row = 0; row < r.h; ++row)
                 std::memcpy(to.pixels + static_cast<std::size_t>(r.y + row) * to.width + r.x,
                             from.pixels + static_cast<std::size_t>(r.y - y + srcY + row) * from.width + (r.x - x + srcX),
@@ -685,19 +454,6 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         std::memcpy(to.pixels + static_cast<std::size_t>(top + row) * to.width + left,
                     from.pixels + static_cast<std::size_t>(sy + row) * from.width + sx,
                     static_cast<std::size_t>(right - left) * 4);
-    return TRUE;
-}
-
-int SetStretchBltMode(HDC dc, int mode) {
-    if (!dc || mode < 1 || mode > HALFTONE) return 0;
-    const int previous = dc->stretchMode;
-    dc->stretchMode = mode;
-    return previous;
-}
-
-BOOL SetBrushOrgEx(HDC dc, int, int, POINT* previous) {
-    if (!dc) return FALSE;
-    if (previous) *previous = POINT{0, 0};
     return TRUE;
 }
 
@@ -758,53 +514,7 @@ BOOL stretchParts(HDC dest, const RECT& onto, HDC src, const RECT& from, const R
     return TRUE;
 }
 
-// ---- Bitmaps the caller reads, regions and the display's scale ----
-
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
-    if (bits) *bits = nullptr;
-    if (!info || usage != DIB_RGB_COLORS) return nullptr;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || h.biHeight >= 0) return nullptr;
-    HBITMAP b = CreateCompatibleBitmap(dc, h.biWidth, -h.biHeight);
-    if (b && bits) *bits = b->pixels.data();  // never reallocated: the size is fixed
-    return b;
-}
-
-BOOL GdiFlush() { return TRUE; }
-
-HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    auto* r = new Win32Object(Win32Object::Region);
-    if (right > left && bottom > top) r->rects.push_back(RECT{left, top, right, bottom});
-    return r;
-}
-
-namespace {
-
-int regionKind(HRGN r) { return r->rects.empty() ? NULLREGION : r->rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
-bool isRegion(HRGN r) { return r && r->kind == Win32Object::Region; }
-
-}  // namespace
-
-int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
-    if (!isRegion(dest) || !isRegion(a) || !isRegion(b) || mode != RGN_OR) return ERROR;
-    std::vector<RECT> both = a->rects;
-    both.insert(both.end(), b->rects.begin(), b->rects.end());
-    dest->rects = std::move(both);
-    return regionKind(dest);
-}
-
-int SelectClipRgn(HDC dc, HRGN region) {
-    if (!dc) return ERROR;
-    if (!region) {
-        dc->clipped = false;
-        dc->clip.clear();
-        return SIMPLEREGION;
-    }
-    if (!isRegion(region)) return ERROR;
-    dc->clipped = true;
-    dc->clip = region->rects;
-    return regionKind(region);
-}
+// ---- The display's scale ----
 
 // The canvas keeps the frame's size and the browser scales the page for its
 // display: the game's window is always at 100 %.
@@ -855,5 +565,10 @@ void sleepUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(3);
 }
 
-UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+// ---- What the shared memory layer asks of this backend ----
+
+bool windowAlive(HWND hwnd) { return alive(hwnd); }
+
+WNDPROC windowProc(HWND hwnd) { return alive(hwnd) ? hwnd->proc : nullptr; }
+
+DWORD messageTime() { return static_cast<DWORD>(emscripten_get_now()); }

@@ -41,6 +41,11 @@ app/shell.cpp              ; #include "platform/sdl/win32.h"            ; "platf
 platform/posix/system.cpp  ; #include "../sdl/gdiplus.h"               ; "platform/sdl/gdiplus.h"         ; sdl-private
 app/places.cpp             ; #include "platform/posix/missing.h"       ; "platform/posix/missing.h"       ; posix-private
 render/render.cpp          ; #include "platform/windows/system_error.h"; "platform/windows/system_error.h"; windows-private
+platform/windows/win32.cpp ; #include "platform/memory/memory_gdi.h"  ; "platform/memory/memory_gdi.h"   ; memory-private
+app/shell.cpp              ; #include "../platform/memory/memory_gdi.h"; "platform/memory/memory_gdi.h"  ; memory-private
+platform/memory/memory_gdi.cpp ; #include <SDL.h>                      ; <SDL.h>                          ; memory-plain
+platform/memory/memory_gdi.h ; #include "platform/sdl/win32.h"         ; "platform/sdl/win32.h"           ; memory-plain
+platform/memory/memory_gdi.cpp ; #include <emscripten.h>               ; <emscripten.h>                   ; memory-plain
 app/shell.cpp              ; #include <unistd.h>                       ; <unistd.h>                       ; system-backend
 leaderboard/screen.cpp     ; #include <sys/stat.h>                     ; <sys/stat.h>                     ; system-backend
 render/assets.h            ; #include <windows.h>                      ; <windows.h>                      ; system-backend
