@@ -7,8 +7,10 @@
 # line gives the frames and presents a second and the CPU time a second of
 # wall time of the game and of the X server; the ratios are the goals'.
 #   tools/display_bench.sh BUILD_DIR [SECONDS] [SIZES...]
-# As root the game, the bare window and the X server run at the lowest
-# real-time priority, so a busy machine disturbs the figures less.
+# With DISPLAY_BENCH_REALTIME=1 (as root) the game, the bare window and the X
+# server run at the lowest real-time priority, so a busy machine disturbs the
+# figures less. Not by default: on a quiet virtual machine it makes one run in
+# three or four cost several times the CPU, the game's and the X server's alike.
 set -uo pipefail
 build=${1:?usage: tools/display_bench.sh BUILD_DIR [SECONDS] [SIZES...]}
 seconds=${2:-6}
@@ -28,8 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-raise() { chrt --rr -a -p 1 "$1" >/dev/null 2>&1 || true; }
-raised() { if chrt --rr 1 true 2>/dev/null; then chrt --rr 1 "$@"; else "$@"; fi; }
+realtime() { [ "${DISPLAY_BENCH_REALTIME:-0}" = 1 ] && chrt --rr 1 true 2>/dev/null; }
+raise() { if realtime; then chrt --rr -a -p 1 "$1" >/dev/null 2>&1 || true; fi; }
+raised() { if realtime; then chrt --rr 1 "$@"; else "$@"; fi; }
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -52,7 +55,7 @@ stop_x() {
 
 # The bare window's CPU and the X server's over the same seconds: $bare_ms, $bare_x.
 measure_bare() {
-  if chrt --rr 1 true 2>/dev/null; then chrt --rr 1 "$bare" $((seconds + 3)) & else "$bare" $((seconds + 3)) & fi
+  if realtime; then chrt --rr 1 "$bare" $((seconds + 3)) & else "$bare" $((seconds + 3)) & fi
   local pid=$! c0 c1 x0 x1 t0 t1
   for _ in $(seq 100); do xdotool search --name '^bare window$' >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 1
