@@ -13,6 +13,7 @@
 #include "platform/sdl/win32.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/game_window.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
@@ -188,20 +189,10 @@ std::uint32_t at(const Pixels& p, int x, int y) { return p.at(x, y); }
 class Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-comfort-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        fs::current_path(dir);  // no media/: pictures draw nothing, the frame is the fill colour
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        scratch.enter("comfort");  // no media/: pictures draw nothing, the frame is the fill colour
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
     }
-    static void TearDownTestSuite() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    static void TearDownTestSuite() { scratch.leave(); }
     void SetUp() override {
         ASSERT_NE(window, nullptr);
         saved = std::cout.rdbuf(log.rdbuf());
@@ -227,8 +218,7 @@ protected:
         for (int i = 0; i < n; ++i) frameIteration(&msg);
     }
 
-    static inline fs::path home, dir;
-    static inline ULONG_PTR token = 0;
+    static inline apptest::Scratch scratch;
     std::ostringstream log;
     std::streambuf* saved = nullptr;
 };

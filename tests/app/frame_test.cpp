@@ -13,6 +13,7 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/game_window.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
 
@@ -72,21 +73,12 @@ std::uint32_t pixel(int x, int y) { return pixelAt(backbufferDC, x, y); }
 class Frame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-frame-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "media");
-        fs::current_path(dir);
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        scratch.enter("frame");
+        fs::create_directory("media");
         for (const Picture& p : PICTURES) writePicture(fs::path("media") / p.file, p.w, p.h, p.rgb);
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
     }
-    static void TearDownTestSuite() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    static void TearDownTestSuite() { scratch.leave(); }
     void SetUp() override {
         ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
         gametest::resetGame();
@@ -114,8 +106,7 @@ protected:
         return d;
     }
 
-    static inline fs::path home, dir;
-    static inline ULONG_PTR token = 0;
+    static inline apptest::Scratch scratch;
     static inline std::vector<DWORD> sleeps;
     std::ostringstream log;
     std::streambuf* saved = nullptr;

@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "render/render.h"
 #include "source_dir.h"
+#include "tests/app/game_window.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 
@@ -27,26 +28,15 @@ namespace {
 class FrameContents : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-idle-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        fs::create_directory_symlink(fs::path(MUGSLEY_SOURCE_DIR) / "media", dir / "media");
-        fs::current_path(dir);  // the table is saved here
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        scratch.enter("idle");  // the table is saved here
+        fs::create_directory_symlink(fs::path(MUGSLEY_SOURCE_DIR) / "media", "media");
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
     }
-    static void TearDownTestSuite() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    static void TearDownTestSuite() { scratch.leave(); }
     void SetUp() override { saved = std::cout.rdbuf(log.rdbuf()); }
     void TearDown() override { std::cout.rdbuf(saved); }
 
-    static inline fs::path home, dir;
-    static inline ULONG_PTR token = 0;
+    static inline apptest::Scratch scratch;
     std::ostringstream log;
     std::streambuf* saved = nullptr;
 };

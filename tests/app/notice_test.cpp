@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "render/widen.h"
 #include "source_dir.h"
+#include "tests/app/game_window.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
 
@@ -73,19 +74,14 @@ double luminance(std::uint32_t p) {
 class SoundNotice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
         mediaFolder = widePath(std::string(MUGSLEY_SOURCE_DIR) + "/media");
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
     }
     void SetUp() override { saved = std::cout.rdbuf(log.rdbuf()); }
     void TearDown() override {
         notice = {};
         std::cout.rdbuf(saved);
     }
-    static inline ULONG_PTR token = 0;
     std::ostringstream log;
     std::streambuf* saved = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <random>
@@ -17,80 +16,23 @@
 #include "game/game.h"
 #include "platform/sdl/win32.h"
 #include "render/render.h"
+#include "tests/app/game_window.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
+#include "tests/support/screen_model.h"
 
 namespace fs = std::filesystem;
-
-// What the window system was handed, kept as a screen would show it.
-struct Screen {
-    int w = 0, h = 0;
-    std::vector<Uint32> px;
-    long long pixelsSent = 0, updates = 0;
-} screen;
-
-namespace {
-
-void take(SDL_Window* window, const SDL_Rect* rects, int count) {
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    if (!s) return;
-    ++screen.updates;
-    if (s->w != screen.w || s->h != screen.h) {
-        screen.w = s->w;
-        screen.h = s->h;
-        screen.px.assign(static_cast<std::size_t>(s->w) * s->h, 0xDEADBEEF);  // a new window shows garbage
-    }
-    for (int i = 0; i < count; ++i) {
-        const SDL_Rect whole{0, 0, s->w, s->h};
-        SDL_Rect r;
-        if (!SDL_IntersectRect(&rects[i], &whole, &r)) continue;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x)
-                screen.px[static_cast<std::size_t>(y) * s->w + x] =
-                    static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-        screen.pixelsSent += static_cast<long long>(r.w) * r.h;
-    }
-}
-
-}  // namespace
-
-extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
-    take(window, rects, count);
-    using Real = int (*)(SDL_Window*, const SDL_Rect*, int);
-    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
-    return real(window, rects, count);
-}
-
-extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    const SDL_Rect all{0, 0, w, h};
-    take(window, &all, 1);
-    using Real = int (*)(SDL_Window*);
-    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
-    return real(window);
-}
 
 namespace {
 
 class Present : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-present-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        fs::current_path(dir);  // no media/: the frame is the fill colour and the texts
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        scratch.enter("present");  // no media/: the frame is the fill colour and the texts
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
     }
-    static void TearDownTestSuite() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    static void TearDownTestSuite() { scratch.leave(); }
     void SetUp() override {
         ASSERT_NE(window, nullptr);
         saved = std::cout.rdbuf(log.rdbuf());
@@ -153,8 +95,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static inline fs::path home, dir;
-    static inline ULONG_PTR token = 0;
+    static inline apptest::Scratch scratch;
     std::ostringstream log;
     std::streambuf* saved = nullptr;
 };

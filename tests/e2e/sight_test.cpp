@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/app/game_window.h"
 #include "tests/e2e/sight.h"
 #include "tests/game/fixture.h"
 #include "tests/support/pixels.h"
@@ -24,23 +25,13 @@ namespace {
 class Sight : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-sight-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        fs::copy(fs::path(MUGSLEY_SOURCE_DIR) / "media", dir / "media", fs::copy_options::recursive);
-        fs::current_path(dir);
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        ASSERT_NE(openGameWindow(nullptr, WindowProcessMessages), nullptr);
-        loadPictures();
-        initializeGraphics();
+        scratch.enter("sight");
+        fs::copy(fs::path(MUGSLEY_SOURCE_DIR) / "media", "media", fs::copy_options::recursive);
+        ASSERT_NE(apptest::openGameWindowWithPictures(), nullptr);
         std::string why;
         ASSERT_TRUE(sight::learn("media", looks, why)) << why;
     }
-    static void TearDownTestSuite() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    static void TearDownTestSuite() { scratch.leave(); }
     void SetUp() override {
         ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
         ASSERT_TRUE(looks.loaded);
@@ -74,8 +65,7 @@ protected:
         return sight::look(f, looks, level);
     }
 
-    static inline fs::path home, dir;
-    static inline ULONG_PTR token = 0;
+    static inline apptest::Scratch scratch;
     static inline sight::Looks looks;
     std::ostringstream log;
     std::streambuf* saved = nullptr;
