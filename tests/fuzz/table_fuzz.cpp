@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "leaderboard/table.h"
+#include "tests/fuzz/game_inputs.h"
 
 namespace {
 
@@ -63,13 +64,6 @@ std::size_t lineBreaks(std::string_view text) {
     return count;
 }
 
-std::string typedNick(FuzzedDataProvider& fdp) {
-    static constexpr char KEYS[] = "_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::string nick;
-    for (int i = 0; i < NICK_LENGTH; ++i) nick += KEYS[fdp.ConsumeIntegralInRange<std::size_t>(0, sizeof KEYS - 2)];
-    return nick;
-}
-
 // With the old rows in order and none of the player's, the merge is a plain
 // insertion above the first row the game ties or beats.
 void checkPlainInsertion(const TopTable& old, const Merged& merged, const std::string& nick, int score) {
@@ -97,14 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parameters come from the end of the input, the file from the rest,
     // so a plain table file is a good seed as it stands.
     FuzzedDataProvider fdp(data, size);
-    int score;
-    switch (fdp.ConsumeIntegralInRange(0, 3)) {
-        case 0: score = 0; break;
-        case 1: score = fdp.ConsumeIntegralInRange(0, 5000) / 10 * 10; break;  // a real game's score
-        default: score = fdp.ConsumeIntegral<int>(); break;
-    }
-    const std::string mergeNick = fdp.ConsumeBool() ? std::string(NICK_LENGTH, '_') : typedNick(fdp);
-    const std::string saveNick = typedNick(fdp);
+    const fuzzgame::Game game = fuzzgame::consumeGame(fdp);
+    const int score = game.score;
+    const std::string& mergeNick = game.mergeNick;
+    const std::string& saveNick = game.saveNick;
     const int row = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
     std::size_t cuts[3];  // in 65536ths of the file
     for (std::size_t& c : cuts) c = fdp.ConsumeIntegral<uint16_t>();

@@ -19,6 +19,7 @@
 
 #include "game/game.h"
 #include "leaderboard/topscores.h"
+#include "tests/fuzz/game_inputs.h"
 #include "tests/leaderboard/game_over.h"
 
 namespace {
@@ -72,13 +73,6 @@ void writeBytes(const char* path, const std::string& bytes) {
 
 // A nickname as the keyboard makes it: twelve places of letters, and blanks or
 // underscores where nothing was typed.
-std::string typedNick(FuzzedDataProvider& fdp) {
-    static constexpr char KEYS[] = "_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::string nick;
-    for (int i = 0; i < NICK_LENGTH; ++i) nick += KEYS[fdp.ConsumeIntegralInRange<std::size_t>(0, sizeof KEYS - 2)];
-    return nick;
-}
-
 // Nothing in the folder but the table.
 bool onlyTheTable() {
     DIR* dir = ::opendir(".");
@@ -116,16 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parameters come from the end of the input, the file from the rest,
     // so a plain table file is a good seed as it stands.
     FuzzedDataProvider fdp(data, size);
-    int score;
-    switch (fdp.ConsumeIntegralInRange(0, 3)) {
-        case 0: score = 0; break;
-        case 1: score = fdp.ConsumeIntegralInRange(0, 5000) / 10 * 10; break;  // a real game's score
-        default: score = fdp.ConsumeIntegral<int>(); break;
-    }
-    // At game over the merge runs with the placeholder; other names exercise
-    // the same-name rules against names read from the file.
-    const std::string mergeNick = fdp.ConsumeBool() ? std::string(NICK_LENGTH, '_') : typedNick(fdp);
-    const std::string saveNick = typedNick(fdp);
+    const fuzzgame::Game game = fuzzgame::consumeGame(fdp);
+    const int score = game.score;
+    const std::string& mergeNick = game.mergeNick;
+    const std::string& saveNick = game.saveNick;
     const bool anyRow = fdp.ConsumeBool();
     const int rawRow = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
     const std::string file = fdp.ConsumeRemainingBytesAsString();
