@@ -91,10 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parameters come from the end of the input, the file from the rest,
     // so a plain table file is a good seed as it stands.
     FuzzedDataProvider fdp(data, size);
-    const fuzzgame::Game game = fuzzgame::consumeGame(fdp);
-    const int score = game.score;
-    const std::string& mergeNick = game.mergeNick;
-    const std::string& saveNick = game.saveNick;
+    const auto [score, mergeNick, saveNick] = fuzzgame::consumeGame(fdp);
     const int row = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
     std::size_t cuts[3];  // in 65536ths of the file
     for (std::size_t& c : cuts) c = fdp.ConsumeIntegral<uint16_t>();

@@ -110,10 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The parameters come from the end of the input, the file from the rest,
     // so a plain table file is a good seed as it stands.
     FuzzedDataProvider fdp(data, size);
-    const fuzzgame::Game game = fuzzgame::consumeGame(fdp);
-    const int score = game.score;
-    const std::string& mergeNick = game.mergeNick;
-    const std::string& saveNick = game.saveNick;
+    const auto [score, mergeNick, saveNick] = fuzzgame::consumeGame(fdp);
     const bool anyRow = fdp.ConsumeBool();
     const int rawRow = fdp.ConsumeIntegralInRange(-3, TOP_ROWS + 3);
     const std::string file = fdp.ConsumeRemainingBytesAsString();
