@@ -3,7 +3,7 @@
 # folder holding media/, keys through xdotool, frames grabbed from the window.
 # Usage: source lib.sh GAME [XWIN [MEDIA]]  (game binary, xwin helper, media folder)
 # SCRATCH_NAME names the scratch folder; a function on_cleanup, when defined,
-# runs before the folder is removed.
+# runs before the folder is removed, and on_failure after a failure's output.
 set -u
 GAME=$(realpath "$1")
 XWIN=${2:+$(realpath "$2")}
@@ -20,6 +20,11 @@ fail() {
   log "FAIL: $*"
   [ -f "$GAME_LOG" ] && { log "--- cout.txt"; cat "$GAME_LOG"; }
   [ -f "$SCRATCH/stderr.txt" ] && { log "--- stderr"; cat "$SCRATCH/stderr.txt"; }
+  if [ -n "$GAME_PID" ]; then
+    kill -0 "$GAME_PID" 2>/dev/null && log "--- the program started is still running" ||
+      log "--- the program started has ended"
+  fi
+  declare -F on_failure >/dev/null && on_failure
   exit 1
 }
 cleanup() {

@@ -5,8 +5,28 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh" "$@"
 WINE_RUN=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-run.sh")
 # Wine's first start in a prefix takes a while.
 LAUNCH_SECONDS=60
-# Everything the game left running in the prefix goes with the scenario.
-trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+# Wine keeps its server, and the desktop process bound to the display of the
+# test before, a few seconds after the last program: a game started in that
+# moment may wait on a desktop whose display is gone. Each scenario starts on
+# a server of its own, and everything it left running in the prefix goes
+# with it, before its X server does.
+timeout 60 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
+trap 'wineserver -k 2>/dev/null; timeout 60 wineserver -w 2>/dev/null; cleanup' EXIT
+
+# What a failed scenario shows besides the game's own output.
+on_failure() {
+  [ -n "${DISPLAY:-}" ] || return 0
+  log "--- windows on the display"
+  xdotool search --name . 2>/dev/null | while read -r w; do
+    printf '%s %s\n' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)"
+  done | head -n 20
+  log "--- Windows programs running in the prefix"
+  local pid
+  for pid in $(pgrep -f '[.]exe'); do
+    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+      ps -o pid=,etime=,args= -p "$pid"
+  done | head -n 20
+}
 
 start_windows_game() {
   cp -r "$MEDIA" "$SCRATCH/media"

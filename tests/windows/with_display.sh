@@ -8,7 +8,11 @@ exec 7> "$dir/display"
 Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 exec 7>&-
-trap 'kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+# Wine's server and desktop process outlive the program by a few seconds,
+# bound to this display: they go before it does, or the next test's program
+# may meet a desktop whose display is gone.
+trap 'timeout 60 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
+      kill "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 600); do
   [ -s "$dir/display" ] && break
   kill -0 "$xvfb" 2>/dev/null || { echo "with_display.sh: Xvfb did not start" >&2; exit 1; }
