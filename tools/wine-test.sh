@@ -13,8 +13,11 @@ export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPREFIX=$(mktemp -d /tmp/mugsley-wine.XXXXXX)
 export WINEPREFIX
+XVFB=
 cleanup() {
   wineserver -k 2>/dev/null
+  timeout 60 wineserver -w 2>/dev/null
+  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -28,5 +31,21 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-test.sh: the Wine prefix was not made" >&2; exit 1; }
+
+# Wine's desktop process, which every program that draws or asks the screen
+# talks to, wants a display even when nothing shows: the run has one X server
+# (the scenarios that watch windows start their own).
+exec 7> "$WINEPREFIX/display"
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+exec 7>&-
+for _ in $(seq 600); do
+  [ -s "$WINEPREFIX/display" ] && break
+  kill -0 "$XVFB" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$WINEPREFIX/display" ] || { echo "wine-test.sh: Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$(head -n1 "$WINEPREFIX/display")"
+export DISPLAY
 
 cd "$BUILD" && ctest --output-on-failure "$@"
