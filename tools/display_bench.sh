@@ -36,14 +36,9 @@ raised() { if realtime; then chrt --rr 1 "$@"; else "$@"; fi; }
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+source "$(dirname "$0")/xvfb.sh"
 start_x() {  # WxH
-  exec 7> "$work/display"
-  Xvfb -displayfd 7 -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  exec 7>&-
-  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "display_bench: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb "$work/display" "${1}x24" || { echo "display_bench: Xvfb did not start" >&2; exit 1; }
   raise "$XVFB_PID"
 }
 stop_x() {

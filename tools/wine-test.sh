@@ -13,11 +13,11 @@ export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPREFIX=$(mktemp -d /tmp/mugsley-wine.XXXXXX)
 export WINEPREFIX
-XVFB=
+XVFB_PID=
 cleanup() {
   wineserver -k 2>/dev/null
   timeout 60 wineserver -w 2>/dev/null
-  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -35,17 +35,7 @@ wineserver -w
 # Wine's desktop process, which every program that draws or asks the screen
 # talks to, wants a display even when nothing shows: the run has one X server
 # (the scenarios that watch windows start their own).
-exec 7> "$WINEPREFIX/display"
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-exec 7>&-
-for _ in $(seq 600); do
-  [ -s "$WINEPREFIX/display" ] && break
-  kill -0 "$XVFB" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$WINEPREFIX/display" ] || { echo "wine-test.sh: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$WINEPREFIX/display")"
-export DISPLAY
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$WINEPREFIX/display" || { echo "wine-test.sh: Xvfb did not start" >&2; exit 1; }
 
 cd "$BUILD" && ctest --output-on-failure "$@"
