@@ -17,9 +17,17 @@ const TYPES = {
   '.wav': 'audio/wav', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8',
 };
 
+// A folder of the test's own, gone when the test process ends (a Chromium
+// profile is tens of megabytes; runs must not pile them up).
+export function scratchFolder(prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
 // The zip's files, unpacked into a scratch folder: what a static host serves.
 export function unpackZip(zip) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-site-'));
+  const folder = scratchFolder('mugsley-site-');
   const r = spawnSync('python3', ['-m', 'zipfile', '-e', zip, folder], { stdio: 'inherit' });
   if (r.status !== 0) throw new Error(`cannot unpack ${zip}`);
   return folder;
@@ -48,7 +56,7 @@ export async function serve(folder) {
 // Chromium headless, in a fresh profile: with the flags that keep it off the
 // network it has none of, sound allowed without a gesture.
 export async function launch({ userDataDir } = {}) {
-  const profile = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-chromium-'));
+  const profile = userDataDir || scratchFolder('mugsley-chromium-');
   const browser = await puppeteer.launch({
     executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
     headless: true,

@@ -3,11 +3,10 @@
 // plain message where the browser has no WebAssembly.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
+import { launch, openGame, press, scratchFolder, serve, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser, folder;
 
@@ -69,7 +68,7 @@ test('without WebAssembly the page says so', async () => {
 
 test('a missing picture and a damaged one draw nothing, and the game plays on', async () => {
   // A host that lost the start picture, and a mug picture cut short.
-  const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-broken-'));
+  const broken = scratchFolder('mugsley-broken-');
   fs.cpSync(folder, broken, { recursive: true });
   fs.rmSync(path.join(broken, 'media/startFrame.jpg'));
   const mug = path.join(broken, 'media/boccale.png');
