@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 
 const char* const LINE_BREAK = "\n";
@@ -15,7 +14,8 @@ const char* const LINE_BREAK = "\n";
 namespace {
 
 FileProblem problemWith(const std::string& what, int error) {
-    return FileProblem{what + ": " + std::strerror(error), std::strerror(error)};
+    const std::string words = errorText(error);
+    return FileProblem{what + ": " + words, words};
 }
 
 }  // namespace
