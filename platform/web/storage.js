@@ -174,8 +174,7 @@
 
   // Stores what changed since the last store, in one transaction. Resolves
   // with STORED or the reason it could not (FULL, KEEPS_NOTHING, FAILED).
-  // `waitless`: the page is going, so the commit is asked for at once.
-  function storeChanges(waitless) {
+  function storeChanges() {
     if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
     var now = current();
     var puts = [], gone = [];
@@ -205,7 +204,8 @@
           if (e && e.preventDefault) e.preventDefault();
           reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
         };
-        if (waitless && tx.commit) tx.commit();
+        // Everything is asked for: committed now, not after this task.
+        if (tx.commit) tx.commit();
       }), 'the browser\'s storage');
     }).then(function() {
       puts.forEach(function(path) { storage.stored[path] = {mode: now[path].mode, bytes: copy(now[path].bytes)}; });
@@ -230,8 +230,8 @@
   // Stores the changes after any store already asked for. A page that goes
   // cannot wait for those: it stores everything not yet known stored, now.
   storage.store = function(waitless) {
-    if (waitless) return storeChanges(true);
-    var run = storage.queue.then(function() { return storeChanges(false); });
+    if (waitless) return storeChanges();
+    var run = storage.queue.then(storeChanges);
     storage.queue = run.then(function() {}, function() {});
     return run;
   };
