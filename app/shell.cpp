@@ -322,7 +322,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 2;
     }
     if (options.help) {
-        showText(usageText(places()));
+        // The keys in force: the player's choice, where there is one.
+        const std::filesystem::path& config = places().config;
+        showText(usageText(places(), config.empty() ? defaultBindings() : loadBindings((config / "controls.txt").string())));
         return 0;
     }
     if (options.version) {
@@ -350,6 +352,7 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     // Without a folder of the player's, nothing is read.
     const Settings settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
+    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{settings.windowWidth, settings.windowHeight};
 
