@@ -372,10 +372,17 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
 
     MSG msg = {};
     loadPictures();
+    const std::string missingPictures = picturesTrouble(places().media, picturesNotLoaded(), PICTURE_COUNT);
     initializeGraphics();
     startSound(places().media / SOUND_FOLDER, options.mute || settings.mute);
     previousTime = adesso();
     std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    // Said where both the player and the log show it: without a word, a game
+    // started away from its pictures is a blank screen.
+    if (!missingPictures.empty()) {
+        std::cerr << missingPictures << std::endl;
+        std::cout << missingPictures << std::endl;
+    }
     applyTestSeam();
     if (options.fullscreen) toggleFullscreen();
 
