@@ -10,10 +10,18 @@
 #include <string>
 
 #include "app/settings.h"
+#include "platform/fileops.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Text as the system's files hold it: Windows ends its lines in \r\n.
+std::string withBreaks(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string(LINE_BREAK) : std::string(1, c);
+    return out;
+}
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -82,7 +90,7 @@ TEST_F(SettingsFile, OneBadLineLosesOnlyItself) {
     ASSERT_TRUE(saveSettings(settingsPath(), kept));
     std::ifstream f("settings.txt", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, "sound=off\nwindow=1000x600\nvolume=7\n") << "a later version's line goes back as it was";
+    EXPECT_EQ(text, withBreaks("sound=off\nwindow=1000x600\nvolume=7\n")) << "a later version's line goes back as it was";
 }
 
 TEST_F(SettingsFile, EverySaveReplacesTheLastOneWhole) {
@@ -153,7 +161,7 @@ TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
         Bindings chosen = defaultBindings();
         c.choose(chosen);
         ASSERT_TRUE(saveBindings(controlsPath(), chosen));
-        EXPECT_EQ(textOf("controls.txt"), c.text);
+        EXPECT_EQ(textOf("controls.txt"), withBreaks(c.text));
         testing::internal::CaptureStderr();
         EXPECT_EQ(loadBindings(controlsPath()), chosen);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
