@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -310,6 +311,51 @@ WPARAM virtualKey(const SDL_Keysym& key) {
     return 0;
 }
 
+// A point for a mouse or pointer message's lParam: x in the low word, y in
+// the high one, each as a signed 16-bit number.
+LPARAM pointParam(long x, long y) {
+    return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)));
+}
+
+// A point of SDL's window coordinates in the client area's pixels, which a
+// renderer on a high-density display counts finer.
+POINT clientPoint(HWND hwnd, float x, float y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const double sx = w > 0 ? static_cast<double>(client.right) / w : 1;
+    const double sy = h > 0 ? static_cast<double>(client.bottom) / h : 1;
+    return POINT{static_cast<long>(std::floor(x * sx)), static_cast<long>(std::floor(y * sy))};
+}
+
+// Where the client area's origin lies on our screen, in client pixels: the
+// window's place, so that ScreenToClient undoes what a touch message adds.
+POINT clientOrigin(HWND hwnd) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(hwnd->sdl, &x, &y);
+    return clientPoint(hwnd, static_cast<float>(x), static_cast<float>(y));
+}
+
+// A finger on a touch screen, as Windows tells a window of a touch: a pointer
+// message with the pointer's id and flags and the point on the screen. SDL
+// gives the point as a share of the window it touched.
+void postTouch(const SDL_TouchFingerEvent& f, UINT message) {
+    HWND hwnd = keyboardTarget(f.windowID);
+    if (!hwnd) return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const POINT origin = clientOrigin(hwnd);
+    const long x = origin.x + static_cast<long>(std::floor(f.x * static_cast<float>(client.right)));
+    const long y = origin.y + static_cast<long>(std::floor(f.y * static_cast<float>(client.bottom)));
+    WORD flags = POINTER_MESSAGE_FLAG_INRANGE;
+    if (message == WM_POINTERDOWN) flags |= POINTER_MESSAGE_FLAG_NEW;
+    if (message != WM_POINTERUP) flags |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
+    if (SDL_GetNumTouchFingers(f.touchId) <= 1) flags |= POINTER_MESSAGE_FLAG_PRIMARY;
+    const WORD id = static_cast<WORD>(f.fingerId & 0xFFFF);
+    postMessage(hwnd, message, static_cast<WPARAM>(id | (static_cast<std::uint32_t>(flags) << 16)), pointParam(x, y));
+}
+
 void translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -371,6 +417,32 @@ void translate(const SDL_Event& e) {
             eraseBackground(w.get());
             if (!messagePending(w.get(), WM_PAINT)) postMessage(w.get(), WM_PAINT);
         }
+        break;
+    case SDL_MOUSEMOTION: {
+        // SDL's copies of touches are left out: the touches come as themselves.
+        HWND hwnd = windowById(e.motion.windowID);
+        if (!hwnd || e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const POINT p = clientPoint(hwnd, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        postMessage(hwnd, WM_MOUSEMOVE, (e.motion.state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0, pointParam(p.x, p.y));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        HWND hwnd = windowById(e.button.windowID);
+        if (!hwnd || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const POINT p = clientPoint(hwnd, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        postMessage(hwnd, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, pointParam(p.x, p.y));
+        break;
+    }
+    case SDL_FINGERDOWN:
+        postTouch(e.tfinger, WM_POINTERDOWN);
+        break;
+    case SDL_FINGERMOTION:
+        postTouch(e.tfinger, WM_POINTERUPDATE);
+        break;
+    case SDL_FINGERUP:
+        postTouch(e.tfinger, WM_POINTERUP);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -528,6 +600,30 @@ SDL_Renderer* gpuRendererFor(SDL_Window* window) {
     return r;
 }
 
+// Left to itself SDL ends on a driver that shows nothing (offscreen, dummy)
+// when no display answers, and a game nobody sees would run on for ever.
+// Unless the environment names a driver (SDL_VIDEODRIVER, as the headless
+// tests do), only those that show a window are tried; Wayland only where a
+// compositor can be found, so its library says nothing of a missing runtime
+// folder on a machine without one.
+bool startVideo() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    std::string shown;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        bool blind = false;
+        for (const char* none : {"offscreen", "dummy", "evdev"}) blind = blind || SDL_strcasecmp(name, none) == 0;
+        if (blind || (!wayland && SDL_strcasecmp(name, "wayland") == 0)) continue;
+        shown += (shown.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, shown.c_str());
+    const bool started = !shown.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) SDL_SetError("no display to show it on: DISPLAY or WAYLAND_DISPLAY names none that answers");
+    return started;
+}
+
 }  // namespace
 
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
@@ -553,7 +649,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         // The X11 WM_CLASS is the class name unless the environment says
         // otherwise (SDL reads it from the environment when video starts).
         setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
+        if (!startVideo()) return nullptr;
     }
     // The window surface goes to the screen as it is (X11 shared memory):
     // only the changed tiles travel. Through a texture, every present would
@@ -852,6 +948,14 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     rect->top = y - top;
     rect->right = rect->left + w + (framed ? FRAME_LEFT + FRAME_RIGHT : 0);
     rect->bottom = rect->top + h + (framed ? FRAME_TOP + FRAME_BOTTOM : 0);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    if (!alive(hwnd) || !point) return FALSE;
+    const POINT origin = clientOrigin(hwnd);
+    point->x -= origin.x;
+    point->y -= origin.y;
     return TRUE;
 }
 
