@@ -33,8 +33,10 @@
     stored: {},
     // Stores run one after another, in the order asked.
     queue: Promise.resolve(),
-    // Told of each table stored: navigator.storage.persist() at the first.
+    // Told of the paths each store put.
     onStored: null,
+    // The page is going: nothing may wait any more.
+    going: false,
   };
 
   function factory() {
@@ -258,6 +260,135 @@
     return !!path && (path === HOME || String(path).indexOf(HOME + '/') === 0);
   };
 
+  // ---- The lock the site's tabs share around reading, merging and
+  // replacing a file (takeFileLock, file_lock.cpp) ----
+
+  // How long a tab's lock record lasts where there are no Web Locks: far
+  // past any save, so only a tab that died holding it is outlived.
+  var RECORD_MS = 10000;
+  var RETRY_MS = 20;
+  var locks = {}, nextLock = 1;
+  var owner = Date.now().toString(36) + Math.random().toString(36).slice(2);
+  var askedToKeep = false;
+
+  function webLock(name, waitMs) {
+    return new Promise(function(resolve) {
+      var options = {mode: 'exclusive'}, timer = null;
+      if (waitMs <= 0) {
+        options.ifAvailable = true;
+      } else if (typeof AbortController !== 'undefined') {
+        var controller = new AbortController();
+        options.signal = controller.signal;
+        timer = setTimeout(function() { controller.abort(); }, waitMs);
+      }
+      navigator.locks.request(name, options, function(lock) {
+        if (timer) clearTimeout(timer);
+        if (!lock) {
+          resolve({state: 'busy'});
+          return undefined;
+        }
+        // Held until the promise handed back resolves.
+        return new Promise(function(release) { resolve({state: 'held', release: release}); });
+      }).catch(function(e) { resolve({state: e && e.name === 'AbortError' ? 'busy' : 'none'}); });
+    });
+  }
+
+  // Without Web Locks: a record in the site's database, taken in one
+  // transaction (which the browser runs one tab at a time), with an expiry.
+  function recordLock(key, waitMs) {
+    var until = Date.now() + Math.max(waitMs, 0);
+    var attempt = function() {
+      return open().then(function(db) {
+        return withLimit(new Promise(function(resolve, reject) {
+          var tx = db.transaction([STORE], 'readwrite');
+          var store = tx.objectStore(STORE);
+          var took = false;
+          var get = store.get(key);
+          get.onsuccess = function() {
+            var now = Date.now(), record = null;
+            try {
+              record = get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null;
+            } catch (e) {
+              record = null;
+            }
+            if (record && record.until > now && record.owner !== owner) return;
+            var text = JSON.stringify({owner: owner, until: now + RECORD_MS});
+            store.put({timestamp: new Date(now), mode: 33206, contents: new TextEncoder().encode(text)}, key);
+            took = true;
+          };
+          tx.oncomplete = function() { resolve(took); };
+          tx.onabort = tx.onerror = function(e) {
+            if (e && e.preventDefault) e.preventDefault();
+            reject(tx.error);
+          };
+          if (tx.commit) get.addEventListener('success', function() { tx.commit(); });
+        }), 'the browser\'s storage');
+      }).then(function(took) {
+        if (took) return {state: 'held', record: key};
+        if (Date.now() >= until) return {state: 'busy'};
+        return new Promise(function(r) { setTimeout(r, RETRY_MS); }).then(attempt);
+      }, function() { return {state: 'none'}; });
+    };
+    return attempt();
+  }
+
+  function dropRecord(key) {
+    open().then(function(db) {
+      var tx = db.transaction([STORE], 'readwrite');
+      var store = tx.objectStore(STORE);
+      var get = store.get(key);
+      get.onsuccess = function() {
+        try {
+          if (get.result && JSON.parse(new TextDecoder().decode(get.result.contents)).owner === owner) store.delete(key);
+        } catch (e) {
+          // not a record of ours
+        }
+      };
+      tx.onerror = tx.onabort = function(e) { if (e && e.preventDefault) e.preventDefault(); };
+    }, function() {});
+  }
+
+  // Whether a lock of `path` binds anybody: a file the site's tabs share.
+  storage.lockable = function(path) { return !storage.refused && !storage.going && storage.holds(path); };
+
+  // Takes the lock of `path`, waiting up to waitMs, then reads the file again
+  // as the last holder stored it. Resolves with an id (held), 0 (busy) or -1
+  // (nothing to lock with).
+  storage.lock = function(path, waitMs) {
+    var name = path + '.lock';
+    var taking = typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request
+               ? webLock('mugsley ' + name, waitMs) : recordLock(name, waitMs);
+    return taking.then(function(got) {
+      if (got.state !== 'held') return got.state === 'busy' ? 0 : -1;
+      var id = nextLock++;
+      locks[id] = {path: path, release: got.release, record: got.record, wrote: false};
+      return storage.reload(path).then(function() { return id; });
+    });
+  };
+
+  // Lets go (everything written under it was stored by its flushes). The
+  // first table stored this way asks the browser to keep the site's data
+  // under storage pressure.
+  storage.unlock = function(id) {
+    var held = locks[id];
+    if (!held) return;
+    delete locks[id];
+    if (held.release) held.release();
+    if (held.record) dropRecord(held.record);
+    if (held.wrote && !askedToKeep && typeof navigator !== 'undefined' && navigator.storage && navigator.storage.persist) {
+      askedToKeep = true;
+      navigator.storage.persisted().then(function(kept) {
+        return kept || navigator.storage.persist();
+      }).then(function(kept) {
+        if (!kept) console.warn('mugsley: the browser may clear the records under storage pressure');
+      }, function() {});
+    }
+  };
+
+  storage.onStored = function(paths) {
+    Object.keys(locks).forEach(function(id) { if (paths.indexOf(locks[id].path) >= 0) locks[id].wrote = true; });
+  };
+
   // Before main: the stored folder laid out in the page.
   function load() {
     FS.mkdirTree(HOME);
@@ -269,6 +400,7 @@
     addRunDependency('mugsley-home');
     open().then(function(db) { return readStored(db, HOME + '/'); }).then(function(got) {
       Object.keys(got).sort().forEach(function(path) {
+        if (/\.lock$/.test(path)) return;  // a tab's lock record, no file
         try {
           place(path, got[path]);
         } catch (e) {
