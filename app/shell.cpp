@@ -19,7 +19,7 @@
 #include "game/game.h"
 #include "leaderboard/topscores.h"
 #include "render/render.h"
-#include "render/widen.h"
+#include "platform/utf8.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;

@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 #include "platform/xinput.h"
 #include "game/game.h"
+#include "app/present.h"
 #include "render/render.h"
 
 // The entry point by its Windows name: C linkage, so the Windows start-up

@@ -218,22 +218,11 @@ namespace {
 bool composed = false;
 FrameContent composedContent;
 
-void compose(FrameContent content, const View& view);
-
 }  // namespace
 
-void showFrame(const View& view) {
-    FrameContent now = frameContent(view);
-    if (!composed || !(now == composedContent)) {
-        compose(std::move(now), view);
-        return;
-    }
-    if (windowInvalid()) switchBuffer(view);
-}
+bool backBufferHolds(const FrameContent& content) { return composed && content == composedContent; }
 
 void render(const View& view) { compose(frameContent(view), view); }
-
-namespace {
 
 void compose(FrameContent content, const View& view) {
     // Taken before drawing: the leaderboard changes what it reads as it draws.
@@ -254,7 +243,4 @@ void compose(FrameContent content, const View& view) {
     if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
     drawNotice(&gf);
     if (view.paused) drawPaused(&gf);
-    switchBuffer(view);
 }
-
-}  // namespace

@@ -7,7 +7,6 @@
 #include "platform/win32.h"
 #include "game/game.h"
 #include "render/assets.h"
-#include "render/present.h"
 
 using Gdiplus::Graphics;
 
@@ -25,11 +24,8 @@ struct View {
 };
 
 void initializeGraphics();
-// Composes the frame in the back buffer and presents it.
+// Composes the frame in the back buffer; the shell presents it (app/present.h).
 void render(const View& view = {});
-// Presents the back buffer: scaled to fit the client area, black bars
-// around, and after the first time only what changed (render/present.h).
-void switchBuffer(const View& view = {});
 
 // Everything a composed frame depends on, as plain values: two frames of
 // equal contents are the same picture. Whatever the drawing below reads
@@ -66,10 +62,10 @@ struct FrameContent {
     bool operator==(const FrameContent&) const = default;
 };
 FrameContent frameContent(const View& view);
-// One frame of the loop: composed and presented when its contents differ
-// from the frame last composed; otherwise nothing is drawn, and the window
-// gets the frame again only if it lost it (resized or uncovered).
-void showFrame(const View& view);
+// Composes a frame of these contents in the back buffer, which then holds them.
+void compose(FrameContent content, const View& view);
+// Whether the back buffer holds a frame of these contents.
+bool backBufferHolds(const FrameContent& content);
 
 void drawScene(Graphics* gf);
 void drawClients(Graphics* gf);
