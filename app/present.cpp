@@ -219,7 +219,7 @@ void switchBuffer(const View&) {
 void showFrame(const View& view) {
     FrameContent now = frameContent(view);
     if (!backBufferHolds(now)) {
-        compose(std::move(now), view);
+        compose(std::move(now));
         switchBuffer(view);
         return;
     }
