@@ -1,21 +1,9 @@
-# The program's icon resource, made at build time from the drawn PNG sizes in
-# media/icons (ImageMagick puts them into one .ico). Without those pictures
-# the program carries no icon of its own.
-file(GLOB MUGSLEY_ICON_PNGS ${CMAKE_SOURCE_DIR}/media/icons/mugsley-*.png)
+# The program's icon resource: media/icons/mugsley.ico as make media drew it
+# (every size of the icon, the 256-pixel one a PNG), taken as it is, so the
+# program's bytes depend on no tool's version. Without that file the program
+# carries no icon of its own.
 set(MUGSLEY_ICON_LINE "")
-if(MUGSLEY_ICON_PNGS)
-  find_program(CONVERT_EXECUTABLE convert REQUIRED)
-  set(MUGSLEY_ICO ${CMAKE_CURRENT_BINARY_DIR}/mugsley.ico)
-  # Each size as it was drawn, small first, none rescaled.
-  set(sizes)
-  foreach(size 16 24 32 48 64 128 256)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/media/icons/mugsley-${size}.png)
-      list(APPEND sizes ${CMAKE_SOURCE_DIR}/media/icons/mugsley-${size}.png)
-    endif()
-  endforeach()
-  add_custom_command(OUTPUT ${MUGSLEY_ICO}
-    COMMAND ${CONVERT_EXECUTABLE} ${sizes} ${MUGSLEY_ICO}
-    DEPENDS ${sizes}
-    COMMENT "Building mugsley.ico")
+if(EXISTS ${CMAKE_SOURCE_DIR}/media/icons/mugsley.ico)
+  set(MUGSLEY_ICO ${CMAKE_SOURCE_DIR}/media/icons/mugsley.ico)
   set(MUGSLEY_ICON_LINE "1 ICON \"${MUGSLEY_ICO}\"")
 endif()

@@ -35,7 +35,7 @@ add_custom_target(windows_zip DEPENDS ${PACKAGE_ZIP})
 find_program(MAKENSIS_EXECUTABLE makensis REQUIRED)
 set(STAGE ${PACKAGE_DIR})
 set(SETUP_EXE ${PACKAGE_SETUP})
-set(SETUP_ICON ${CMAKE_BINARY_DIR}/app/mugsley.ico)
+set(SETUP_ICON ${CMAKE_SOURCE_DIR}/media/icons/mugsley.ico)
 # What Apps shows as the size: the pictures and sounds and about 1.5 MB of exe.
 set(SETUP_SIZE_KB 1500)
 foreach(f ${PACKAGE_PICTURES} ${PACKAGE_SOUNDS})

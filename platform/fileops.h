@@ -1,5 +1,6 @@
 // The few file operations whose form differs between systems: what a name
-// is, reading a plain file, and replacing a file's contents in one step.
+// is, reading a plain file, replacing a file's contents in one step, the
+// lock copies of the game take around an update.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,59 @@ bool fileIdentity(const char* path, FileIdentity* id);
 // writable, the file is rewritten in place instead (its old text put back if
 // that fails); problem->message then says so, on success too.
 bool replaceFile(const char* path, const std::string& text, FileProblem* problem);
+
+// One copy of the game at a time updates a file: the copy that saves holds
+// the file's lock while it reads the file as it stands now, merges into it
+// and replaces it, so a second copy's save starts from the first one's
+// table instead of writing over it. Readers take it too, so they read what
+// the last holder stored.
+//
+// What every implementation guarantees:
+// - Exclusion: while one holder has the lock of a path, nobody else gets it,
+//   be it another process, another thread of this one, or another tab of
+//   the page. Two names of one file (a link and the file it leads to) are
+//   one lock.
+// - Freshness: what a holder put in place with replaceFile before it let go
+//   is what the next holder reads, once takeFileLock has returned (the page
+//   fetches its stored files again when it takes the lock, and stores them
+//   before it lets go).
+// - A holder that ends, however it ends (a kill, a crash), lets go.
+// - takeFileLock may wait, up to waitMs (0: only a look), while another
+//   holder has it; it never waits longer, and never blocks on a name that is
+//   a pipe or a device.
+// - Where it lives: a lock file of its own beside the file, "<path>.lock",
+//   made on first use and left there (removing it would let two holders
+//   lock two different files). Where the folder cannot take that file (a
+//   folder the player cannot write, where POSIX saves write the file in
+//   place), the file itself is locked instead, so copies in that folder
+//   still exclude each other. (Windows saves nothing in such a folder, and
+//   cannot replace a file another handle holds: there, no lock file, no
+//   lock.)
+// - The lock is advisory: it binds the game's own copies, not other programs.
+// A page's wait may hand control back to the browser (Asyncify) until the
+// lock is granted. The browser build links the POSIX implementation until
+// it has its own: the page's in-memory files grant flock at once, which
+// holds for one tab, not across tabs.
+enum class LockState {
+    held,  // this holder alone reads, merges and replaces the file now
+    busy,  // another holder kept it for all of waitMs
+    none,  // nothing here can be locked (no lock file and no file, or a file
+           // system without locks): the caller goes on without
+};
+struct FileLock {
+    LockState state = LockState::none;
+    std::intptr_t handle = -1;  // the backend's own: a descriptor, a HANDLE
+};
+
+// The wait at a game over or a save: far longer than any save takes, short
+// enough that a copy stopped in a save (a debugger, Ctrl-Z) only delays the
+// others' frame before they say so.
+constexpr int FILE_LOCK_WAIT_MS = 5000;
+
+// Takes the lock of path; *problem says why when it is not held.
+FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem);
+// Lets go of a lock (of any state); the lock is then as a fresh one.
+void releaseFileLock(FileLock& lock);
 
 // Pushes what was written to a POSIX file descriptor (a file or a folder) to
 // the disk; false when the device refuses. The game's always flushes; the

@@ -1,12 +1,17 @@
 // The game's icon: a foaming beer mug on a wooden tile with a gold rim, drawn
 // once per size so the outlines stay at least a pixel and a half wide at 16 px,
-// and once more as SVG for the scalable theme folder.
+// once more as SVG for the scalable theme folder, and every size in the
+// Windows program's .ico.
 #include <cairo-svg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "art.h"
 #include "canvas.h"
@@ -105,14 +110,95 @@ void paintIcon(cairo_t* cr, double px) {
     cairo_restore(cr);
 }
 
+void put16(std::string& b, unsigned v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// One size as Windows reads a bitmap icon: the header of a bitmap twice the
+// height, the 32-bit pixels bottom row first, straight (not premultiplied)
+// as the PNG writer gives them, then the 1-bit mask that marks the fully
+// transparent pixels for programs that ignore the alpha.
+std::string iconBitmap(Canvas& c) {
+    cairo_surface_flush(c.surface());
+    const int w = c.width(), h = c.height();
+    const int maskStride = (w + 31) / 32 * 4;
+    std::string b;
+    put32(b, 40);
+    put32(b, static_cast<std::uint32_t>(w));
+    put32(b, static_cast<std::uint32_t>(2 * h));
+    put16(b, 1);   // planes
+    put16(b, 32);  // bits a pixel
+    put32(b, 0);   // no compression
+    put32(b, static_cast<std::uint32_t>((w * 4 + maskStride) * h));
+    for (int i = 0; i < 4; ++i) put32(b, 0);  // resolution and palette: none
+    const unsigned char* data = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    std::string mask(static_cast<std::size_t>(maskStride * h), '\0');
+    for (int row = 0; row < h; ++row) {
+        const int y = h - 1 - row;
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[x], a = p >> 24;
+            // The same rounding as cairo's PNG writer, so both say the same pixel.
+            auto straight = [a](std::uint32_t v) { return a == 0 ? 0u : (v * 255 + a / 2) / a; };
+            b += static_cast<char>(straight(p & 0xFF));
+            b += static_cast<char>(straight((p >> 8) & 0xFF));
+            b += static_cast<char>(straight((p >> 16) & 0xFF));
+            b += static_cast<char>(a);
+            if (a == 0) mask[static_cast<std::size_t>(row * maskStride + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+        }
+    }
+    return b + mask;
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Every size in one .ico, small first: bitmaps up to 128 pixels, and the
+// 256-pixel one as the PNG file itself, which is how Windows takes that size.
+void writeIco(const std::string& path, const std::vector<std::pair<int, std::string>>& images) {
+    std::string ico;
+    put16(ico, 0);
+    put16(ico, 1);  // an icon, not a cursor
+    put16(ico, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (const auto& [size, bytes] : images) {
+        ico += static_cast<char>(size >= 256 ? 0 : size);  // 0 stands for 256
+        ico += static_cast<char>(size >= 256 ? 0 : size);
+        ico += '\0';  // no palette
+        ico += '\0';
+        put16(ico, 1);
+        put16(ico, 32);
+        put32(ico, static_cast<std::uint32_t>(bytes.size()));
+        put32(ico, offset);
+        offset += static_cast<std::uint32_t>(bytes.size());
+    }
+    for (const auto& image : images) ico += image.second;
+    std::ofstream f(path, std::ios::binary);
+    f.write(ico.data(), static_cast<std::streamsize>(ico.size()));
+    if (!f.flush()) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 void makeIcons(const std::string& dir) {
+    std::vector<std::pair<int, std::string>> icoImages;
     for (int size : ICON_SIZES) {
         Canvas c(size, size, true);
         paintIcon(c.cr(), size);
-        c.writePng(dir + "/icons/mugsley-" + std::to_string(size) + ".png");
+        const std::string png = dir + "/icons/mugsley-" + std::to_string(size) + ".png";
+        c.writePng(png);
+        icoImages.emplace_back(size, size >= 256 ? bytesOf(png) : iconBitmap(c));
     }
+    writeIco(dir + "/icons/mugsley.ico", icoImages);
     const std::string svg = dir + "/icons/mugsley.svg";
     cairo_surface_t* s = cairo_svg_surface_create(svg.c_str(), 256, 256);
     cairo_svg_surface_restrict_to_version(s, CAIRO_SVG_VERSION_1_1);

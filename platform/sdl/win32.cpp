@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -528,6 +529,30 @@ SDL_Renderer* gpuRendererFor(SDL_Window* window) {
     return r;
 }
 
+// Left to itself SDL ends on a driver that shows nothing (offscreen, dummy)
+// when no display answers, and a game nobody sees would run on for ever.
+// Unless the environment names a driver (SDL_VIDEODRIVER, as the headless
+// tests do), only those that show a window are tried; Wayland only where a
+// compositor can be found, so its library says nothing of a missing runtime
+// folder on a machine without one.
+bool startVideo() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    std::string shown;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        bool blind = false;
+        for (const char* none : {"offscreen", "dummy", "evdev"}) blind = blind || SDL_strcasecmp(name, none) == 0;
+        if (blind || (!wayland && SDL_strcasecmp(name, "wayland") == 0)) continue;
+        shown += (shown.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, shown.c_str());
+    const bool started = !shown.empty() && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) SDL_SetError("no display to show it on: DISPLAY or WAYLAND_DISPLAY names none that answers");
+    return started;
+}
+
 }  // namespace
 
 HICON LoadIconA(HINSTANCE, LPCSTR name) {
@@ -553,7 +578,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         // The X11 WM_CLASS is the class name unless the environment says
         // otherwise (SDL reads it from the environment when video starts).
         setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return nullptr;
+        if (!startVideo()) return nullptr;
     }
     // The window surface goes to the screen as it is (X11 shared memory):
     // only the changed tiles travel. Through a texture, every present would

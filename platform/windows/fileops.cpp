@@ -215,3 +215,78 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
     if (!ok) DeleteFileA(tmp.c_str());
     return ok;
 }
+
+namespace {
+
+// A plain file to lock under name, any reader and writer shared;
+// INVALID_HANDLE_VALUE with the last error when there is none.
+HANDLE openLockFile(const std::string& name) {
+    constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // One that is there but not ours to write locks as well.
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = CreateFileA(name.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+OVERLAPPED firstByte() { return OVERLAPPED{}; }
+
+// Let go at once: a handle closed with a lock on it lets go only when the
+// system gets round to it.
+void unlockAndClose(HANDLE h) {
+    OVERLAPPED at = firstByte();
+    UnlockFileEx(h, 0, 1, 0, &at);
+    CloseHandle(h);
+}
+
+LockState lockBefore(HANDLE h, ULONGLONG until) {
+    for (DWORD pause = 1;; pause = std::min<DWORD>(2 * pause, 16)) {
+        OVERLAPPED at = firstByte();
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return LockState::held;
+        const DWORD code = GetLastError();
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return LockState::none;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until) return LockState::busy;
+        Sleep(static_cast<DWORD>(std::min<ULONGLONG>(until - now, pause)));
+    }
+}
+
+}  // namespace
+
+// Only ever the lock file: Windows refuses to replace a file another handle
+// holds, so the table itself cannot carry the lock; and a folder that takes
+// no lock file takes no save's temporary file either, so no copy saves there.
+FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem) {
+    FileProblem ignored;
+    FileProblem& p = problem ? *problem : ignored;
+    p = {};
+    const std::string lockName = std::string(path) + ".lock";
+    HANDLE h = openLockFile(lockName);
+    if (h == INVALID_HANDLE_VALUE) {
+        p = problemWith("cannot make " + lockName, GetLastError());
+        return {};
+    }
+    const LockState state = lockBefore(h, GetTickCount64() + static_cast<ULONGLONG>(std::max(waitMs, 0)));
+    if (state == LockState::held) return FileLock{LockState::held, reinterpret_cast<std::intptr_t>(h)};
+    const DWORD code = GetLastError();
+    CloseHandle(h);
+    if (state == LockState::busy) {
+        p = {std::string("cannot lock ") + path + ": another copy of the game keeps it",
+             "another copy of the game keeps it"};
+        return FileLock{LockState::busy, -1};
+    }
+    p = problemWith("cannot lock " + lockName, code);
+    return {};
+}
+
+void releaseFileLock(FileLock& lock) {
+    if (lock.state == LockState::held && lock.handle != -1) unlockAndClose(reinterpret_cast<HANDLE>(lock.handle));
+    lock = {};
+}

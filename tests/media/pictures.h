@@ -33,11 +33,15 @@ inline const std::vector<PictureFile> PICTURES = {
     {"level5.jpg", 800, 550, false},     {"level6.jpg", 800, 550, false},
 };
 
-// The icon in the sizes of the hicolor theme, and scalable.
+// The icon in the sizes of the hicolor theme, scalable, and all sizes in the
+// Windows program's icon file.
 inline const std::vector<std::string> ICONS = {
-    "icons/mugsley-16.png", "icons/mugsley-24.png",  "icons/mugsley-32.png", "icons/mugsley-48.png",
+    "icons/mugsley-16.png", "icons/mugsley-24.png",  "icons/mugsley-32.png",  "icons/mugsley-48.png",
     "icons/mugsley-64.png", "icons/mugsley-128.png", "icons/mugsley-256.png", "icons/mugsley.svg",
+    "icons/mugsley.ico",
 };
+// The sizes the icon is drawn at, small first, as the .ico lists them.
+inline constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 
 inline const char* const LEVEL_FILES[7] = {nullptr,      "level1.jpg", "level002.jpg", "level3.jpg",
                                            "level4.jpg", "level5.jpg", "level6.jpg"};
@@ -54,8 +58,12 @@ struct Picture {
     bool hasAlpha = false;
     std::vector<std::uint8_t> px;
 
-    explicit Picture(const std::string& path) {
-        SDL_Surface* s = IMG_Load(path.c_str());
+    explicit Picture(const std::string& path) { take(IMG_Load(path.c_str())); }
+    // From a file's bytes in memory.
+    Picture(const void* bytes, std::size_t size) { take(IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1)); }
+    Picture(int width, int height) : w(width), h(height), hasAlpha(true), px(static_cast<size_t>(width) * height * 4) {}
+
+    void take(SDL_Surface* s) {
         if (!s) return;
         hasAlpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->palette != nullptr;
         SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
