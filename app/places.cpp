@@ -153,6 +153,23 @@ std::string pathText(const fs::path& p) {
     }
 }
 
+std::string picturesTrouble(const fs::path& folder, const std::vector<std::string>& notLoaded, std::size_t all) {
+    if (notLoaded.empty()) return "";
+    std::error_code ec;
+    fs::path where = fs::absolute(folder, ec);
+    if (ec) where = folder;
+    where = where.lexically_normal();
+    if (notLoaded.size() == all && !isFolder(folder))
+        return "mugsley: no pictures: they are looked for in " + pathText(where) +
+               ", which is not there; the game shows without them";
+    std::string names;
+    constexpr std::size_t NAMED = 4;
+    for (std::size_t i = 0; i < notLoaded.size() && i < NAMED; ++i) names += (i ? ", " : "") + notLoaded[i];
+    if (notLoaded.size() > NAMED) names += " and " + std::to_string(notLoaded.size() - NAMED) + " more";
+    return "mugsley: " + std::to_string(notLoaded.size()) + " of the " + std::to_string(all) +
+           " pictures did not load from " + pathText(where) + ": " + names;
+}
+
 std::string keepingText(const Places& p) {
     switch (p.keeping) {
     case Keeping::workingFolder:

@@ -88,5 +88,3 @@ void toggleFullscreen();
 // The size to keep for the next start when the player changed the window's
 // size: the client size at 100 %; 0 by 0 when it stays as it opened.
 ClientSize windowSizeToKeep();
-// Once per frame: presses on the pads act like their keys.
-void pollGamepads();

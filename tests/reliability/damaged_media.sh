@@ -33,6 +33,10 @@ over_background() {  # shot x y w h what [least difference]
 
 start_x
 start_game
+# The pictures that did not load, said once, with where they were looked for.
+SAID="mugsley: 5 of the 18 pictures did not load from $GAME_DIR/media: cliente1.png, boccale.png, startFrame.jpg, faccina2.png and 1 more"
+wait_log "$SAID" 10
+[ "$(grep -cxF -- "$SAID" "$SCRATCH/stderr.txt")" = 1 ] || fail "standard error does not say once which pictures did not load"
 shot waiting
 like_background waiting 120 160 380 200 "the start picture cut short draws nothing"
 like_background waiting 200 10 127 35 "the life icons cut short draw nothing"
