@@ -31,7 +31,7 @@ test('a damaged table stored by the browser does not stop the page', async () =>
   // Stored as the game stores its files, then the page loaded again.
   const stored = await page.evaluate(async (folder, text) => {
     Module.FS.writeFile(`${folder}/classifica.txt`, Uint8Array.from(text, (c) => c.charCodeAt(0)));
-    return new Promise((resolve) => Module.FS.syncfs(false, (e) => resolve(!e)));
+    return (await Module.mugsleyStorage.store()) === 0;
   }, DATA, JUNK);
   assert.ok(stored, 'the damaged table is in the browser');
   await page.reload({ waitUntil: 'load' });
