@@ -162,6 +162,8 @@ std::string buttonsText(const KeyHelp& line, const Bindings& b) {
     return joined(buttonName(b.button[first]), second < 0 ? "" : buttonName(b.button[second]));
 }
 
+bool bindableKey(KeyCode key) { return key != keycode::NONE && key != FIXED_PAUSE; }
+
 bool isLetterKey(KeyCode key) { return key >= keycode::LETTER_A && key <= keycode::LETTER_Z; }
 
 char letterFor(KeyCode key, int place) {

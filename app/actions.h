@@ -38,6 +38,9 @@ extern Source lastInput;
 Action actionOfKey(const Bindings& b, KeyCode key);
 Action actionOfButton(const Bindings& b, PadButton button);
 
+// Whether a key may be bound: any but none and Esc, which always pauses.
+bool bindableKey(KeyCode key);
+
 // The letter keys, A to Z, and the letter one of them writes into place
 // `place` of the name: a capital first, small letters after it.
 bool isLetterKey(KeyCode key);

@@ -89,6 +89,7 @@ std::string usageText(const Places& where, const Bindings& in) {
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");
     text += fileLine("settings", where.config, "settings.txt");
+    text += fileLine("controls", where.config, "controls.txt");
     text += fileLine("log", where.state, "cout.txt");
     return text;
 }

@@ -1,10 +1,7 @@
 // Before the game starts (linked with --pre-js): the files the page fetched
-// are laid out as an installed game's, and the player's home folder is
-// mounted on the browser's IndexedDB and read back from it, so the top
-// scores, the settings and the log of an earlier visit are there.
+// are laid out as an installed game's (the player's own folder is storage.js's).
 (function() {
   var INSTALLED = '/usr/share/games/mugsley/';
-  var HOME = '/home/web_user';
 
   // The size a PNG's or JPEG's header declares, as platform/picture_size.cpp
   // reads it; null when it does not say. A picture larger than the game
@@ -52,47 +49,8 @@
     // What the tests set for a later bar, as the desktop's environment does.
     var environment = Module['mugsleyEnvironment'] || {};
     Object.keys(environment).forEach(function(name) { ENV[name] = String(environment[name]); });
-    ENV['HOME'] = HOME;
+    ENV['HOME'] = Module['mugsleyStorage'] ? Module['mugsleyStorage'].HOME : '/home/web_user';
   }
 
-  function mountHome() {
-    FS.mkdirTree(HOME);
-    try {
-      FS.mount(IDBFS, {}, HOME);
-    } catch (e) {
-      console.error('mugsley: no storage in this browser (' + e + '); the records last until the page closes');
-      return;
-    }
-    addRunDependency('mugsley-home');
-    FS.syncfs(true, function(error) {
-      if (error) console.error('mugsley: the records kept by this browser cannot be read (' + error + ')');
-      removeRunDependency('mugsley-home');
-    });
-    // A file put in place in the player's folder (settings.txt on M) is
-    // stored soon after, as a desktop's system writes it out; the table's
-    // save waits for its own storing. The log and whatever else was written
-    // are stored when the page is hidden or goes.
-    var keep = function() {
-      FS.syncfs(false, function(error) {
-        if (error) console.error('mugsley: the browser did not store the files: ' + error);
-      });
-    };
-    var soon = null;
-    var rename = FS.rename;
-    FS.rename = function(from, to) {
-      rename(from, to);
-      var where = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
-      if (where.indexOf(HOME + '/') !== 0 || soon) return;
-      soon = setTimeout(function() {
-        soon = null;
-        // A save storing the folder right after its rename covers it already.
-        var store = Module['mugsleyStore'];
-        if (!store || store.done) keep();
-      }, 0);
-    };
-    document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
-    window.addEventListener('pagehide', keep);
-  }
-
-  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut, mountHome]);
+  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut]);
 })();
