@@ -54,14 +54,11 @@ wait_until() {
 
 # XVFB_SCREEN gives the X server another screen than 1024 by 768;
 # XVFB_OPTIONS more options (-noreset keeps what a client left behind).
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/headless.sh"
 start_x() {
-  exec 7> "$SCRATCH/display"
   # shellcheck disable=SC2086
-  Xvfb -displayfd 7 -screen 0 "${XVFB_SCREEN:-1024x768x24}" ${XVFB_OPTIONS:-} -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  exec 7>&-
-  wait_until "Xvfb did not start" test -s "$SCRATCH/display"
-  export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+  XVFB_WAIT_LIMIT=$WAIT_LIMIT start_xvfb "$SCRATCH/display" "${XVFB_SCREEN:-1024x768x24}" ${XVFB_OPTIONS:-} ||
+    fail "Xvfb did not start (waited $WAIT_LIMIT s)"
 }
 
 find_window() {
