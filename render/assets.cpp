@@ -78,7 +78,8 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 }  // namespace
 
 void loadPictures() {
-    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(Bitmap::FromFile(mediaFile(p.name).c_str(), FALSE));
+    // Bitmap::FromFile, with what the file declares looked at first.
+    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
 }
 
 std::vector<std::string> picturesNotLoaded() {
