@@ -39,7 +39,7 @@ endif
 # always takes effect. A tree configured from another folder (a moved clone,
 # or the fuzz tree of old, made from tests/fuzz) is configured afresh.
 define configure
-	@grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(2)/CMakeCache.txt 2>/dev/null || rm -rf $(2)/CMakeCache.txt $(2)/CMakeFiles
+	@grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(2)/CMakeCache.txt 2>/dev/null || rm -rf $(2)/CMakeCache.txt $(2)/CMakeFiles
 	@[ -f $(2)/CMakeCache.txt ] && [ $(2)/CMakeCache.txt -nt CMakePresets.json ] || cmake --preset $(1) >/dev/null
 endef
 
