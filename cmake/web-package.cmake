@@ -7,6 +7,8 @@
 set(WEB_NAME mugsley-${PROJECT_VERSION}-web)
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_ZIP ${CMAKE_SOURCE_DIR}/dist/${WEB_NAME}.zip)
+# Named for the Makefile and the scripts, which take the version from here.
+file(WRITE ${CMAKE_BINARY_DIR}/web_zip.txt "dist/${WEB_NAME}.zip\n")
 
 # The face the Linux build finds for "Times New Roman" through fontconfig.
 find_file(LIBERATION_SERIF LiberationSerif-Regular.ttf
