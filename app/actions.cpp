@@ -312,6 +312,14 @@ void keyDown(WPARAM vk) {
     act(commandOfKey(vk <= 0xFFFF ? static_cast<KeyCode>(vk) : keycode::NONE), Source::keyboard);
 }
 
+namespace {
+
+bool padsSeen = false;
+
+}  // namespace
+
+bool padsConnected() { return padsSeen; }
+
 void pollGamepads() {
     constexpr SHORT STICK_PRESS = 16384;  // well past the dead zone, so resting sticks never move
     // Presses made in the same frame act in this order.
@@ -320,10 +328,12 @@ void pollGamepads() {
         padbutton::A, padbutton::B, padbutton::X, padbutton::Y, padbutton::START, padbutton::BACK,
         padbutton::LEFT_SHOULDER, padbutton::RIGHT_SHOULDER, padbutton::LEFT_THUMB, padbutton::RIGHT_THUMB,
     };
+    padsSeen = false;
     for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
         XINPUT_STATE state = {};
         WORD now = 0;
         if (XInputGetState(i, &state) == ERROR_SUCCESS) {
+            padsSeen = true;
             now = state.Gamepad.wButtons;
             if (state.Gamepad.sThumbLY > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_UP;
             if (state.Gamepad.sThumbLY < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_DOWN;

@@ -78,6 +78,9 @@ void keyDown(WPARAM vk);
 // The pads' entry, once per frame: a button pressed since the last frame
 // acts once, the left stick as the D-pad.
 void pollGamepads();
+// Whether the last look at the pads found one: pads have no events to wait
+// for, so the loop looks at them every frame while one is there.
+bool padsConnected();
 // The pointers' entry: a press (mouse button or touch) at a point of the
 // window's client area, mapped into the frame as it is shown.
 void pointerDown(HWND hwnd, POINT client);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <type_traits>
 
 #include "app/actions.h"
@@ -58,6 +59,13 @@ struct Pacer {
         } else {
             sleepUntil(deadline);
         }
+    }
+
+    // Waits for input until `until`; the schedule starts again from the moment it ends.
+    void idle(TimePoint until) {
+        waitForInputUntil(until);
+        origin = adesso();
+        frames = 0;
     }
 };
 
@@ -308,11 +316,37 @@ void frameStep() {
     if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
 }
 
+std::optional<TimePoint> idleUntil(TimePoint now) {
+    // At most this long even so: a wait that missed its wake-up never holds
+    // the game longer.
+    constexpr auto LONGEST_IDLE = std::chrono::seconds(1);
+    const bool standsStill = comfort.view.paused || start == 4 || hero.lives == 0;
+    if (!isRunning || !standsStill || scritturaClassificaAggiornata || padsConnected()) return std::nullopt;
+    TimePoint until = now + LONGEST_IDLE;
+    if (noticeShowing(now)) until = std::min(until, notice.until);
+    // The figure reads a frame's time every 50 frames: an idle loop's frames
+    // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only
+    // when it shows another figure now.
+    if (milliseconds2 != IDLE_FRAME_MS) until = std::min(until, now + (50 - cont % 50) * FRAME);
+    return until;
+}
+
+void resumeAfterIdle(TimePoint last, TimePoint now) {
+    cont += static_cast<int>(std::max<long long>(0, (now - last + FRAME / 2) / FRAME - 1));
+    previousTime = now - FRAME;
+}
+
 void frameLoop(MSG* msg) {
     Pacer pacer{previousTime};
     while (isRunning) {
         frameIteration(msg);
-        pacer.wait();
+        if (const std::optional<TimePoint> until = idleUntil(adesso())) {
+            const TimePoint last = previousTime;
+            pacer.idle(*until);
+            resumeAfterIdle(last, adesso());
+        } else {
+            pacer.wait();
+        }
     }
 }
 

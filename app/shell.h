@@ -2,6 +2,9 @@
 // pacing, the message drain and the window procedure with the key commands.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "platform/win32.h"
 #include "platform/xinput.h"
 #include "game/game.h"
@@ -53,8 +56,26 @@ void frameIteration(MSG* msg);
 // reads what this left.
 void frameStep();
 
-// The frame loop: iterations paced 1/60 s apart until isRunning is false.
+// The frame loop: iterations paced 1/60 s apart until isRunning is false;
+// while nothing would change without the player, it waits for input instead
+// (idleUntil).
 void frameLoop(MSG* msg);
+
+// One frame of a 60 Hz loop, and its time in whole milliseconds.
+constexpr std::chrono::nanoseconds FRAME{1'000'000'000LL / 60};
+constexpr int IDLE_FRAME_MS = 1000 / 60;
+
+// When nothing on the screen changes without the player (paused, the start
+// screen, the leaderboard) and no pad has to be looked at: the moment up to
+// which the loop may wait for input after a frame begun at `now`, when
+// something would change by itself (the sound notice going, the frame-time
+// figure's next reading), at most a second away. Empty while the loop must
+// run every frame.
+std::optional<TimePoint> idleUntil(TimePoint now);
+// After the loop waited from the frame begun at `last` until `now`: the next
+// frame shows what a 60 Hz loop would show then, the frames it ran meanwhile
+// counted and a 60 Hz frame's time measured.
+void resumeAfterIdle(TimePoint last, TimePoint now);
 
 // The countdown's one-second wait; tests replace it so they never wait.
 extern void (*countdownSleep)(DWORD ms);

@@ -336,6 +336,13 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // thread back meanwhile, as it does during every Sleep.
 void sleepUntil(std::chrono::steady_clock::time_point deadline);
 
+// Ours on every system: waits until a message is queued for the thread (a
+// key, a pointer, the window's events) or the deadline passes, whichever
+// comes first, so an idle loop costs nothing; true when a message came. It
+// may return sooner (a system that must look at something itself); the
+// caller looks again.
+bool waitForInputUntil(std::chrono::steady_clock::time_point deadline);
+
 // Our own, on every system: the picture in `from` of src's bitmap stretched
 // into `onto` of dest, drawn only within the `count` rectangles of `parts`,
 // each pixel exactly as the whole stretch gives it, so a window is brought up

@@ -896,6 +896,20 @@ void Sleep(DWORD ms) {
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
+bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
+    MSG queued;
+    if (peekQueued(&queued, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        std::this_thread::sleep_until(deadline);
+        return false;
+    }
+    // SDL waits on the display's connection itself; an event stays there for
+    // the next look (PeekMessageA).
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, 60000))) == 1;
+}
+
 SDL_Surface* dcSurface(HDC dc) {
     SDL_Surface* s = anySurface(dc);
     // Drawn on directly: the next copy to the window shows all of it.

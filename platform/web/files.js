@@ -31,7 +31,23 @@
     return size !== null && size[0] > 0 && size[1] > 0 && size[0] <= LARGEST_SIDE && size[1] <= LARGEST_SIDE;
   }
 
+  // The page may start the program before its files are all there: it
+  // hands them over through Module.mugsleyReady, and main waits for them.
   function layOut() {
+    var ready = Module['mugsleyReady'];
+    if (ready && !Module['mugsleyFiles']) {
+      addRunDependency('mugsley-files');
+      ready.then(function(files) {
+        Module['mugsleyFiles'] = files;
+        lay();
+        removeRunDependency('mugsley-files');
+      });
+      return;
+    }
+    lay();
+  }
+
+  function lay() {
     var files = Module['mugsleyFiles'] || {};
     // The pictures start decoding now, all at once, while the game starts:
     // its first load of each takes the picture begun here (gdiplus.cpp).
@@ -39,7 +55,7 @@
     Object.keys(files).forEach(function(url) {
       var path = INSTALLED + url;
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-      FS.writeFile(path, files[url]);
+      FS.writeFile(path, files[url], {canOwn: true});  // the page's bytes become the file, uncopied
       if (/\.(png|jpe?g)$/i.test(url) && typeof createImageBitmap !== 'undefined' && drawable(files[url])) {
         pictures[path] = createImageBitmap(new Blob([files[url]]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
         pictures[path].catch(function() {});  // a damaged one is refused when the game asks for it

@@ -33,6 +33,15 @@ EM_JS(int, keptByBrowser, (int fd, const char* path), {
 // Stores what changed in the player's folder; the browser's answer.
 EM_ASYNC_JS(int, storePlayerFolder, (), { return await Module['mugsleyStorage'].store(false); });
 
+// A page that goes cannot wait for an answer: what changed is handed to the
+// browser at once, and counts as stored. 0 while the page stays.
+EM_JS(int, storeWhileGoing, (), {
+    var storage = Module['mugsleyStorage'];
+    if (!storage.going) return 0;
+    storage.store(true);
+    return 1;
+});
+
 // The browser's own words for the last failure, into `out`.
 EM_JS(void, lastProblem, (char* out, int size), {
     var storage = Module['mugsleyStorage'];
@@ -57,9 +66,11 @@ bool flushed(int answer) {
 
 }  // namespace
 
-bool flushToDisk(int fd) { return !keptByBrowser(fd, nullptr) || flushed(storePlayerFolder()); }
+bool flushToDisk(int fd) { return !keptByBrowser(fd, nullptr) || storeWhileGoing() || flushed(storePlayerFolder()); }
 
-bool flushFolderToDisk(const char* folder) { return !keptByBrowser(-1, folder) || flushed(storePlayerFolder()); }
+bool flushFolderToDisk(const char* folder) {
+    return !keptByBrowser(-1, folder) || storeWhileGoing() || flushed(storePlayerFolder());
+}
 
 // The page's files fail only where the browser's storage does: its answers in
 // the player's words.

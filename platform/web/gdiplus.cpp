@@ -163,9 +163,11 @@ std::shared_ptr<Picture> decode(const std::string& path) {
     picture->status = UnknownImageFormat;
     // The browser would take the size the file claims and try to allocate it.
     if (!mayDecode(path)) return picture;
-    std::ifstream f(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return picture;
+    // Read whole in one go: a character at a time cost the start-up tens of milliseconds.
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = f ? static_cast<std::streamoff>(f.tellg()) : 0;
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(length, 0)), '\0');
+    if (bytes.empty() || !f.seekg(0) || !f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return picture;
     int size[2] = {0, 0};
     auto source = std::make_shared<Decoded>();
     source->image = browserDecode(path.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()),

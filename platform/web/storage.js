@@ -128,22 +128,23 @@
     storage.stored[path] = {mode: entry.mode, bytes: copy(bytes)};
   }
 
-  // Entries of the browser's store under `prefix` (all of them for ''), as {path: entry}.
+  // Entries of the browser's store under `prefix`, as {path: entry}: two
+  // requests whatever their number (a cursor would wait for the page's
+  // thread once an entry).
   function readStored(db, prefix) {
     return withLimit(new Promise(function(resolve, reject) {
-      var got = {};
       var tx = db.transaction([STORE], 'readonly');
-      var req = tx.objectStore(STORE).openCursor();
-      req.onsuccess = function() {
-        var cursor = req.result;
-        if (!cursor) return;
-        if (String(cursor.key).indexOf(prefix) === 0) got[cursor.key] = cursor.value;
-        cursor.continue();
+      var store = tx.objectStore(STORE);
+      var range = IDBKeyRange.bound(prefix, prefix + '\uffff');
+      var keys = store.getAllKeys(range), values = store.getAll(range);
+      tx.oncomplete = function() {
+        var got = {};
+        keys.result.forEach(function(key, i) { got[key] = values.result[i]; });
+        resolve(got);
       };
-      tx.oncomplete = function() { resolve(got); };
       tx.onabort = tx.onerror = function(e) {
         if (e && e.preventDefault) e.preventDefault();
-        reject(tx.error || req.error);
+        reject(tx.error || keys.error || values.error);
       };
     }), 'the browser\'s storage');
   }
@@ -389,16 +390,21 @@
     Object.keys(locks).forEach(function(id) { if (paths.indexOf(locks[id].path) >= 0) locks[id].wrote = true; });
   };
 
-  // Before main: the stored folder laid out in the page.
+  // The stored folder is read as soon as the program's script runs, while
+  // the program and its files still arrive, and laid out in the page before
+  // main.
+  var reading = factory() ? open().then(function(db) { return readStored(db, HOME + '/'); }) : null;
+  if (reading) reading.catch(function() {});  // answered in load()
+
   function load() {
     FS.mkdirTree(HOME);
-    if (!factory()) {
+    if (!reading) {
       storage.refused = 'no IndexedDB';
       console.error('mugsley: this browser has no IndexedDB: the records last until the page closes');
       return;
     }
     addRunDependency('mugsley-home');
-    open().then(function(db) { return readStored(db, HOME + '/'); }).then(function(got) {
+    reading.then(function(got) {
       Object.keys(got).sort().forEach(function(path) {
         if (/\.lock$/.test(path)) return;  // a tab's lock record, no file
         try {

@@ -111,13 +111,32 @@ EM_JS(void, listenToPage, (), {
         if (!document.fullscreenElement) Module['_mugsleyFullscreenLeft']();
     });
     // A page put in the back-forward cache may come back: only a page that
-    // goes for good closes its window.
+    // goes for good closes its window. It runs what is left of the game at
+    // once, while the page is still there: no wait waits any more (a Sleep,
+    // the pacing, a store of the browser's), so a name just confirmed is
+    // saved and stored before the page is gone.
     window.addEventListener('pagehide', function(e) {
-        if (!e.persisted) Module['_mugsleyPageClosed']();
+        if (e.persisted) return;
+        Module.mugsleyGoing = true;
+        if (Module['mugsleyStorage']) Module['mugsleyStorage'].going = true;
+        Module['_mugsleyPageClosed']();
+        if (Module.mugsleyWake) Module.mugsleyWake.done(0);
     });
 });
 
 // ---- Events into messages ----
+
+// An idle loop waiting for input goes on at once (waitForInputUntil).
+EM_JS(void, wakeForInput, (), {
+    var wake = Module.mugsleyWake;
+    if (wake && wake.input) wake.done(1);
+});
+
+// A message from the page's events, for the loop's next look.
+void postFromPage(HWND hwnd, UINT message, WPARAM param = 0, LPARAM lparam = 0) {
+    postMessage(hwnd, message, param, lparam);
+    wakeForInput();
+}
 
 struct NamedKey {
     const char* code;
@@ -172,22 +191,22 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // With Alt held a key is a system key, its context bit set.
     if (e->altKey || vk == VK_MENU) {
         lp |= LPARAM{1} << 29;
-        postMessage(hwnd, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
+        postFromPage(hwnd, down ? WM_SYSKEYDOWN : WM_SYSKEYUP, vk, lp);
         return vk == VK_RETURN ? EM_TRUE : EM_FALSE;
     }
-    postMessage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, lp);
+    postFromPage(hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, lp);
     // The browser keeps its shortcuts (Ctrl+W, Ctrl+R, ...).
     return gameKey(vk) && !e->ctrlKey && !e->metaKey ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
-    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
+    if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
 
 // A hidden page (another tab, a minimised browser) is a window that lost the focus.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
+    if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
 
@@ -253,11 +272,11 @@ EMSCRIPTEN_KEEPALIVE void mugsleyFullscreenLeft() {
     if (!p.fullscreenAsked) return;
     p.fullscreenAsked = false;
     // The game still thinks it is in full screen: its own key brings it back.
-    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_KEYDOWN, VK_F11, 1);
+    if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_KEYDOWN, VK_F11, 1);
 }
 
 EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {
-    if (HWND hwnd = liveWindow(); hwnd && !messagePending(hwnd, WM_CLOSE)) postMessage(hwnd, WM_CLOSE);
+    if (HWND hwnd = liveWindow(); hwnd && !messagePending(hwnd, WM_CLOSE)) postFromPage(hwnd, WM_CLOSE);
 }
 
 }  // extern "C"
@@ -533,39 +552,107 @@ BOOL ShowWindow(HWND hwnd, int) { return alive(hwnd) ? TRUE : FALSE; }
 namespace {
 
 // The frame loop's own time on the page's thread, for the benchmark and the
-// scenarios, in Module.mugsleyLoop: iterations (one per frame), busyMs awake
-// between waits, and sleptMs in the game's own Sleeps (the countdown, the
-// pause after a lost life), which are no frame's work.
+// scenarios, in Module.mugsleyLoop: iterations (one per frame the loop ran),
+// frames (those and the ones an idle loop slept through, as a 60 Hz loop
+// would have run them), busyMs awake between waits, sleptMs in the game's
+// own Sleeps (the countdown, the pause after a lost life), which are no
+// frame's work, and the last time an idle wait ended (wokenAt) and the end
+// of the frame it ran (handledAt).
 EM_JS(void, loopMark, (int what), {
     var now = performance.now();
-    var loop = Module.mugsleyLoop || (Module.mugsleyLoop = {iterations: 0, busyMs: 0, sleptMs: 0, wokeAt: now});
-    if (what === 0) {  // a frame ends
+    var loop = Module.mugsleyLoop ||
+               (Module.mugsleyLoop = {iterations: 0, frames: 0, busyMs: 0, sleptMs: 0, wokeAt: now});
+    if (what === 0) {  // a frame ends: a sleeping sound output looks for a sound
+        if (Module.mugsleyAudio) Module.mugsleyAudio.frameEnded();
         loop.iterations++;
+        loop.frames++;
         loop.busyMs += now - loop.wokeAt;
+        loop.endedAt = now;
+        if (loop.wokenAt > loop.handledAt || (loop.wokenAt && !loop.handledAt)) loop.handledAt = now;
     } else if (what === 1) {  // a Sleep begins
         loop.busyMs += now - loop.wokeAt;
         loop.sleepAt = now;
     } else if (what === 2) {  // a Sleep ends
         loop.sleptMs += now - loop.sleepAt;
+    } else if (what === 4) {  // an idle wait ends: the frames it stood for
+        loop.frames += Math.max(0, Math.round((now - loop.endedAt) * 60 / 1000) - 1);
+        loop.wokenAt = now;
     }
     if (what !== 1) loop.wokeAt = now;
 });
+
+// The loop's one way to give the page its thread back: until `ms` pass, or,
+// for an idle loop (`forInput`), until the page's events post a message
+// (wakeForInput). A page that goes ends every wait at once, and no wait
+// begins any more: what is left of the game runs to its end at once.
+//
+// Pads send no events, and a browser looks at them on a thread of its own
+// for as long as the page shows an interest (Chromium: about 6 ms of CPU a
+// second, more than all else an idle game costs). An idle loop knows no pad
+// (or it would not wait): it looks for one for the first moment of each
+// wait, a pad appearing then ends the wait, and for the rest of it the
+// browser is told the page has no interest in pads.
+EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
+    if (Module.mugsleyGoing) return 0;
+    var PADS_LOOKED_FOR_MS = 200;
+    var pads = Module.mugsleyPads || (Module.mugsleyPads = {
+        listening: false,
+        appeared: function() { if (Module.mugsleyWake && Module.mugsleyWake.input) Module.mugsleyWake.done(1); },
+        look: function() {
+            if (this.listening) return;
+            window.addEventListener('gamepadconnected', this.appeared);
+            this.listening = true;
+        },
+        // The browser stops looking when the page's last pad listener goes.
+        rest: function() {
+            if (!this.listening) window.addEventListener('gamepadconnected', this.appeared);
+            window.removeEventListener('gamepadconnected', this.appeared);
+            this.listening = false;
+        },
+    });
+    return await new Promise(function(resolve) {
+        var timer = null, resting = null;
+        var done = function(woken) {
+            if (timer !== null) clearTimeout(timer);
+            if (resting !== null) clearTimeout(resting);
+            Module.mugsleyWake = null;
+            resolve(woken);
+        };
+        timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
+        if (forInput) {
+            pads.look();
+            resting = setTimeout(function() { resting = null; pads.rest(); }, Math.min(PADS_LOOKED_FOR_MS, ms));
+        }
+        Module.mugsleyWake = {input: !!forInput, done: done};
+    });
+});
+
+int millisecondsTo(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    return static_cast<int>(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+}
 
 }  // namespace
 
 void Sleep(DWORD ms) {
     loopMark(1);
-    emscripten_sleep(ms);
+    pageWait(static_cast<double>(ms), 0);
     loopMark(2);
 }
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(0);
-    const auto left = deadline - std::chrono::steady_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
     // Even with no time left the browser gets the thread once a frame.
-    emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+    pageWait(millisecondsTo(deadline), 0);
     loopMark(3);
+}
+
+bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
+    loopMark(0);
+    MSG queued;
+    const bool woken = peekQueued(&queued, nullptr, 0, 0, PM_NOREMOVE) || pageWait(millisecondsTo(deadline), 1) == 1;
+    loopMark(4);
+    return woken;
 }
 
 // ---- What the shared memory layer asks of this backend ----

@@ -169,9 +169,11 @@ export const PICTURES = {
 };
 
 // Opens the game's page; `before` runs in the page before any of its
-// scripts; `quota` bytes are all the site may store (set before its first use).
-export async function openGame(browser, url, { before, environment, quota } = {}) {
+// scripts; `quota` bytes are all the site may store (set before its first
+// use); `requests` gets every URL the page asks for.
+export async function openGame(browser, url, { before, environment, quota, requests } = {}) {
   const page = await browser.newPage();
+  if (requests) page.on('request', (r) => requests.push(r.url()));
   if (quota) {
     const cdp = await page.createCDPSession();
     await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });

@@ -16,8 +16,7 @@ before(async () => {
   assert.ok(ZIP, 'MUGSLEY_WEB_ZIP names the zip to serve');
   site = await serve(unpackZip(ZIP));
   ({ browser, profile } = await launch());
-  ({ page, log } = await openGame(browser, site.url));
-  page.on('request', (r) => asked.push(r.url()));
+  ({ page, log } = await openGame(browser, site.url, { requests: asked }));
 });
 
 after(async () => {

@@ -106,8 +106,16 @@ test('a storage without room says "no room" at once, keeps the old table, and En
     const gone = indexedDB.deleteDatabase('filler');
     gone.onsuccess = gone.onerror = resolve;
   }));
-  await press(page, 'Enter');
-  await waitFor('the card gone', async () => !(await troubleCard(page)));
+  // (The browser counts the freed room a moment later: Enter again until it does.)
+  let pressed = 0;
+  await waitFor('the card gone', async () => {
+    if (!(await troubleCard(page))) return true;
+    if (Date.now() - pressed > 3000) {
+      await press(page, 'Enter');
+      pressed = Date.now();
+    }
+    return false;
+  });
   const saved = await waitFor('both records stored', async () => {
     const t = await storedFile(page, 'classifica.txt');
     return t && t.startsWith('0 New') ? t : null;
