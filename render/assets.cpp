@@ -25,6 +25,8 @@ Bitmap* startFrame3 = nullptr;
 Bitmap* passageLevel = nullptr;
 Bitmap* passageLevelSmile = nullptr;
 Bitmap* topScore = nullptr;
+Bitmap* startBlank = nullptr;
+Bitmap* keyCap = nullptr;
 
 FontFamily* fontFamily = nullptr;
 Font* font = nullptr;
@@ -79,6 +81,8 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 
 void loadPictures() {
     for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(Bitmap::FromFile(mediaFile(p.name).c_str(), FALSE));
+    startBlank = drawable(Bitmap::FromFile(mediaFile(L"startBlank.jpg").c_str(), FALSE));
+    keyCap = drawable(Bitmap::FromFile(mediaFile(L"keycap.png").c_str(), FALSE));
 }
 
 std::vector<std::string> picturesNotLoaded() {

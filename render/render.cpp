@@ -209,6 +209,10 @@ FrameContent frameContent(const View& view) {
     }
     if (noticeShowing(adesso())) c.notice = notice.text;
     c.paused = view.paused;
+    c.card = view.card;
+    c.letters = view.letters;
+    c.pauseButton = view.pauseButton;
+    c.startCard = view.startCard;
     return c;
 }
 
@@ -250,10 +254,14 @@ void compose(FrameContent content, const View& view) {
     drawDrinks(&gf);
     drawHero(&gf);
     drawLayer(&gf);
+    if (start == 4 && view.startCard.redrawn) drawStartCard(&gf, view.startCard);
     if (nuovoLivello) drawLevelPassed(&gf);
     if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
+    drawLetters(&gf, view.letters);
+    if (view.pauseButton) drawPauseButton(&gf);
     drawNotice(&gf);
-    if (view.paused) drawPaused(&gf);
+    if (view.card.kind != CardView::Kind::none) drawCardView(&gf, view.card);
+    else if (view.paused) drawPaused(&gf);
     switchBuffer(view);
 }
 

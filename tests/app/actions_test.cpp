@@ -104,7 +104,7 @@ TEST(Actions, APointedCounterTakesTheBartenderThereWhereTheArrowsWould) {
     playing();
     act(Command{Action::goToCounter, 2}, Source::pointer);
     EXPECT_EQ(hero.pos, 2);
-    EXPECT_EQ(lastInput, Source::pointer);
+    EXPECT_EQ(comfort.input.last, Source::pointer);
     act(commandAt(400, COUNTER_Y[2]), Source::pointer);
     EXPECT_EQ(mugsOn(2), 1) << "his own counter serves";
 
@@ -223,7 +223,7 @@ TEST_F(PointerMessages, AMousePressAndATouchPlayWhereTheyLandOnTheFrame) {
     EXPECT_EQ(WindowProcessMessages(window, WM_POINTERDOWN, touch, at(700 - origin.x, COUNTER_Y[0] - origin.y)), 0)
         << "a touch handled is no mouse press as well";
     EXPECT_EQ(hero.pos, 0);
-    EXPECT_EQ(lastInput, Source::pointer);
+    EXPECT_EQ(comfort.input.last, Source::pointer);
 
     // In a window twice as wide, with bars left and right.
     SetWindowPos(window, nullptr, 0, 0, 2 * WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);

@@ -134,9 +134,9 @@ TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
         {"a letter to serve, a pad button for the sound",
          [](Bindings& b) {
              b.key[bindingIndex(Action::serve)] = 'S';
-             b.button[bindingIndex(Action::sound)] = padbutton::Y;
+             b.button[bindingIndex(Action::sound)] = padbutton::X;
          },
-         "key.serve=S\npad.sound=Y (Triangle)\n"},
+         "key.serve=S\npad.sound=X (Square)\n"},
         {"two keys swapped",
          [](Bindings& b) {
              b.key[bindingIndex(Action::serve)] = keycode::UP;
