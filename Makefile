@@ -72,7 +72,7 @@ test-scenarios: build-scenarios
 	cd $(BUILD) && ctest -L scenario --output-on-failure -j$(JOBS)
 
 test-fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(TEST_FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/ranking_fuzz $(TEST_FUZZ_SECONDS) $(RANKING_FUZZ_FLAGS)
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(TEST_FUZZ_SECONDS)
 
 # Not part of `make test`: the whole suite in one tree, plain or sanitized.
@@ -185,14 +185,14 @@ FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 10
 # The in-memory fuzzer reads with short line limits, so short inputs reach
 # every rule; the long seeds are for the file fuzzer.
-TABLE_FUZZ_FLAGS := -max_len=2048
+RANKING_FUZZ_FLAGS := -max_len=2048
 
 fuzz-build: setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
 	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
 
 fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/ranking_fuzz $(FUZZ_SECONDS) $(RANKING_FUZZ_FLAGS)
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
 
 # The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/menus.h"
+#include "app/present.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"

@@ -66,7 +66,7 @@ Places inWorkingFolder(const Surroundings& s) {
 Places unixTree(const Surroundings& s, const fs::path& installed) {
     Places p;
     p.keeping = Keeping::perUser;
-    p.perUser = true;
+    p.entersDataFolder = true;
     p.media = installed;
     p.data = gameFolderIn(baseFolder(s.xdgDataHome, s.home, ".local/share"));
     p.state = gameFolderIn(baseFolder(s.xdgStateHome, s.home, ".local/state"));
@@ -80,7 +80,7 @@ Places unixTree(const Surroundings& s, const fs::path& installed) {
 
 Places windowsFolder(const Surroundings& s, const fs::path& programFolder) {
     Places p;
-    p.perUser = true;
+    p.entersDataFolder = true;
     p.media = programFolder / "media";
     if (isFile(programFolder / PORTABLE_MARK)) {
         if (s.writable(programFolder)) {
@@ -130,7 +130,7 @@ const Places& places() {
 }
 
 std::string enterPlaces(const Places& p, std::ostream& err) {
-    if (!p.perUser) return "";
+    if (!p.entersDataFolder) return "";
     if (p.state != p.data) unusable(p.state, p.noHome, "the log", err);
     const std::string why = unusable(p.data, p.noHome, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save

@@ -32,8 +32,8 @@ struct Places {
     // Where settings.txt was kept before it moved to config; empty when it never moved.
     std::filesystem::path oldConfig;
     Keeping keeping = Keeping::workingFolder;
-    bool perUser = false;          // the data folder is entered at start-up (besideProgram or perUser)
-    bool portableRefused = false;  // a portable copy whose folder cannot be written
+    bool entersDataFolder = false;  // start-up makes the data folder the working folder (besideProgram or perUser)
+    bool portableRefused = false;   // a portable copy whose folder cannot be written
     std::string noHome = "HOME is not set";  // why the player's folders are empty, when they are
 };
 

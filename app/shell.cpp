@@ -19,9 +19,10 @@
 #include "sound/sound.h"
 #include "app/testseam.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
 #include "render/render.h"
-#include "render/widen.h"
+#include "platform/utf8.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;
@@ -306,9 +307,15 @@ void frameIteration(MSG* msg) {
     processInput(msg);
     showCursorForPlay();
     const bool hadRecord = record;
+    frameStep();
     describeScreens(comfort.view);
     showFrame(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
+}
+
+void frameStep() {
+    if (cont % 50 == 0) milliseconds2 = milliseconds;
+    if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
 }
 
 void frameLoop(MSG* msg) {
@@ -318,6 +325,109 @@ void frameLoop(MSG* msg) {
         pacer.wait();
     }
 }
+
+namespace {
+
+ULONG_PTR gdiplusToken = 0;
+
+}  // namespace
+
+bool openGame(HINSTANCE instance) {
+    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
+    if (openGameWindow(instance, WindowProcessMessages) == nullptr) return false;
+    hero.lives = 3;
+    hero.points = 0;
+    level = 1;
+    init();
+    loadPictures();
+    initializeGraphics();
+    return true;
+}
+
+void runFrameLoop() {
+    MSG msg = {};
+    // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
+    timeBeginPeriod(1);
+    frameLoop(&msg);
+    timeEndPeriod(1);
+}
+
+void closeGame() { Gdiplus::GdiplusShutdown(gdiplusToken); }
+
+namespace {
+
+// What the program's start-up made that its shut-down gives back.
+struct Program {
+    std::ofstream log;
+    std::streambuf* sbuf = nullptr;  // standard output's own buffer
+    Settings settings;
+};
+
+// The program's own start-up around openGame: its places and log, the
+// seams, the kept settings, the sound. False when no window opened (said).
+bool startUp(HINSTANCE instance, const Options& options, Program& program) {
+    // Clone: the working folder, as ever. Installed: the player's own folders.
+    // Without a folder of the player's nothing is read or saved: the table
+    // says so on the leaderboard.
+    noPlayerFolder = enterPlaces(places(), std::cerr);
+    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    mediaFolder = drawingPath(places().media);
+    program.log.open(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
+    program.sbuf = std::cout.rdbuf(program.log.rdbuf());
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    pausa = pauseGame;
+    onPlayEvent = hearPlayEvent;
+
+    // Without a folder of the player's, nothing is read.
+    program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
+    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
+    comfort.askedScale = options.scale;
+    comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
+
+    if (!openGame(instance)) {
+        // Running blind would only burn the player's time: say why and stop.
+        showError("mugsley: cannot open the game window (" + windowSystemError() +
+                  "); is a graphical display available?\n");
+        closeGame();
+        std::cout.rdbuf(program.sbuf);
+        return false;
+    }
+    const std::string missingPictures = picturesTrouble(places().media, picturesNotLoaded(), PICTURE_COUNT);
+    startSound(places().media / SOUND_FOLDER, options.mute || program.settings.mute);
+    previousTime = adesso();
+    std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    // Said where both the player and the log show it: without a word, a game
+    // started away from its pictures is a blank screen.
+    if (!missingPictures.empty()) {
+        std::cerr << missingPictures << std::endl;
+        std::cout << missingPictures << std::endl;
+    }
+    applyTestSeam();
+    if (options.fullscreen) toggleFullscreen();
+    return true;
+}
+
+void shutDown(Program& program) {
+    stopSound();
+
+    // A window the player made another size opens at that size next time.
+    const ClientSize keep = windowSizeToKeep();
+    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
+        Settings kept = loadSettings(settingsPath());
+        kept.windowWidth = keep.width;
+        kept.windowHeight = keep.height;
+        keepSettings(kept);
+    }
+
+    closeGame();
+    std::cout.rdbuf(program.sbuf);
+    program.log.close();
+}
+
+}  // namespace
 
 int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
@@ -342,77 +452,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 0;
     }
 
-    // Clone: the working folder, as ever. Installed: the player's own folders.
-    // Without a folder of the player's nothing is read or saved: the table
-    // says so on the leaderboard.
-    noPlayerFolder = enterPlaces(places(), std::cerr);
-    if (noPlayerFolder.empty() && !places().oldConfig.empty())
-        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
-    mediaFolder = drawingPath(places().media);
-    std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
-    std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
-
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    pausa = pauseGame;
-    onPlayEvent = hearPlayEvent;
-
-    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
-
-    // Without a folder of the player's, nothing is read.
-    const Settings settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
-    comfort.askedScale = options.scale;
-    comfort.remembered = ClientSize{settings.windowWidth, settings.windowHeight};
-
-    if (openGameWindow(currentInstance, WindowProcessMessages) == nullptr) {
-        // Running blind would only burn the player's time: say why and stop.
-        showError("mugsley: cannot open the game window (" + windowSystemError() +
-                  "); is a graphical display available?\n");
-        Gdiplus::GdiplusShutdown(gdiplusToken);
-        std::cout.rdbuf(sbuf);
-        return 1;
-    }
-
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
-
-    MSG msg = {};
-    loadPictures();
-    const std::string missingPictures = picturesTrouble(places().media, picturesNotLoaded(), PICTURE_COUNT);
-    initializeGraphics();
-    startSound(places().media / SOUND_FOLDER, options.mute || settings.mute);
-    previousTime = adesso();
-    std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
-    // Said where both the player and the log show it: without a word, a game
-    // started away from its pictures is a blank screen.
-    if (!missingPictures.empty()) {
-        std::cerr << missingPictures << std::endl;
-        std::cout << missingPictures << std::endl;
-    }
-    applyTestSeam();
-    if (options.fullscreen) toggleFullscreen();
-
-    // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
-    timeBeginPeriod(1);
-    frameLoop(&msg);
-    timeEndPeriod(1);
-    stopSound();
-
-    // A window the player made another size opens at that size next time.
-    const ClientSize keep = windowSizeToKeep();
-    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
-        Settings kept = loadSettings(settingsPath());
-        kept.windowWidth = keep.width;
-        kept.windowHeight = keep.height;
-        keepSettings(kept);
-    }
-
-    Gdiplus::GdiplusShutdown(gdiplusToken);
-    std::cout.rdbuf(sbuf);
-    file.close();
+    Program program;
+    if (!startUp(currentInstance, options, program)) return 1;
+    runFrameLoop();
+    shutDown(program);
     return 0;
 }

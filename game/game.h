@@ -115,6 +115,15 @@ enum class PlayEvent {
 };
 extern void (*onPlayEvent)(PlayEvent e);
 
+// Every game-wide variable at its start value, but the frame loop's own
+// (isRunning, cont and the two frame times), which run on from one game to
+// the next, and the tables the merge fills afresh at every game over
+// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora): the restart
+// begins a game from here.
+void resetForNewGame();
+// Those too: the state as the program begins. Every test starts from here.
+void resetAll();
+
 // Level layout and reset of the playing field.
 void init();
 

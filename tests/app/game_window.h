@@ -31,18 +31,9 @@ struct Scratch {
     }
 };
 
-// GDI+ started, the window opened, the pictures of the media folder loaded
-// (none where there are none) and the back buffer made; nullptr when the
-// window is refused.
-inline HWND openGameWindowWithPictures() {
-    static ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    HWND opened = openGameWindow(nullptr, WindowProcessMessages);
-    if (!opened) return nullptr;
-    loadPictures();
-    initializeGraphics();
-    return opened;
-}
+// The game as start-up opens it (openGame): GDI+ started, the window opened,
+// level 1 laid out, the pictures of the media folder loaded (none where
+// there are none) and the back buffer made; nullptr when the window is refused.
+inline HWND openGameWindowWithPictures() { return openGame(nullptr) ? window : nullptr; }
 
 }  // namespace apptest

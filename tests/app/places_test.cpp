@@ -103,7 +103,7 @@ TEST_F(PlacesTest, OnLinuxTheExecutableDecidesNotTheWorkingFolder) {
         SCOPED_TRACE(c.what);
         const Places p = findPlaces(c.s);
         EXPECT_EQ(p.keeping, c.keeping);
-        EXPECT_EQ(p.perUser, c.keeping != Keeping::workingFolder);
+        EXPECT_EQ(p.entersDataFolder, c.keeping != Keeping::workingFolder);
         EXPECT_EQ(p.media, c.media);
         EXPECT_EQ(p.data, c.data);
         EXPECT_EQ(p.state, c.state);
@@ -252,7 +252,7 @@ protected:
     }
     Places installed(const fs::path& data, const fs::path& state) {
         Places p;
-        p.perUser = true;
+        p.entersDataFolder = true;
         p.keeping = Keeping::perUser;
         p.media = prefix / "share/games/mugsley/media";
         p.data = data;
@@ -332,7 +332,7 @@ TEST_F(EnterPlacesTest, WithoutAHomeNothingIsSavedAnywhere) {
         if (::chroot(fakeRoot.c_str()) != 0) return std::string("SKIP chroot: ") + std::strerror(errno);
         fs::current_path("/start");
         Places p;
-        p.perUser = true;
+        p.entersDataFolder = true;
         p.media = "/media";
         p.noHome = "HOME is not an absolute path: home";
         std::ostringstream err, out;

@@ -89,16 +89,7 @@ inline std::vector<std::string> leftBehind(const std::string& folder = ".") {
 }
 
 // A fresh game over over empty tables.
-inline void resetGameOver() {
-    newGameOver();
-    migliora = 0;
-    peggiora = 0;
-    for (int i = 0; i < TOP_ROWS; ++i) {
-        punteggi[i] = punteggi2[i] = 0;
-        n[i].clear();
-        n2[i].clear();
-    }
-}
+inline void resetGameOver() { newGameOver(); }
 
 class InTempDir : public ::testing::Test {
 protected:

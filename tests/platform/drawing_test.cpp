@@ -3,6 +3,7 @@
 // and what our layer keeps behind the GDI+ objects: shared decodes, scaled
 // copies, rendered texts.
 #include "platform/sdl/gdiplus.h"
+#include "platform/utf8.h"
 #include "render/widen.h"
 #include "tests/support/pixels.h"
 
