@@ -359,7 +359,9 @@ bool padOnName(PadButton button, Action a) {
     return true;
 }
 
-void padPressed(PadButton button) {
+}  // namespace
+
+void padDown(PadButton button) {
     InputState& in = comfort.input;
     in.last = Source::pad;
     in.pointerSeen = false;
@@ -384,8 +386,6 @@ void padPressed(PadButton button) {
     act(Command{a}, Source::pad);
 }
 
-}  // namespace
-
 void pollGamepads() {
     constexpr SHORT STICK_PRESS = 16384;  // well past the dead zone, so resting sticks never move
     // Presses made in the same frame act in this order.
@@ -407,7 +407,7 @@ void pollGamepads() {
         const WORD pressed = now & ~comfort.padHeld[i];
         comfort.padHeld[i] = now;
         for (PadButton button : ORDER)
-            if (pressed & button) padPressed(button);
+            if (pressed & button) padDown(button);
     }
 }
 
@@ -432,28 +432,31 @@ bool toFrame(HWND hwnd, POINT client, POINT* p) {
 
 }  // namespace
 
-void pointerDown(HWND hwnd, POINT client) {
-    POINT p{};
-    if (!toFrame(hwnd, client, &p)) return;
+void pointerPressed(int x, int y) {
     InputState& in = comfort.input;
     const Source before = in.last;
     in.last = Source::pointer;
-    if (cardPointer(p.x, p.y, true)) return;
+    if (cardPointer(x, y, true)) return;
     if (naming()) {
         // The letters show from the first press on; that press only shows them.
         if (before == Source::keyboard) return;
-        const int place = letterPlaceAt(p.x, p.y);
+        const int place = letterPlaceAt(x, y);
         if (place >= 0 && place < ERASE_PLACE) act(Command{Action::typeLetter, keycode::LETTER_A + place}, Source::pointer);
         else if (place == ERASE_PLACE) act(Command{Action::eraseLetter}, Source::pointer);
         else if (place == ENTER_PLACE) act(Command{Action::confirmName}, Source::pointer);
         return;
     }
     // The pause button shows in play once the pointer plays.
-    if (before == Source::pointer && inPlay() && inside(pauseButtonPlace(), p.x, p.y)) {
+    if (before == Source::pointer && inPlay() && inside(pauseButtonPlace(), x, y)) {
         togglePause();
         return;
     }
-    act(commandAt(p.x, p.y), Source::pointer);
+    act(commandAt(x, y), Source::pointer);
+}
+
+void pointerDown(HWND hwnd, POINT client) {
+    POINT p{};
+    if (toFrame(hwnd, client, &p)) pointerPressed(p.x, p.y);
 }
 
 void pointerMoved(HWND hwnd, POINT client) {

@@ -103,9 +103,15 @@ void keyDown(WPARAM vk, bool repeat = false);
 // The pads' entry, once per frame: a button pressed since the last frame
 // acts once, the left stick as the D-pad.
 void pollGamepads();
+// One button of a pad pressed: its action, or on a card or the name what
+// the button does there.
+void padDown(PadButton button);
 // The pointers' entry: a press (mouse button or touch) at a point of the
 // window's client area, mapped into the frame as it is shown.
 void pointerDown(HWND hwnd, POINT client);
+// A press at a point of the frame: a card's line, a letter of the name, the
+// pause button in play (once the pointer plays), else commandAt's action.
+void pointerPressed(int x, int y);
 // A pointer moving over the window: the line of a card under it is marked.
 void pointerMoved(HWND hwnd, POINT client);
 

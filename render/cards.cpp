@@ -44,16 +44,18 @@ void rightAligned(Gdiplus::Graphics* gf, const std::wstring& s, const Font* f, f
 
 void frameOf(Gdiplus::Graphics* gf, const RECT& r, int width, const Color& c) {
     const SolidBrush brush(c);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    gf->FillRectangle(&brush, r.left, r.top, w, width);
-    gf->FillRectangle(&brush, r.left, r.bottom - width, w, width);
-    gf->FillRectangle(&brush, r.left, r.top, width, h);
-    gf->FillRectangle(&brush, r.right - width, r.top, width, h);
+    const int x = static_cast<int>(r.left), y = static_cast<int>(r.top);
+    const int w = static_cast<int>(r.right - r.left), h = static_cast<int>(r.bottom - r.top);
+    gf->FillRectangle(&brush, x, y, w, width);
+    gf->FillRectangle(&brush, x, y + h - width, w, width);
+    gf->FillRectangle(&brush, x, y, width, h);
+    gf->FillRectangle(&brush, x + w - width, y, width, h);
 }
 
 void band(Gdiplus::Graphics* gf, const RECT& r, const Color& c) {
     const SolidBrush brush(c);
-    gf->FillRectangle(&brush, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    gf->FillRectangle(&brush, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+                      static_cast<int>(r.bottom - r.top));
 }
 
 void dim(Gdiplus::Graphics* gf) {
