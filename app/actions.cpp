@@ -1,6 +1,7 @@
 #include "app/actions.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "app/menus.h"
@@ -460,7 +461,18 @@ void pointerDown(HWND hwnd, POINT client) {
 }
 
 void pointerMoved(HWND hwnd, POINT client) {
-    comfort.input.pointerSeen = true;
+    // A move of the mouse itself, not of the window under it (full screen
+    // on or off) nor the one a window gets as it opens under the mouse.
+    InputState& in = comfort.input;
+    POINT origin{0, 0};
+    if (ScreenToClient(hwnd, &origin)) {
+        const POINT screen{client.x - origin.x, client.y - origin.y};
+        constexpr long A_MOVE = 4;
+        if (in.mouseKnown && (std::abs(screen.x - in.mouseAt.x) >= A_MOVE || std::abs(screen.y - in.mouseAt.y) >= A_MOVE))
+            in.pointerSeen = true;
+        in.mouseKnown = true;
+        in.mouseAt = screen;
+    }
     POINT p{};
     if (toFrame(hwnd, client, &p)) cardPointer(p.x, p.y, false);
 }

@@ -38,6 +38,8 @@ extern Bindings bindings;
 struct InputState {
     Source last = Source::keyboard;
     bool pointerSeen = false;  // the mouse moved since the last key or button: its pointer shows
+    bool mouseKnown = false;   // where it last was, on the screen
+    POINT mouseAt{};
     int padLetter = 0;  // the letter the pad offers for the name, 0 for A
     // The pause menu: the line its keys are on, and whether it is marked yet.
     // A pad's A serves in play: a press meant for the game as the menu opens

@@ -13,7 +13,7 @@ namespace {
 
 enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, MENU_LINES };
 // The Controls card: a line per binding, then these two.
-constexpr int RESET_LINE = BINDABLE, DONE_LINE = BINDABLE + 1, CONTROLS_LINES = BINDABLE + 2;
+constexpr int RESET_LINE = BINDABLE, CONTROLS_LINES = BINDABLE + 2;  // and Done, the last
 
 // The Controls card's words for each binding, in DEFAULT_BINDINGS' order.
 const wchar_t* const BINDING_LABELS[BINDABLE] = {
@@ -110,7 +110,7 @@ CardView controlsView() {
         const std::string key = keyName(bindings.key[i]), button = buttonName(bindings.button[i]);
         v.lines.push_back({BINDING_LABELS[i], key.empty() ? L"-" : wide(key), button.empty() ? L"-" : wide(button)});
     }
-    v.lines.push_back({L"The game's own keys and buttons", L"", L""});
+    v.lines.push_back({L"Back to the game's own keys and buttons", L"", L""});
     v.lines.push_back({L"Done", L"", L""});
     v.marked = s.controlsLine;
     v.waiting = s.waiting;

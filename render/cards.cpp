@@ -86,6 +86,12 @@ void drawControls(Gdiplus::Graphics* gf, const CardView& card) {
     centredLine(gf, L"Controls", font, WIDTH / 2.0f, CONTROLS_Y + 14, WIDTH, card::TITLE);
     centredLine(gf, L"key", font3, KEY_COLUMN, CONTROLS_Y + 50, 120, SOFT_INK);
     centredLine(gf, L"pad", font3, PAD_COLUMN, CONTROLS_Y + 50, 120, SOFT_INK);
+    // The last two lines (the game's own keys, Done) stand apart from the bindings.
+    const int apart = static_cast<int>(card.lines.size()) - 2;
+    if (apart > 0) {
+        const RECT r = cardLine(CardView::Kind::controls, apart);
+        band(gf, RECT{r.left + 10, r.top - 1, r.right - 10, r.top}, SOFT_INK);
+    }
     for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
         const RECT r = cardLine(CardView::Kind::controls, i);
         const bool marked = i == card.marked;

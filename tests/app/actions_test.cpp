@@ -11,6 +11,7 @@
 
 #include "app/actions.h"
 #include "app/menus.h"
+#include "app/options.h"
 #include "app/shell.h"
 #include "game/game.h"
 #include "tests/app/game_window.h"
@@ -29,6 +30,18 @@ TEST(BindingTable, TheListsNameTheDefaultBindings) {
     for (const KeyHelp& line : KEYS) EXPECT_EQ(keysText(line, defaults), line.keys) << line.does;
     for (const KeyHelp& line : PAD_BUTTONS) EXPECT_EQ(buttonsText(line, defaults), line.keys) << line.does;
     EXPECT_EQ(bindings, defaults) << "a new game plays with its own bindings";
+}
+
+TEST(BindingTable, HelpListsTheKeysInForce) {
+    Bindings b = defaultBindings();
+    b.key[bindingIndex(Action::serve)] = 'S';
+    b.key[bindingIndex(Action::pause)] = keycode::NONE;
+    b.button[bindingIndex(Action::sound)] = padbutton::X;
+    const std::string help = usageText(Places{}, b);
+    EXPECT_NE(help.find("\n  S                  start, serve a beer"), std::string::npos) << help;
+    EXPECT_EQ(help.find("\n  space "), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  Esc                pause and play on"), std::string::npos) << "Esc always pauses";
+    EXPECT_NE(help.find("\n  X (Square)         "), std::string::npos) << "a pad button for the sound";
 }
 
 TEST(BindingTable, EveryNamedKeyAndButtonReadsBackAsItself) {

@@ -166,8 +166,7 @@ TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
         EXPECT_EQ(loadBindings(controlsPath()), chosen);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
-    fs::remove("controls.txt");
-    EXPECT_EQ(loadBindings(controlsPath()), defaultBindings()) << "no file: the game's own";
+    EXPECT_EQ(loadBindings("./never-kept.txt"), defaultBindings()) << "no file: the game's own";
 }
 
 // A damaged file loses its damaged lines only; no key ever does two things.
