@@ -80,9 +80,10 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 }  // namespace
 
 void loadPictures() {
-    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(Bitmap::FromFile(mediaFile(p.name).c_str(), FALSE));
-    startBlank = drawable(Bitmap::FromFile(mediaFile(L"startBlank.jpg").c_str(), FALSE));
-    keyCap = drawable(Bitmap::FromFile(mediaFile(L"keycap.png").c_str(), FALSE));
+    // Bitmap::FromFile, with what the file declares looked at first.
+    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
+    startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
+    keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
 }
 
 std::vector<std::string> picturesNotLoaded() {

@@ -40,7 +40,7 @@ Bitmap* levelBackground(int levelNumber) {
     const int shown = std::min(levelNumber, LAST_BACKGROUND);
     if (shownBackgroundLevel != shown) {
         delete shownBackground;
-        shownBackground = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str(), FALSE));
+        shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
         shownBackgroundLevel = shown;
     }
     return shownBackground;
