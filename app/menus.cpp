@@ -69,23 +69,21 @@ void openControlsCard(bool fromPause) {
     s.waiting = false;
 }
 
-std::wstring wide(const std::string& s) { return widen(s); }
-
 // "Esc, P" as the hint says it: "Esc or P".
 std::wstring either(std::string keys) {
     for (std::size_t at; (at = keys.find(", ")) != std::string::npos;) keys.replace(at, 2, " or ");
-    return wide(keys);
+    return widen(keys);
 }
 
 std::wstring buttonOf(Action a) {
     const int i = bindingIndex(a);
-    return i < 0 ? L"" : wide(buttonName(bindings.button[i]));
+    return i < 0 ? L"" : widen(buttonName(bindings.button[i]));
 }
 
 CardView pauseMenuView() {
     const InputState& s = state();
     const bool pad = s.last == Source::pad;
-    auto keys = [&](Action a) { return pad ? buttonOf(a) : wide(keysFor(a, bindings)); };
+    auto keys = [&](Action a) { return pad ? buttonOf(a) : widen(keysFor(a, bindings)); };
     CardView v;
     v.kind = CardView::Kind::pauseMenu;
     v.lines = {
@@ -108,7 +106,7 @@ CardView controlsView() {
     v.kind = CardView::Kind::controls;
     for (int i = 0; i < BINDABLE; ++i) {
         const std::string key = keyName(bindings.key[i]), button = buttonName(bindings.button[i]);
-        v.lines.push_back({BINDING_LABELS[i], key.empty() ? L"-" : wide(key), button.empty() ? L"-" : wide(button)});
+        v.lines.push_back({BINDING_LABELS[i], key.empty() ? L"-" : widen(key), button.empty() ? L"-" : widen(button)});
     }
     v.lines.push_back({L"Back to the game's own keys and buttons", L"", L""});
     v.lines.push_back({L"Done", L"", L""});
@@ -134,16 +132,16 @@ StartCardView startCardView() {
         StartCardView::Line line;
         for (std::size_t at = 0; at != std::string::npos;) {
             const std::size_t comma = keys.find(", ", at);
-            line.keys.push_back(wide(keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+            line.keys.push_back(widen(keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
             at = comma == std::string::npos ? comma : comma + 2;
         }
-        line.words = wide(k.card);
+        line.words = widen(k.card);
         v.lines.push_back(line);
     }
     const std::string serve = keysFor(Action::serve, bindings);
     if (state().last == Source::pointer) v.call = L"tap to start";
     else if (serve.empty()) v.call = L"choose a key to start: " + either(keysFor(Action::controls, bindings));
-    else v.call = L"press " + wide(serve) + L" to start";
+    else v.call = L"press " + widen(serve) + L" to start";
     if (v.call != L"press space to start") v.redrawn = true;
     if (!v.redrawn) return StartCardView{};
     return v;

@@ -165,23 +165,21 @@ TEST_F(Cards, ThePauseButtonIsThereOnlyOnceThePointerPlays) {
     EXPECT_FALSE(v.pauseButton) << "a key was the last input";
 }
 
-// Quitting from the menu closes the window, in the window and in full screen.
-TEST_F(Cards, QuitClosesTheWindow) {
+// Quitting from the menu closes the window in full screen too (the
+// scenarios quit in the window), where no window manager may be there to.
+TEST_F(Cards, QuitClosesTheWindowInFullScreen) {
     ASSERT_NE(openGameWindowWithPictures(), nullptr);
-    for (bool full : {false, true}) {
-        SCOPED_TRACE(full ? "full screen" : "in the window");
-        if (!window) ASSERT_NE(openGameWindowWithPictures(), nullptr);
-        playing();
-        isRunning = true;
-        if (full) toggleFullscreen();
-        give(ESC);
-        for (int i = 0; i < QUIT; ++i) give(DOWN);
-        give(ENTER);
-        MSG msg{};
-        processInput(&msg);
-        EXPECT_FALSE(isRunning) << "the quit message ended the loop";
-        window = nullptr;
-    }
+    playing();
+    isRunning = true;
+    toggleFullscreen();
+    ASSERT_TRUE(comfort.view.fullscreen);
+    give(ESC);
+    for (int i = 0; i < QUIT; ++i) give(DOWN);
+    give(ENTER);
+    MSG msg{};
+    processInput(&msg);
+    EXPECT_FALSE(isRunning) << "the quit message ended the loop";
+    window = nullptr;
     isRunning = true;
 }
 
