@@ -97,10 +97,12 @@ sleep 0.5
 shot leaderboard
 
 # The same name given with a pad: B erases, the D-pad turns the letter, A takes it.
-tap b b b a
-for _ in $(seq 3); do tap dpup; done
+# (A button tapped again goes after another: the test pad brings a tap a
+# frame, and the same one the next frame reads as held.)
+tap b x b x b a
+for _ in $(seq 3); do tap dpup x; done
 tap a
-for _ in $(seq 3); do tap dpdown; done
+for _ in $(seq 3); do tap dpdown x; done
 sleep 0.5
 shot name-pad
 # And with a mouse: its first click shows the letters, the next ones press them.

@@ -9,9 +9,12 @@
 #   TABLE_LINE_END       how the system ends a saved line ($'\n' or $'\r\n')
 TABLE_LINE_END=${TABLE_LINE_END:-$'\n'}
 
-# Each button pressed and let go; the game takes one change a frame, so
-# nothing is lost however fast the lines come.
+# Each button pressed and let go. The test pad brings one tap a frame; a
+# pad's button tapped again the very next frame reads as held (no hand taps
+# that fast), so a tap of the same button again goes after one of another
+# (X, which the game leaves alone): again BUTTON COUNT.
 tap() { local b; for b in "$@"; do pad "press $b" "release $b"; done; }
+again() { local i; for i in $(seq "$2"); do tap "$1" x; done; }
 click() {  # x y, in the frame (the window's client area is the frame)
   xdotool mousemove --window "$WID" "$1" "$2" click 1
 }
@@ -46,6 +49,7 @@ wait_letters_shown() { wait_until "the letters never showed beside the table" le
 # exactly as the keyboard's game saves them.
 saved_first_row_is() { [[ "$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null | tr -d '\r')" =~ ^[0-9]+\ $1\ *$ ]]; }
 expect_saved_table() {  # name
+  on_failure() { log "--- classifica.txt"; head -n3 "$SCRATCH/classifica.txt" 2>&1; }
   wait_until "the name was not saved with $1 on top" saved_first_row_is "$1"
   local score
   score=$(head -n1 "$SCRATCH/classifica.txt" | cut -d' ' -f1)
@@ -83,11 +87,14 @@ pad_plays_a_game() {
   wait_playfield waiting playing "the playfield never showed after Start"
   until_game_over tap a
   wait_letters_shown
+  # An A sent while the last life was going (the game sleeps two seconds
+  # then) reaches the name: B erases it.
+  again b 2
   # B is one up from A, O thirteen further, and back down to B.
   tap dpup a
-  for _ in $(seq 13); do tap dpup; done
+  again dpup 13
   tap a
-  for _ in $(seq 13); do tap dpdown; done
+  again dpdown 13
   tap a start
   expect_saved_table Bob
   # "press enter to restart": A plays again where space does.
