@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
 #include "render/widen.h"
 #include "sound/sound.h"
@@ -253,8 +254,24 @@ bool cardPointer(int x, int y, bool pressed) {
     return true;
 }
 
+namespace {
+
+// The key a message of the table names for an action: the design's word
+// while the game's own key does it, else the key in force (the pad's button
+// where no key does).
+std::string messageKey(Action a, const char* designs) {
+    const int i = bindingIndex(a);
+    if (bindings.key[i] == DEFAULT_BINDINGS[i].key) return designs;
+    if (bindings.key[i] != keycode::NONE) return keyName(bindings.key[i]);
+    return bindings.button[i] != padbutton::NONE ? "the pad's " + buttonName(bindings.button[i]) : designs;
+}
+
+}  // namespace
+
 void describeScreens(View& view) {
     const InputState& s = state();
+    leaderboard.serveKey = messageKey(Action::serve, "space");
+    leaderboard.saveKey = messageKey(Action::confirmName, "enter");
     view.card = CardView{};
     if (s.controls) view.card = controlsView();
     else if (comfort.view.paused) view.card = pauseMenuView();

@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "tests/app/game_window.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
@@ -274,7 +275,19 @@ TEST(Screens, OnlyAPadOrAPointerBringsTheirOwn) {
     ASSERT_EQ(v.startCard.lines.size(), 6u);
     EXPECT_EQ(v.startCard.lines[2].keys, (std::vector<std::wstring>{L"Esc", L"Q"}));
     EXPECT_EQ(v.startCard.call, L"press space to start");
+
+    // The table's messages name the keys in force, the design's words while they are the game's own.
+    notInTable();
+    describeScreens(v);
+    EXPECT_EQ(leaderboard.serveKey, "space");
+    EXPECT_EQ(leaderboard.saveKey, "enter");
+    bindings.key[bindingIndex(Action::serve)] = 'S';
+    bindings.key[bindingIndex(Action::confirmName)] = keycode::NONE;
+    describeScreens(v);
+    EXPECT_EQ(leaderboard.serveKey, "S");
+    EXPECT_EQ(leaderboard.saveKey, "the pad's Start");
     bindings = before;
+    describeScreens(v);
 }
 
 TEST(FramePoint, APointOfTheWindowIsAPointOfTheFrameAsItIsShown) {

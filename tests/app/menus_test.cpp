@@ -47,7 +47,7 @@ void give(const Input& in) {
 // The middle of a line of a card.
 Tap onLine(CardView::Kind kind, int line) {
     const RECT r = cardLine(kind, line);
-    return Tap{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return Tap{static_cast<int>(r.left + r.right) / 2, static_cast<int>(r.top + r.bottom) / 2};
 }
 Tap onMenu(int line) { return onLine(CardView::Kind::pauseMenu, line); }
 Tap onControls(int line) { return onLine(CardView::Kind::controls, line); }
@@ -236,8 +236,12 @@ TEST_P(Rebinding, TakesTheKeyOrButtonWithoutDoublingIt) {
     EXPECT_EQ(loadBindings(controlsPath()), bindings) << "kept for the next start";
     for (int i = 0; i < BINDABLE; ++i)
         for (int j = i + 1; j < BINDABLE; ++j) {
-            if (bindings.key[i]) EXPECT_NE(bindings.key[i], bindings.key[j]);
-            if (bindings.button[i]) EXPECT_NE(bindings.button[i], bindings.button[j]);
+            if (bindings.key[i]) {
+                EXPECT_NE(bindings.key[i], bindings.key[j]);
+            }
+            if (bindings.button[i]) {
+                EXPECT_NE(bindings.button[i], bindings.button[j]);
+            }
         }
 }
 
