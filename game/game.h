@@ -79,9 +79,16 @@ extern int POSY_CLIENTS[NUM_TABLES];
 extern int POSY_DRINKS[NUM_TABLES];
 
 // Leaderboard.
+// The design reads the file a line at a time into these; our reading works on
+// the bytes (leaderboard/ranking) and never uses them. Kept, empty, as the
+// design names them.
 extern std::string line;
 extern std::string token1;
 extern std::string token2;
+// The table as read (punteggi, n) and the merge's two flags (migliora: an
+// older row of the player's below was dropped; peggiora: one above was kept)
+// are written at every merge as the design has them; nothing in the game
+// reads them, the tests do, to see what was read and how it merged.
 extern int punteggi[TOP_ROWS];
 extern std::string n[TOP_ROWS];
 extern int punteggi2[TOP_ROWS];

@@ -19,6 +19,7 @@
 #include "leaderboard/topscores.h"
 #include "tests/leaderboard/game_over.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ namespace {
 // media/, and an unrelated empty folder.
 class PlacesTest : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / ("mugsley-places-" + std::to_string(::getpid()));
+    fs::path root = testsupport::newScratchFolder("places");
     fs::path prefix = root / "opt/moved/usr";
     fs::path installedGame = prefix / "games/mugsley";
     fs::path bareGame = root / "build/mugsley";
@@ -46,7 +47,7 @@ protected:
         std::ofstream(installedGame) << "";
         std::ofstream(bareGame) << "";
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { testsupport::removeScratchFolder(root); }
 };
 
 bool alwaysWritable(const fs::path&) { return true; }

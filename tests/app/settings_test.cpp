@@ -11,6 +11,7 @@
 
 #include "app/settings.h"
 #include "platform/fileops.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -23,20 +24,7 @@ std::string withBreaks(const std::string& text) {
     return out;
 }
 
-class SettingsFile : public ::testing::Test {
-protected:
-    fs::path home, dir;
-    void SetUp() override {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-settings-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-};
+using SettingsFile = testsupport::InScratchFolder;
 
 TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
     struct {

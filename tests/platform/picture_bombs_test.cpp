@@ -15,6 +15,7 @@
 #include "platform/utf8.h"
 #include "tests/reliability/child.h"
 #include "tests/support/picture_bombs.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +31,7 @@ std::wstring wide(const fs::path& p) {
 }
 
 TEST(PictureBombs, ARefusedPictureIsNeverDecodedAndDrawsNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("mugsley-bombs-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = testsupport::newScratchFolder("bombs");
     struct Case {
         const char* what;
         const char* name;
@@ -82,7 +81,7 @@ TEST(PictureBombs, ARefusedPictureIsNeverDecodedAndDrawsNothing) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
     }
-    fs::remove_all(dir);
+    testsupport::removeScratchFolder(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/picture_size.h"
 #include "tests/support/picture_bombs.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -86,9 +87,7 @@ TEST(PictureHeader, TellsTheDeclaredSizeAndWhetherTheGameCouldDrawIt) {
 // From a file, reading only its headers: a refused picture is said once on
 // standard error for each file, with its declared size.
 TEST(PictureHeader, APictureLargerThanTheGameDrawsIsRefusedAndSaidOncePerFile) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("mugsley-picture-size-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir);
+    const fs::path dir = testsupport::newScratchFolder("picture-size");
     const auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
@@ -111,7 +110,7 @@ TEST(PictureHeader, APictureLargerThanTheGameDrawsIsRefusedAndSaidOncePerFile) {
                                  " says it is 60000 by 60000 pixels, more than the 8192 a side the game can draw; it is not drawn\n";
     EXPECT_EQ(err, bombLine + "mugsley: the picture " + other.generic_string() +
                        " says it is 65000 by 65000 pixels, more than the 8192 a side the game can draw; it is not drawn\n");
-    fs::remove_all(dir);
+    testsupport::removeScratchFolder(dir);
 }
 
 }  // namespace

@@ -63,11 +63,7 @@ over_background leaderboard 450 130 40 250 "the ranks 11 to 20 are written" 5
 over_background leaderboard 130 400 530 25 "the message asks for a name"
 like_background leaderboard 105 55 50 40 "the panel that is a text file draws nothing"
 
-type_name b o b
-wait_until "the record was not saved" first_row_is Bob
-first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
-[[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
-[ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+save_record Bob b o b
 
 key space
 wait_log "difficolta: 1 clienti: 1000" 5

@@ -38,11 +38,7 @@ drawn() { shot "$1"; [ "$("$XWIN" mean "$SCRATCH/$1.ppm" "$2" "$3" "$4" "$5")" !
 wait_until "the leaderboard message never showed" drawn leaderboard 130 400 530 25
 not_fill leaderboard 160 130 30 250 "the ranks 1 to 10 are written"
 
-type_name b o b
-wait_until "the record was not saved" first_row_is Bob
-first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
-[[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
-[ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+save_record Bob b o b
 
 key space
 wait_log "difficolta: 1 clienti: 1000" 5

@@ -18,6 +18,7 @@
 #include "sound/sound.h"
 #include "source_dir.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -53,16 +54,14 @@ class DiskSound : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mugsley-sound-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::newScratchFolder("sound");
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
     }
     void TearDown() override {
         stopSound();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fs::remove_all(dir);
+        testsupport::removeScratchFolder(dir);
     }
     // What the "sound card" got, once the output is closed and the file whole.
     std::vector<std::int16_t> output() {

@@ -15,6 +15,7 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.wav': 'audio/wav', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
 };
 
 // A folder of the test's own, gone when the test process ends (a Chromium
@@ -33,7 +34,9 @@ export function unpackZip(zip) {
   return folder;
 }
 
-// A plain static server of `folder` on a free port of 127.0.0.1; requests() lists the paths asked for.
+// A plain static server of `folder` on a free port of 127.0.0.1; requests()
+// lists the paths asked for, serveFrom() serves another folder from then on
+// (a new version put on the host), close() ends it and every connection.
 export async function serve(folder) {
   const asked = [];
   const server = http.createServer((req, res) => {
@@ -50,7 +53,12 @@ export async function serve(folder) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, requests: () => asked.slice(), close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    url,
+    requests: () => asked.slice(),
+    serveFrom: (other) => { folder = other; },
+    close: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }),
+  };
 }
 
 // Chromium headless, in a fresh profile: with the flags that keep it off the

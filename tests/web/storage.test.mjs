@@ -47,17 +47,24 @@ async function fillStorage() {
   return pieces;
 }
 
-// The last bar, where the customers come fast: the game is soon over.
-async function open(options = {}) {
-  const opened = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, ...options });
+// The last bar, where the customers come fast: the game is soon over. No
+// service worker: its copy of the site would share the little room with the
+// records.
+const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+const noStorage = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+};
+async function open({ indexedDB = true, quota } = {}) {
+  const opened = await openGame(browser, site.url, {
+    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: indexedDB ? noWorker : noStorage, quota,
+  });
   pages.push(opened);
   return opened;
 }
 
 test('without IndexedDB the game plays, and the leaderboard says the record cannot be kept', async () => {
-  const { page, log } = await open({
-    before: () => Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined }),
-  });
+  const { page, log } = await open({ indexedDB: false });
   await playToTheName(page);
   for (const key of ['a', 'n', 'n']) await press(page, key);
   await press(page, 'Enter');
