@@ -85,6 +85,15 @@ struct RectF {
     REAL X = 0, Y = 0, Width = 0, Height = 0;
 };
 
+struct Rect {
+    Rect() = default;
+    Rect(INT x, INT y, INT w, INT h) : X(x), Y(y), Width(w), Height(h) {}
+    INT X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+enum CombineMode { CombineModeReplace = 0 };
+enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+
 // What our implementation keeps behind each object, private to it.
 struct FamilyData;
 struct FontData;
@@ -153,9 +162,20 @@ public:
     Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
     // Blended by the brush's alpha.
     Status FillRectangle(const SolidBrush* brush, INT x, INT y, INT width, INT height);
+    // What is drawn after reaches only inside the rectangle, taken through
+    // the transform in force when it is set (a later one does not move it).
+    Status SetClip(const Rect& rect, CombineMode mode = CombineModeReplace);
+    Status ResetClip();
+    // What is drawn after is scaled from the origin by sx and sy: its
+    // positions, its sizes, its texts. Only scaling, as the game asks.
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+    Status ResetTransform();
 
 private:
     HDC target;
+    REAL scaleX = 1, scaleY = 1;
+    bool clipped = false;
+    Rect clip;  // in the device context's pixels
 };
 
 }  // namespace Gdiplus
