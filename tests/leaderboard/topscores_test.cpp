@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -213,7 +215,8 @@ TEST_F(TopScoreFile, ReadsWindowsLineEndsLikePlainOnes) {
 }
 
 TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
-    const std::string longDigits(1 << 20, '9');
+    // Long lines, but all of them within what twenty lines can hold.
+    const std::string longDigits(400000, '9');
     writeBytes(CLASSIFICA_FILE, "\n" + std::string("\0\xff zz", 5) + "\n" + longDigits + " long\n" +
                                     std::string(300000, ' ') + "\n" + "77 After\r\n" + "1 Last");
     std::string err;
@@ -264,6 +267,69 @@ TEST_F(TopScoreFile, LinesAtTheLengthLimitKeepTheirStartAndTheNextLine) {
         EXPECT_EQ(oldTable()[0], (Row{1, c.name}));
         EXPECT_EQ(oldTable()[1], (c.breakAfter ? Row{11, "Next"} : Row{0, " "}));
         EXPECT_EQ(err.find("line 1 is longer than") != std::string::npos, c.cut) << err;
+    }
+}
+
+// Bytes this process has read so far, from any file.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+TEST_F(TopScoreFile, AFileThatGoesOnPastTwentyLinesIsReadNoFurther) {
+    // Huge files that cost nothing on disk: the game over reads no more of
+    // them than twenty lines can hold, so it takes no longer than a table.
+    constexpr off_t HUGE = off_t(20) << 30;  // 20 GiB, sparse
+    const std::string fullLine = "7 " + std::string(MAX_LINE_BYTES - 2, 'x');
+    std::string nineteen;
+    for (int i = 0; i < TOP_ROWS - 1; ++i) nineteen += fullLine + "\n";
+    std::vector<Row> nineteenRows(TOP_ROWS - 1, Row{7, std::string(MAX_NAME_BYTES, 'x')});
+    struct Case {
+        const char* what;
+        std::string text;  // at the file's start, the rest a hole of zero bytes
+        std::vector<Row> rows;
+        bool beyondSaid;  // the rest of the file is said not to be read
+    };
+    const std::vector<Case> cases = {
+        {"nothing but zero bytes: one line without end", "", padded({{0, std::string(MAX_NAME_BYTES, '\0')}}), true},
+        {"two lines, then zero bytes", "300 Ann\n200 Bob\n",
+         padded({{300, "Ann"}, {200, "Bob"}, {0, std::string(MAX_NAME_BYTES, '\0')}}), true},
+        {"twenty lines of the longest kept, then zero bytes", nineteen + fullLine + "\n",
+         [&] {
+             std::vector<Row> r = nineteenRows;
+             r.push_back({7, std::string(MAX_NAME_BYTES, 'x')});
+             return r;
+         }(),
+         false},
+        {"nineteen of them, then a line that runs on", nineteen + "5 ",
+         [&] {
+             std::vector<Row> r = nineteenRows;
+             r.push_back({5, std::string(MAX_NAME_BYTES, '\0')});
+             return r;
+         }(),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, c.text);
+        ASSERT_EQ(::truncate(CLASSIFICA_FILE, HUGE), 0);
+        const std::uint64_t before = bytesReadSoFar();
+        std::string err;
+        std::tie(std::ignore, err) = captured([] { caricaClassifica(PLACEHOLDER, -1); });
+        const std::uint64_t read = bytesReadSoFar() - before;
+        // A piece of the reading more at most, and this counting's own reading.
+        EXPECT_LE(read, tableLimit() + (64 << 10) + 4096) << "read beyond twenty lines";
+        for (int i = 0; i < TOP_ROWS; ++i) {
+            const Row got = oldTable()[i];
+            EXPECT_TRUE(got == c.rows[i]) << "row " << i + 1 << ": " << got.score << ", " << got.name.size()
+                                          << " bytes of name starting " << int(got.name[0]);
+        }
+        EXPECT_EQ(err.find("the rest of the file is not read") != std::string::npos, c.beyondSaid) << err;
     }
 }
 
