@@ -1,6 +1,15 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
-BUILD := build
+# Every build tree is a CMake preset (CMakePresets.json: native, asan, tsan,
+# fuzz, windows, web, each with its folder); the targets here are names for
+# configuring, building and testing them, and for the scripts of tools/.
 JOBS := $(shell nproc)
+# The presets' folders.
+BUILD := build
+ASAN_BUILD := build-asan
+TSAN_BUILD := build-tsan
+FUZZ_BUILD := build-fuzz
+WIN_BUILD := build-windows
+WEB_BUILD := build-web
 
 .PHONY: all setup configure configure-asan build run test test-build test-unit test-scenarios test-fuzz \
         build-unit build-scenarios build-windows configure-tsan build-tsan test-tsan test-games test-plain test-asan test-windows windows windows-configure bench-windows \
@@ -16,25 +25,36 @@ setup:
 # Compilers run through ccache when it is there (setup installs it): a tree
 # made again, or another clone of the same sources, compiles only what
 # changed. Paths are taken relative to the clone, so clones share the cache.
+# A tree takes the launcher when it is first configured.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
-CMAKE_CACHE := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+export CMAKE_C_COMPILER_LAUNCHER := ccache
+export CMAKE_CXX_COMPILER_LAUNCHER := ccache
 endif
 
+# $(call configure,PRESET,FOLDER): configures the preset's tree when it never
+# was, and again whenever the presets changed since, so a changed option
+# always takes effect. A tree configured from another folder (a moved clone,
+# or the fuzz tree of old, made from tests/fuzz) is configured afresh.
+define configure
+	@grep -qxF 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(2)/CMakeCache.txt 2>/dev/null || rm -rf $(2)/CMakeCache.txt $(2)/CMakeFiles
+	@[ -f $(2)/CMakeCache.txt ] && [ $(2)/CMakeCache.txt -nt CMakePresets.json ] || cmake --preset $(1) >/dev/null
+endef
+
 configure: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
+	$(call configure,native,$(BUILD))
 
 # How many compilers a build starts; empty when a parallel make shares its own.
 CMAKE_JOBS ?= -j$(JOBS)
 
 build: configure
-	@cmake --build $(BUILD) $(CMAKE_JOBS)
+	@cmake --build --preset native $(CMAKE_JOBS)
 
 # Only the game itself: a player need not wait for the tests to compile.
 run: configure
-	@cmake --build $(BUILD) $(CMAKE_JOBS) --target mugsley
+	@cmake --build --preset native $(CMAKE_JOBS) --target mugsley
 	./$(BUILD)/mugsley
 
 # `make test` runs the steps of TEST_STEPS in order, each a target of its own;
@@ -60,70 +80,54 @@ test-games: setup
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-scenarios test-windows
 
 build-scenarios: configure
-	+@cmake --build $(BUILD) $(CMAKE_JOBS) --target scenarios
+	+@cmake --build --preset native $(CMAKE_JOBS) --target scenarios
 
 build-unit: configure-asan
-	+@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS) --target unit_tests
+	+@cmake --build --preset asan $(CMAKE_JOBS) --target unit_tests
 
 test-unit: build-unit
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest -L unit --output-on-failure -j$(JOBS)
+	ctest --preset unit -j$(JOBS)
 
 test-scenarios: build-scenarios
-	cd $(BUILD) && ctest -L scenario --output-on-failure -j$(JOBS)
-
-test-fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(TEST_FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
-	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(TEST_FUZZ_SECONDS)
+	ctest --preset scenarios -j$(JOBS)
 
 # Not part of `make test`: the whole suite in one tree, plain or sanitized.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	ctest --preset native -j$(JOBS)
 
 # The Windows program, cross-built with MinGW-w64 over the real Win32 and
-# GDI+, its portable archive dist/mugsley-<version>-windows-x64.zip, its
-# setup program dist/mugsley-<version>-windows-x64-setup.exe and its symbols.
-WIN_BUILD := build-windows
-
+# GDI+, with its tests, its portable archive
+# dist/mugsley-<version>-windows-x64.zip, its setup program
+# dist/mugsley-<version>-windows-x64-setup.exe and its symbols: one build
+# for all of it.
 windows-configure: setup
-	@test -f $(WIN_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_CACHE) -DMUGSLEY_XWIN=$(CURDIR)/$(BUILD)/tests/e2e/xwin >/dev/null
+	$(call configure,windows,$(WIN_BUILD))
 
 build-windows: windows-configure
-	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS)
-	+@cmake --build $(WIN_BUILD) $(CMAKE_JOBS) --target windows_zip windows_setup
+	+@cmake --build --preset windows $(CMAKE_JOBS)
 
-windows: windows-configure
-	@cmake --build $(WIN_BUILD) -j$(JOBS) --target windows_zip windows_setup
+windows: build-windows
 
 # Its tests under Wine in Xvfb (one throw-away Wine prefix per run); the
 # scenarios grab frames with the Linux build's xwin helper.
-test-windows: configure windows-configure
-	@cmake --build $(BUILD) -j$(JOBS) --target xwin
-	@cmake --build $(WIN_BUILD) -j$(JOBS)
-	@cmake --build $(WIN_BUILD) --target windows_zip windows_setup
+test-windows: configure build-windows
+	+@cmake --build --preset native $(CMAKE_JOBS) --target xwin
 	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
 # The browser build (Emscripten): build-web/site with index.html at its root,
-# and the same files in dist/mugsley-<version>-web.zip. Debian's emcc needs
-# Debian's acorn (NODE_PATH) to optimise; node runs the wasm unit tests
-# (without the experimental fetch this Emscripten's output trips over).
-WEB_BUILD := build-web
-WEB_ENV := NODE_PATH=/usr/share/nodejs
+# and the same files in dist/mugsley-<version>-web.zip (the tree names it
+# in build-web/web_zip.txt), with the wasm unit tests, which node runs.
 WEB_PORT ?= 8000
-WEB_ZIP := dist/mugsley-$(shell grep -m1 -o 'Mugsley VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)-web.zip
+WEB_ZIP = $(shell cat $(WEB_BUILD)/web_zip.txt 2>/dev/null)
 
 web-configure: setup
-	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) cmake -S . -B $(WEB_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" $(CMAKE_CACHE) >/dev/null
+	$(call configure,web,$(WEB_BUILD))
 
-web: web-configure
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_zip
-	@echo "$(WEB_ZIP): unpack it on any static host; make serve-web to play it here"
-
-# The zip and the wasm unit tests, for make test.
 web-build: web-configure
-	+@$(WEB_ENV) cmake --build $(WEB_BUILD) $(CMAKE_JOBS) --target web_zip unit_tests
+	+@cmake --build --preset web $(CMAKE_JOBS)
+
+web: web-build
+	@echo "$(WEB_ZIP): unpack it on any static host; make serve-web to play it here"
 
 # The site on 127.0.0.1 for a player to try; Ctrl+C stops it.
 serve-web: web
@@ -139,7 +143,7 @@ web-driver: setup
 test-web: test-web-unit test-web-browser
 
 test-web-unit: web-build
-	cd $(WEB_BUILD) && ctest -L unit --output-on-failure -j$(JOBS)
+	ctest --preset web-unit -j$(JOBS)
 
 test-web-browser: web-build web-driver
 	MUGSLEY_WEB_ZIP=$(WEB_ZIP) node --test tests/web/
@@ -147,66 +151,66 @@ test-web-browser: web-build web-driver
 # Download size, time to the first frame, frames a second, the loop's time a
 # frame and the browser's CPU beside the Linux build's in Xvfb.
 bench-web: web web-driver configure
-	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin
+	@cmake --build --preset native -j$(JOBS) --target mugsley xwin
 	tools/web-bench.sh $(WEB_ZIP) $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin
 
 # Sanitizer runs: the first report ends the process with a failure, and leaks
-# are reported except those inside system libraries listed in lsan.supp.
-ASAN_BUILD := build-asan
+# are reported except those inside system libraries listed in lsan.supp. The
+# test presets set the same for the tests; the soak runs the game with these.
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan.supp:print_suppressions=0
 
 configure-asan: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_SANITIZE=ON $(CMAKE_CACHE) >/dev/null
+	$(call configure,asan,$(ASAN_BUILD))
 
 test-asan: configure-asan
-	@cmake --build $(ASAN_BUILD) $(CMAKE_JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
+	+@cmake --build --preset asan $(CMAKE_JOBS)
+	ctest --preset asan -j$(JOBS)
 
 # The mixer and the sound output under ThreadSanitizer: the game's thread
 # triggering and muting while the output's thread mixes.
-TSAN_BUILD := build-tsan
-TSAN_TESTS := sound_mixer_test sound_test
-
 configure-tsan: setup
-	@test -f $(TSAN_BUILD)/CMakeCache.txt || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUGSLEY_TSAN=ON $(CMAKE_CACHE) >/dev/null
+	$(call configure,tsan,$(TSAN_BUILD))
 
 build-tsan: configure-tsan
-	+@cmake --build $(TSAN_BUILD) $(CMAKE_JOBS) --target $(TSAN_TESTS)
+	+@cmake --build --preset tsan $(CMAKE_JOBS)
 
 test-tsan: build-tsan
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest -R '^($(subst $(eval) ,|,$(TSAN_TESTS))):' --output-on-failure -j$(JOBS)
+	ctest --preset tsan -j$(JOBS)
 
 # libFuzzer over the top-score table, built with clang apart from the game:
-# the table as data in memory, then a game over through a real file.
-FUZZ_BUILD := build-fuzz
+# the table as data in memory, then a game over through a real file;
+# `make test` runs them for a short while.
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 10
 # The in-memory fuzzer reads with short line limits, so short inputs reach
 # every rule; the long seeds are for the file fuzzer.
-TABLE_FUZZ_FLAGS := -max_len=2048
+RANKING_FUZZ_FLAGS := -max_len=2048
 
 fuzz-build: setup
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_CACHE) >/dev/null
-	+@cmake --build $(FUZZ_BUILD) $(CMAKE_JOBS)
+	$(call configure,fuzz,$(FUZZ_BUILD))
+	+@cmake --build --preset fuzz $(CMAKE_JOBS)
 
 fuzz: fuzz-build
-	tests/fuzz/run.sh $(FUZZ_BUILD)/table_fuzz $(FUZZ_SECONDS) $(TABLE_FUZZ_FLAGS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/ranking_fuzz $(FUZZ_SECONDS) $(RANKING_FUZZ_FLAGS)
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
+
+test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
+test-fuzz: fuzz
 
 # The sanitized game played in Xvfb for SOAK_MINUTES by the scripted player,
 # who serves to win with a share of random presses (SOAK_RANDOM_PERCENT).
 SOAK_MINUTES ?= 10
 
 soak: configure-asan
-	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target mugsley xwin player
+	@cmake --build --preset asan -j$(JOBS) --target mugsley xwin player
 	$(SANITIZER_ENV) tools/soak.sh $(ASAN_BUILD)/mugsley $(ASAN_BUILD)/tests/e2e/xwin $(ASAN_BUILD)/tests/e2e/player media $(SOAK_MINUTES)
 
 # One whole game won by the scripted player, from the start screen past the
 # sixth bar into the endgame and on to the leaderboard (about twenty minutes).
 playthrough: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target mugsley xwin player
+	@cmake --build --preset native -j$(JOBS) --target mugsley xwin player
 	tools/playthrough.sh $(BUILD)/mugsley $(BUILD)/tests/e2e/xwin $(BUILD)/tests/e2e/player media
 
 bench: build
@@ -222,12 +226,12 @@ bench: build
 # The Windows build under Wine against the Linux build, both in one Xvfb:
 # iterations a second and CPU time per frame of the real frame loop.
 bench-windows: configure windows-configure
-	@cmake --build $(BUILD) -j$(JOBS) --target loop_rate
-	@cmake --build $(WIN_BUILD) -j$(JOBS) --target loop_rate
+	@cmake --build --preset native -j$(JOBS) --target loop_rate
+	@cmake --build --preset windows -j$(JOBS) --target loop_rate
 	tools/bench-windows.sh $(BUILD)/bench/loop_rate $(WIN_BUILD)/bench/loop_rate.exe
 
 media: configure
-	cmake --build $(BUILD) -j$(JOBS) --target media_generator sound_generator
+	cmake --build --preset native -j$(JOBS) --target media_generator sound_generator
 	./$(BUILD)/media/media_generator media
 	mkdir -p media/sounds
 	./$(BUILD)/media/sound_generator media/sounds
@@ -235,18 +239,18 @@ media: configure
 # The game installed under PREFIX, or staged under DESTDIR for a package.
 PREFIX ?= /usr/local
 install: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	@cmake --build --preset native -j$(JOBS) --target mugsley install_docs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # build/mugsley_<version>_amd64.deb, for apt install ./build/mugsley_*.deb
 package: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target mugsley install_docs
+	@cmake --build --preset native -j$(JOBS) --target mugsley install_docs
 	cd $(BUILD) && cpack -G DEB
 
 # Installs the package for real with apt, plays a short game from the menu
 # entry's command, removes it, and checks the player's files remain.
 install-check: package
-	@cmake --build $(BUILD) -j$(JOBS) --target xwin
+	@cmake --build --preset native -j$(JOBS) --target xwin
 	bash tests/package/install_check.sh $(BUILD)/mugsley_*_amd64.deb $(BUILD)/tests/e2e/xwin media
 
 clean:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/actions.h"
 #include "app/keys.h"
 
 #ifndef MUGSLEY_VERSION
@@ -49,10 +50,11 @@ Options parseOptions(const char* cmdLine) {
 
 namespace {
 
-// A table of keys as --help lists them: the keys in a column of their own.
-void listKeys(std::string& out, const KeyHelp* rows, std::size_t count) {
+// A table of keys as --help lists them: the keys in force in a column of their own.
+void listKeys(std::string& out, const KeyHelp* rows, std::size_t count, const Bindings& b, bool pad) {
     for (std::size_t i = 0; i < count; ++i) {
-        std::string keys = rows[i].keys;
+        const std::string keys = pad ? buttonsText(rows[i], b) : keysText(rows[i], b);
+        if (keys.empty()) continue;  // unbound
         out += "  " + keys + std::string(keys.size() < 19 ? 19 - keys.size() : 1, ' ') + rows[i].does + "\n";
     }
 }
@@ -64,7 +66,7 @@ std::string fileLine(const char* what, const std::filesystem::path& folder, cons
 
 }  // namespace
 
-std::string usageText(const Places& where) {
+std::string usageText(const Places& where, const Bindings& in) {
     // The working folder may be gone (a deleted folder): the pictures are then named as they are.
     std::error_code ec;
     std::filesystem::path pictures = std::filesystem::absolute(where.media, ec);
@@ -80,13 +82,14 @@ std::string usageText(const Places& where) {
                        "  --version     show the version and stop\n"
                        "\n"
                        "Keys:\n";
-    listKeys(text, KEYS, std::size(KEYS));
+    listKeys(text, KEYS, std::size(KEYS), in, false);
     text += "\nA gamepad:\n";
-    listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS));
+    listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS), in, true);
     text += "\nFiles (" + keepingText(where) + "):\n";
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");
     text += fileLine("settings", where.config, "settings.txt");
+    text += fileLine("controls", where.config, "controls.txt");
     text += fileLine("log", where.state, "cout.txt");
     return text;
 }

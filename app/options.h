@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/actions.h"
 #include "app/places.h"
 
 struct Options {
@@ -24,7 +25,7 @@ constexpr double MAX_SCALE = 8;
 // after the program's name, separated by blanks.
 Options parseOptions(const char* cmdLine);
 
-// The text --help prints: what the options do, the keys, where the files are.
-std::string usageText(const Places& where);
+// The text --help prints: what the options do, the keys in force, where the files are.
+std::string usageText(const Places& where, const Bindings& in = defaultBindings());
 // The text --version prints: the game's name and version.
 std::string versionText();

@@ -66,7 +66,7 @@ Places inWorkingFolder(const Surroundings& s) {
 Places unixTree(const Surroundings& s, const fs::path& installed) {
     Places p;
     p.keeping = Keeping::perUser;
-    p.perUser = true;
+    p.entersDataFolder = true;
     p.media = installed;
     p.data = gameFolderIn(baseFolder(s.xdgDataHome, s.home, ".local/share"));
     p.state = gameFolderIn(baseFolder(s.xdgStateHome, s.home, ".local/state"));
@@ -80,7 +80,7 @@ Places unixTree(const Surroundings& s, const fs::path& installed) {
 
 Places windowsFolder(const Surroundings& s, const fs::path& programFolder) {
     Places p;
-    p.perUser = true;
+    p.entersDataFolder = true;
     p.media = programFolder / "media";
     if (isFile(programFolder / PORTABLE_MARK)) {
         if (s.writable(programFolder)) {
@@ -130,7 +130,7 @@ const Places& places() {
 }
 
 std::string enterPlaces(const Places& p, std::ostream& err) {
-    if (!p.perUser) return "";
+    if (!p.entersDataFolder) return "";
     if (p.state != p.data) unusable(p.state, p.noHome, "the log", err);
     const std::string why = unusable(p.data, p.noHome, "top scores", err);
     // A folder that exists but refuses writing is entered all the same: a save
@@ -151,6 +151,23 @@ std::string pathText(const fs::path& p) {
     } catch (const std::exception&) {
         return "(a name this system cannot spell)";
     }
+}
+
+std::string picturesTrouble(const fs::path& folder, const std::vector<std::string>& notLoaded, std::size_t all) {
+    if (notLoaded.empty()) return "";
+    std::error_code ec;
+    fs::path where = fs::absolute(folder, ec);
+    if (ec) where = folder;
+    where = where.lexically_normal();
+    if (notLoaded.size() == all && !isFolder(folder))
+        return "mugsley: no pictures: they are looked for in " + pathText(where) +
+               ", which is not there; the game shows without them";
+    std::string names;
+    constexpr std::size_t NAMED = 4;
+    for (std::size_t i = 0; i < notLoaded.size() && i < NAMED; ++i) names += (i ? ", " : "") + notLoaded[i];
+    if (notLoaded.size() > NAMED) names += " and " + std::to_string(notLoaded.size() - NAMED) + " more";
+    return "mugsley: " + std::to_string(notLoaded.size()) + " of the " + std::to_string(all) +
+           " pictures did not load from " + pathText(where) + ": " + names;
 }
 
 std::string keepingText(const Places& p) {

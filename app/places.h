@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -31,8 +32,8 @@ struct Places {
     // Where settings.txt was kept before it moved to config; empty when it never moved.
     std::filesystem::path oldConfig;
     Keeping keeping = Keeping::workingFolder;
-    bool perUser = false;          // the data folder is entered at start-up (besideProgram or perUser)
-    bool portableRefused = false;  // a portable copy whose folder cannot be written
+    bool entersDataFolder = false;  // start-up makes the data folder the working folder (besideProgram or perUser)
+    bool portableRefused = false;   // a portable copy whose folder cannot be written
     std::string noHome = "HOME is not set";  // why the player's folders are empty, when they are
 };
 
@@ -71,5 +72,9 @@ std::string enterPlaces(const Places& p, std::ostream& err);
 
 // A path as UTF-8 text for the player to read, whatever the system's form.
 std::string pathText(const std::filesystem::path& p);
+// What to tell of the pictures that did not load out of all of them: the
+// folder they were looked for in, and which; empty when all loaded.
+std::string picturesTrouble(const std::filesystem::path& folder, const std::vector<std::string>& notLoaded,
+                            std::size_t all);
 // A few words on where the player's files are kept and why, for --help.
 std::string keepingText(const Places& p);

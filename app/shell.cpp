@@ -10,6 +10,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "app/actions.h"
 #include "app/options.h"
 #include "app/places.h"
 #include "platform/system.h"
@@ -17,9 +18,10 @@
 #include "sound/sound.h"
 #include "app/testseam.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
 #include "render/render.h"
-#include "render/widen.h"
+#include "platform/utf8.h"
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;
@@ -59,101 +61,10 @@ struct Pacer {
     }
 };
 
-void toggleMute() {
-    const bool muted = !soundMuted();
-    setMuted(muted);
-    notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
-    // Without a folder of the player's, the setting goes nowhere.
-    if (!noPlayerFolder.empty()) return;
-    Settings kept = loadSettings(settingsPath());
-    kept.mute = muted;
-    keepSettings(kept);
-}
-
-bool typeLetter(WPARAM param) {
-    for (int i = 0; i < NICK_LENGTH; ++i) {
-        if (hero.nick[i] == '_') {
-            hero.nick[i] = static_cast<char>(i == 0 ? param : param + 32);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool eraseLetter() {
-    for (int i = 0; i < NICK_LENGTH; ++i) {
-        if (hero.nick[i] == '_' && i != 0) {
-            hero.nick[i - 1] = '_';
-            return true;
-        }
-    }
-    return false;
-}
-
-void confirmNick() {
-    scritturaClassificaAggiornata = true;
-    for (char& c : hero.nick) {
-        if (c == '_') c = ' ';
-    }
-    repeat = true;
-    insertNick = false;
-}
-
-constexpr WPARAM VK_P = 0x50;
-
-// Letters go into the name while it is entered and a place is left for them;
-// elsewhere M and P are keys of their own.
-bool lettersTyped() {
-    return insertNick && hero.nick.find('_') != std::string::npos;
-}
-
-void keyDown(WPARAM param) {
-    if (param == VK_F11) {
-        toggleFullscreen();
-        return;
-    }
-    // P types a letter while a name is entered; in play Esc and P pause.
-    if (param == VK_ESCAPE || (param == VK_P && !lettersTyped())) {
-        togglePause();
-        return;
-    }
-    if (comfort.view.paused) {
-        if (param == 'M') toggleMute();  // the sound may go off while paused
-        return;
-    }
-    switch (param) {
-    case VK_SPACE:
-        if (start == 4) {
-            start = 3;
-            playSound(Sound::tick);
-        } else if (start == 0 && !nuovoLivello) {
-            AttivazioneBoccale();
-        } else if (nuovoLivello) {
-            AvanzaLivello();
-        }
-        if (spaceToStart) RicominciaGioco();
-        break;
-    case VK_UP:
-        if (!nuovoLivello) hero.pos = hero.pos == 0 ? 3 : hero.pos - 1;
-        break;
-    case VK_DOWN:
-        if (!nuovoLivello) hero.pos = hero.pos == 3 ? 0 : hero.pos + 1;
-        break;
-    case VK_RETURN:
-        // Once the name is saved the screen says "press enter to restart";
-        // a save the disk refused is tried again first.
-        if (repeat && spaceToStart && lastSave.written) RicominciaGioco();
-        else if (insertNick) confirmNick();
-        break;
-    case VK_BACK:
-        if (insertNick && eraseLetter()) playSound(Sound::key);
-        break;
-    default:
-        break;
-    }
-    // On the name entry M is a letter like the others.
-    if (param == 'M' && !lettersTyped()) toggleMute();
-    if (insertNick && param >= 0x41 && param <= 0x5A && typeLetter(param)) playSound(Sound::key);
+// The point a mouse or pointer message carries: x and y as signed 16-bit words.
+POINT pointOf(LPARAM lparam) {
+    const auto bits = static_cast<std::uintptr_t>(lparam);
+    return POINT{static_cast<short>(LOWORD(bits)), static_cast<short>(HIWORD(bits))};
 }
 
 }  // namespace
@@ -175,10 +86,22 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     case WM_SYSKEYDOWN:
         // Alt+Enter: Alt is the context bit.
         if (param == VK_RETURN && (lparam & (LPARAM{1} << 29))) {
-            toggleFullscreen();
+            act(Command{Action::fullScreen}, Source::keyboard);
             return 0;
         }
         return DefWindowProcA(hwnd, msg, param, lparam);
+    case WM_LBUTTONDOWN:
+        pointerDown(hwnd, pointOf(lparam));
+        return 0;
+    case WM_POINTERDOWN: {
+        // A touch: handled here, so Windows makes no mouse press of it as well.
+        POINT p = pointOf(lparam);
+        if (ScreenToClient(hwnd, &p)) pointerDown(hwnd, p);
+        return 0;
+    }
+    case WM_POINTERUPDATE:
+    case WM_POINTERUP:
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused) togglePause();
         return DefWindowProcA(hwnd, msg, param, lparam);
@@ -243,26 +166,6 @@ void toggleFullscreen() {
         const RECT& r = comfort.windowedRect;
         SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    }
-}
-
-void pollGamepads() {
-    constexpr SHORT STICK_PRESS = 16384;  // well past the dead zone, so resting sticks never move
-    for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
-        XINPUT_STATE state = {};
-        WORD now = 0;
-        if (XInputGetState(i, &state) == ERROR_SUCCESS) {
-            now = state.Gamepad.wButtons;
-            if (state.Gamepad.sThumbLY > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_UP;
-            if (state.Gamepad.sThumbLY < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_DOWN;
-        }
-        const WORD pressed = now & ~comfort.padHeld[i];
-        comfort.padHeld[i] = now;
-        if (pressed & XINPUT_GAMEPAD_DPAD_UP) keyDown(VK_UP);
-        if (pressed & XINPUT_GAMEPAD_DPAD_DOWN) keyDown(VK_DOWN);
-        if (pressed & XINPUT_GAMEPAD_A) keyDown(VK_SPACE);
-        if (pressed & XINPUT_GAMEPAD_START) keyDown(insertNick ? VK_RETURN : VK_SPACE);
-        if (pressed & XINPUT_GAMEPAD_BACK) togglePause();
     }
 }
 
@@ -395,8 +298,14 @@ void frameIteration(MSG* msg) {
     processInput(msg);
     showCursorForPlay();
     const bool hadRecord = record;
+    frameStep();
     showFrame(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
+}
+
+void frameStep() {
+    if (cont % 50 == 0) milliseconds2 = milliseconds;
+    if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
 }
 
 void frameLoop(MSG* msg) {
@@ -406,6 +315,109 @@ void frameLoop(MSG* msg) {
         pacer.wait();
     }
 }
+
+namespace {
+
+ULONG_PTR gdiplusToken = 0;
+
+}  // namespace
+
+bool openGame(HINSTANCE instance) {
+    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
+    if (openGameWindow(instance, WindowProcessMessages) == nullptr) return false;
+    hero.lives = 3;
+    hero.points = 0;
+    level = 1;
+    init();
+    loadPictures();
+    initializeGraphics();
+    return true;
+}
+
+void runFrameLoop() {
+    MSG msg = {};
+    // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
+    timeBeginPeriod(1);
+    frameLoop(&msg);
+    timeEndPeriod(1);
+}
+
+void closeGame() { Gdiplus::GdiplusShutdown(gdiplusToken); }
+
+namespace {
+
+// What the program's start-up made that its shut-down gives back.
+struct Program {
+    std::ofstream log;
+    std::streambuf* sbuf = nullptr;  // standard output's own buffer
+    Settings settings;
+};
+
+// The program's own start-up around openGame: its places and log, the
+// seams, the kept settings, the sound. False when no window opened (said).
+bool startUp(HINSTANCE instance, const Options& options, Program& program) {
+    // Clone: the working folder, as ever. Installed: the player's own folders.
+    // Without a folder of the player's nothing is read or saved: the table
+    // says so on the leaderboard.
+    noPlayerFolder = enterPlaces(places(), std::cerr);
+    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
+    mediaFolder = drawingPath(places().media);
+    program.log.open(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
+    program.sbuf = std::cout.rdbuf(program.log.rdbuf());
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    pausa = pauseGame;
+    onPlayEvent = hearPlayEvent;
+
+    // Without a folder of the player's, nothing is read.
+    program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
+    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
+    comfort.askedScale = options.scale;
+    comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
+
+    if (!openGame(instance)) {
+        // Running blind would only burn the player's time: say why and stop.
+        showError("mugsley: cannot open the game window (" + windowSystemError() +
+                  "); is a graphical display available?\n");
+        closeGame();
+        std::cout.rdbuf(program.sbuf);
+        return false;
+    }
+    const std::string missingPictures = picturesTrouble(places().media, picturesNotLoaded(), PICTURE_COUNT);
+    startSound(places().media / SOUND_FOLDER, options.mute || program.settings.mute);
+    previousTime = adesso();
+    std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
+    // Said where both the player and the log show it: without a word, a game
+    // started away from its pictures is a blank screen.
+    if (!missingPictures.empty()) {
+        std::cerr << missingPictures << std::endl;
+        std::cout << missingPictures << std::endl;
+    }
+    applyTestSeam();
+    if (options.fullscreen) toggleFullscreen();
+    return true;
+}
+
+void shutDown(Program& program) {
+    stopSound();
+
+    // A window the player made another size opens at that size next time.
+    const ClientSize keep = windowSizeToKeep();
+    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
+        Settings kept = loadSettings(settingsPath());
+        kept.windowWidth = keep.width;
+        kept.windowHeight = keep.height;
+        keepSettings(kept);
+    }
+
+    closeGame();
+    std::cout.rdbuf(program.sbuf);
+    program.log.close();
+}
+
+}  // namespace
 
 int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
     // Before anything else, so --help or a mistyped option leaves no log behind.
@@ -420,7 +432,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 2;
     }
     if (options.help) {
-        showText(usageText(places()));
+        // The keys in force: the player's choice, where there is one.
+        const std::filesystem::path& config = places().config;
+        showText(usageText(places(), config.empty() ? defaultBindings() : loadBindings((config / "controls.txt").string())));
         return 0;
     }
     if (options.version) {
@@ -428,69 +442,9 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 0;
     }
 
-    // Clone: the working folder, as ever. Installed: the player's own folders.
-    // Without a folder of the player's nothing is read or saved: the table
-    // says so on the leaderboard.
-    noPlayerFolder = enterPlaces(places(), std::cerr);
-    if (noPlayerFolder.empty() && !places().oldConfig.empty())
-        moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
-    mediaFolder = drawingPath(places().media);
-    std::ofstream file(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
-    std::streambuf* sbuf = std::cout.rdbuf(file.rdbuf());
-
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    pausa = pauseGame;
-    onPlayEvent = hearPlayEvent;
-
-    Gdiplus::GdiplusStartupInput gdiplusStartupInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
-
-    // Without a folder of the player's, nothing is read.
-    const Settings settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    comfort.askedScale = options.scale;
-    comfort.remembered = ClientSize{settings.windowWidth, settings.windowHeight};
-
-    if (openGameWindow(currentInstance, WindowProcessMessages) == nullptr) {
-        // Running blind would only burn the player's time: say why and stop.
-        showError("mugsley: cannot open the game window (" + windowSystemError() +
-                  "); is a graphical display available?\n");
-        Gdiplus::GdiplusShutdown(gdiplusToken);
-        std::cout.rdbuf(sbuf);
-        return 1;
-    }
-
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
-
-    MSG msg = {};
-    loadPictures();
-    initializeGraphics();
-    startSound(places().media / SOUND_FOLDER, options.mute || settings.mute);
-    previousTime = adesso();
-    std::cout << "LOG FILE FOR SUDSER GAME" << std::endl;
-    applyTestSeam();
-    if (options.fullscreen) toggleFullscreen();
-
-    // Sleeps as fine as the frame pacing needs, for as long as the loop runs.
-    timeBeginPeriod(1);
-    frameLoop(&msg);
-    timeEndPeriod(1);
-    stopSound();
-
-    // A window the player made another size opens at that size next time.
-    const ClientSize keep = windowSizeToKeep();
-    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
-        Settings kept = loadSettings(settingsPath());
-        kept.windowWidth = keep.width;
-        kept.windowHeight = keep.height;
-        keepSettings(kept);
-    }
-
-    Gdiplus::GdiplusShutdown(gdiplusToken);
-    std::cout.rdbuf(sbuf);
-    file.close();
+    Program program;
+    if (!startUp(currentInstance, options, program)) return 1;
+    runFrameLoop();
+    shutDown(program);
     return 0;
 }

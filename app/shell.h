@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 #include "platform/xinput.h"
 #include "game/game.h"
+#include "app/present.h"
 #include "render/render.h"
 
 // The entry point by its Windows name: C linkage, so the Windows start-up
@@ -34,8 +35,23 @@ void processInput(MSG* msg);
 
 LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam);
 
+// Start-up, the loop and shut-down as WinMain runs them, around its own
+// places, log, settings and sound; benchmarks and tests run the same.
+// GDI+ started, the window opened (openGameWindow), level 1 laid out, the
+// pictures loaded and the back buffer made. False when no window opens.
+bool openGame(HINSTANCE instance);
+// The frame loop, with the fine sleeps its pacing needs, until the window is closed.
+void runFrameLoop();
+// GDI+ shut down.
+void closeGame();
+
 // Steps 1 to 5 of one frame-loop iteration (everything but the pacing).
 void frameIteration(MSG* msg);
+// The frame's half that changes the game, after the input and before the
+// frame is drawn: the frame-time figure, and at a game over the
+// leaderboard's merge, its player's row and its save. Drawing then only
+// reads what this left.
+void frameStep();
 
 // The frame loop: iterations paced 1/60 s apart until isRunning is false.
 void frameLoop(MSG* msg);
@@ -72,5 +88,3 @@ void toggleFullscreen();
 // The size to keep for the next start when the player changed the window's
 // size: the client size at 100 %; 0 by 0 when it stays as it opened.
 ClientSize windowSizeToKeep();
-// Once per frame: presses on the pads act like their keys.
-void pollGamepads();

@@ -1,4 +1,4 @@
-// The real frame loop (frameLoop, the one WinMain runs) in a window or in
+// The real frame loop (runFrameLoop, the one WinMain runs) in a window or in
 // full screen, on the start screen, in play, paused or on the leaderboard, for
 // the display comparison of tools/display_bench.sh. Over the measured seconds
 // it prints the loop's iterations and the presents a second, the CPU time a
@@ -148,21 +148,13 @@ int main(int argc, char** argv) {
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
 
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    if (!openGameWindow(nullptr, WindowProcessMessages)) {
+    if (!openGame(nullptr)) {
         std::cout.rdbuf(saved);
         std::cerr << "display_rate: no window\n";
         return 1;
     }
     std::srand(22);
     pausa = noPause;
-    hero.lives = 3;
-    level = 1;
-    init();
-    loadPictures();
-    initializeGraphics();
     if (run.mode != "screen") {
         start = 0;
         levelStart.points = INT_MAX;     // the level never closes
@@ -171,14 +163,11 @@ int main(int argc, char** argv) {
     if (run.mode == "board") hero.lives = 0;
     if (full) toggleFullscreen();
 
-    MSG msg = {};
     // Past the first frames, the switch to full screen and the pause card.
     run.settleUntil = Clock::now() + std::chrono::milliseconds(1500);
     run.stopAt = run.settleUntil + std::chrono::nanoseconds(static_cast<long long>(seconds * 1e9));
     adesso = clockOfTheRun;
-    timeBeginPeriod(1);
-    frameLoop(&msg);
-    timeEndPeriod(1);
+    runFrameLoop();
     const double wall = Seconds(std::chrono::steady_clock::now() - run.wall0).count();
     const double cpu = cpuSeconds() - run.cpu0, x = cpuSecondsOf(run.xserver) - run.x0;
     std::cout.rdbuf(saved);
@@ -187,6 +176,6 @@ int main(int argc, char** argv) {
     std::printf("%-6s %-6s %4ldx%-4ld %6.1f frames/s %6.1f presents/s  game %7.2f ms/s  X %7.2f ms/s\n",
                 run.mode.c_str(), full ? "full" : "window", client.right, client.bottom, (cont - run.frames0) / wall,
                 static_cast<double>(presents - run.presents0) / wall, 1000 * cpu / wall, 1000 * x / wall);
-    Gdiplus::GdiplusShutdown(token);
+    closeGame();
     return 0;
 }

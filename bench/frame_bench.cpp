@@ -15,23 +15,15 @@
 
 namespace {
 
-LRESULT quietProcedure(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(hwnd, msg, w, l); }
-
-// A window on the dummy driver, the pictures and fonts, and the back buffer;
-// then the window is forgotten so render() composes without presenting.
+// The game opened as start-up opens it, on the dummy driver: the window, the
+// pictures and fonts, and the back buffer.
 void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     std::filesystem::current_path(MUGSLEY_SOURCE_DIR);
-    static ULONG_PTR token;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    openGameWindow(nullptr, quietProcedure);
-    loadPictures();
-    initializeGraphics();
-    window = nullptr;
+    openGame(nullptr);
 }
 
 void newGame(int startValue) {
@@ -68,6 +60,7 @@ void BM_RenderHeaviestPlay(benchmark::State& state) {
     heaviestPlay();
     for (auto _ : state) {
         ++cont;
+        frameStep();
         render();
     }
 }
@@ -78,6 +71,7 @@ void BM_RenderStartScreen(benchmark::State& state) {
     newGame(4);
     for (auto _ : state) {
         ++cont;
+        frameStep();
         render();
     }
 }
@@ -92,6 +86,7 @@ void BM_RenderHeaviestPlayDecodingBackground(benchmark::State& state) {
     SDL_Surface* frame = dcSurface(backbufferDC);
     for (auto _ : state) {
         ++cont;
+        frameStep();
         render();
         SDL_Surface* raw = IMG_Load("media/level1.jpg");
         SDL_Surface* background = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -121,6 +116,7 @@ void BM_RenderLeaderboard(benchmark::State& state) {
     }
     for (auto _ : state) {
         ++cont;
+        frameStep();
         render();
     }
     hero.lives = 3;

@@ -1,4 +1,4 @@
-// Iterations a second of the real frame loop (frameLoop, the one WinMain runs)
+// Iterations a second of the real frame loop (runFrameLoop, the one WinMain runs)
 // over a given time, on the start screen or in play. Not a Google Benchmark:
 // it measures wall-clock pacing, so it runs whole seconds.
 //   loop_rate [SECONDS] [screen|play]
@@ -35,34 +35,23 @@ int main(int argc, char** argv) {
     std::ostringstream log;
     std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
 
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    if (!openGameWindow(nullptr, WindowProcessMessages)) {
+    if (!openGame(nullptr)) {
         std::cout.rdbuf(saved);
         std::cerr << "loop_rate: no window\n";
         return 1;
     }
-    hero.lives = 3;
-    level = 1;
-    init();
-    loadPictures();
-    initializeGraphics();
     if (mode == "play") {
         start = 0;
         nClienti = 2'000'000'000;  // no arrivals: no lost life pauses the count
     }
 
-    MSG msg = {};
     const auto began = std::chrono::steady_clock::now();
     stopAt = Clock::now() + std::chrono::nanoseconds(static_cast<long long>(seconds * 1e9));
     adesso = clockThatStops;
-    timeBeginPeriod(1);
-    frameLoop(&msg);
-    timeEndPeriod(1);
+    runFrameLoop();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout.rdbuf(saved);
     std::printf("%-6s %5d iterations in %.2f s: %.2f a second\n", mode.c_str(), cont, elapsed, cont / elapsed);
-    Gdiplus::GdiplusShutdown(token);
+    closeGame();
     return 0;
 }

@@ -1,10 +1,14 @@
 # The browser build's site: build-web/site holds index.html at its root, the
 # program (mugsley.js, mugsley.wasm), the pictures and sounds of media/, the
-# Liberation Serif font with its licence, and files.json, the list the page
-# fetches with its loading bar. dist/mugsley-<version>-web.zip is that folder.
+# Liberation Serif font with its licence, the web app manifest with the
+# icons of media/icons, the service worker (sw.js) that keeps the site for
+# offline play, and files.json, the list the page fetches with its loading
+# bar and the worker keeps. dist/mugsley-<version>-web.zip is that folder.
 set(WEB_NAME mugsley-${PROJECT_VERSION}-web)
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_ZIP ${CMAKE_SOURCE_DIR}/dist/${WEB_NAME}.zip)
+# Named for the Makefile and the scripts, which take the version from here.
+file(WRITE ${CMAKE_BINARY_DIR}/web_zip.txt "dist/${WEB_NAME}.zip\n")
 
 # The face the Linux build finds for "Times New Roman" through fontconfig.
 find_file(LIBERATION_SERIF LiberationSerif-Regular.ttf
@@ -25,20 +29,25 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
 file(GLOB WEB_PICTURES ${CMAKE_SOURCE_DIR}/media/*.png ${CMAKE_SOURCE_DIR}/media/*.jpg)
 file(GLOB WEB_SOUNDS ${CMAKE_SOURCE_DIR}/media/sounds/*.wav)
 set(WEB_ICON ${CMAKE_SOURCE_DIR}/media/icons/mugsley-64.png)
+set(WEB_APP_ICONS ${CMAKE_SOURCE_DIR}/media/icons/mugsley-64.png ${CMAKE_SOURCE_DIR}/media/icons/mugsley-128.png
+    ${CMAKE_SOURCE_DIR}/media/icons/mugsley-256.png ${CMAKE_SOURCE_DIR}/media/icons/mugsley.svg)
+set(WEB_PACKAGING ${CMAKE_SOURCE_DIR}/packaging/web)
 
 add_custom_command(OUTPUT ${WEB_SITE}/files.json
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_SITE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE}/media/sounds ${WEB_SITE}/fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_SITE}/media/sounds ${WEB_SITE}/fonts ${WEB_SITE}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/index.html $<TARGET_FILE:mugsley>
           $<TARGET_FILE_DIR:mugsley>/mugsley.wasm ${WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICON} ${WEB_SITE}/icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_APP_ICONS} ${WEB_SITE}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PACKAGING}/manifest.webmanifest ${WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PICTURES} ${WEB_SITE}/media
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SOUNDS} ${WEB_SITE}/media/sounds
   COMMAND ${CMAKE_COMMAND} -E copy ${LIBERATION_SERIF} ${WEB_SITE}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${LIBERATION_COPYRIGHT} ${WEB_SITE}/fonts/LiberationSerif-LICENSE.txt
-  COMMAND ${CMAKE_COMMAND} -DSITE=${WEB_SITE} -P ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
-  DEPENDS mugsley ${CMAKE_BINARY_DIR}/index.html ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_ICON} ${LIBERATION_SERIF}
-          ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
+  COMMAND ${CMAKE_COMMAND} -DSITE=${WEB_SITE} -DSW=${WEB_PACKAGING}/sw.js.in -P ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
+  DEPENDS mugsley ${CMAKE_BINARY_DIR}/index.html ${WEB_PICTURES} ${WEB_SOUNDS} ${WEB_ICON} ${WEB_APP_ICONS} ${LIBERATION_SERIF}
+          ${WEB_PACKAGING}/manifest.webmanifest ${WEB_PACKAGING}/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web-manifest.cmake
   COMMENT "Laying out the site in site/")
 add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/files.json)
 

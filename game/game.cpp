@@ -33,48 +33,99 @@ constexpr int DRINK_ROWS[NUM_TABLES] = {120, 228, 340, 450};
 
 }  // namespace
 
-bool isRunning = true;
-int start = 4;
-int cont = 0;
-int milliseconds = 0;
-int milliseconds2 = 0;
+// Each game-wide variable gets its start value from resetAll below, which
+// runs before the program's entry does.
+bool isRunning;
+int start;
+int cont;
+int milliseconds;
+int milliseconds2;
 
-int level = 0;
-float difficolta = 1.0f;
-int nClienti = 1000;
-int puntiLivello = 0;
-bool chiusura = false;
-bool nuovoLivello = false;
-LevelStart levelStart{0};
+int level;
+float difficolta;
+int nClienti;
+int puntiLivello;
+bool chiusura;
+bool nuovoLivello;
+LevelStart levelStart;
 
-hero_model hero{0, "", 0, 0};
-table tavoli[NUM_TABLES] = {};
-int nBoccali = 4;
-int posBarMan[NUM_TABLES][2] = {};
-int POSY_CLIENTS[NUM_TABLES] = {103, 214, 326, 436};
-int POSY_DRINKS[NUM_TABLES] = {120, 228, 340, 450};
+hero_model hero;
+table tavoli[NUM_TABLES];
+int nBoccali;
+int posBarMan[NUM_TABLES][2];
+int POSY_CLIENTS[NUM_TABLES];
+int POSY_DRINKS[NUM_TABLES];
 
 std::string line;
 std::string token1;
 std::string token2;
-int punteggi[TOP_ROWS] = {};
+int punteggi[TOP_ROWS];
 std::string n[TOP_ROWS];
-int punteggi2[TOP_ROWS] = {};
+int punteggi2[TOP_ROWS];
 std::string n2[TOP_ROWS];
-int aggiunto = 0;
-int migliora = 0;
-int peggiora = 0;
-bool classificaLetta = false;
-bool record = false;
-bool insertNick = false;
-int m = -1;
-bool repeat = false;
-bool scritturaClassificaAggiornata = false;
-bool spaceToStart = false;
+int aggiunto;
+int migliora;
+int peggiora;
+bool classificaLetta;
+bool record;
+bool insertNick;
+int m;
+bool repeat;
+bool scritturaClassificaAggiornata;
+bool spaceToStart;
 
 TimePoint (*adesso)() = monotonicNow;
 void (*pausa)(int ms) = noPause;
 void (*onPlayEvent)(PlayEvent e) = unheard;
+
+void resetForNewGame() {
+    start = 4;
+
+    level = 0;
+    difficolta = 1.0f;
+    nClienti = 1000;
+    puntiLivello = 0;
+    chiusura = false;
+    nuovoLivello = false;
+    levelStart = LevelStart{0};
+
+    hero = hero_model{0, "", 0, 0};
+    for (table& t : tavoli) t = table{};
+    nBoccali = 4;
+    for (auto& at : posBarMan) at[0] = at[1] = 0;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        POSY_CLIENTS[i] = CLIENT_ROWS[i];
+        POSY_DRINKS[i] = DRINK_ROWS[i];
+    }
+
+    aggiunto = 0;
+    classificaLetta = record = insertNick = repeat = false;
+    m = -1;
+    scritturaClassificaAggiornata = spaceToStart = false;
+}
+
+void resetAll() {
+    isRunning = true;
+    cont = 0;
+    milliseconds = 0;
+    milliseconds2 = 0;
+    resetForNewGame();
+    line.clear();
+    token1.clear();
+    token2.clear();
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi[i] = punteggi2[i] = 0;
+        n[i].clear();
+        n2[i].clear();
+    }
+    migliora = peggiora = 0;
+}
+
+namespace {
+
+[[maybe_unused]] const bool started = (resetAll(), true);
+
+}  // namespace
 
 void init() {
     hero.pos = 0;

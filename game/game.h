@@ -79,9 +79,16 @@ extern int POSY_CLIENTS[NUM_TABLES];
 extern int POSY_DRINKS[NUM_TABLES];
 
 // Leaderboard.
+// The design reads the file a line at a time into these; our reading works on
+// the bytes (leaderboard/ranking) and never uses them. Kept, empty, as the
+// design names them.
 extern std::string line;
 extern std::string token1;
 extern std::string token2;
+// The table as read (punteggi, n) and the merge's two flags (migliora: an
+// older row of the player's below was dropped; peggiora: one above was kept)
+// are written at every merge as the design has them; nothing in the game
+// reads them, the tests do, to see what was read and how it merged.
 extern int punteggi[TOP_ROWS];
 extern std::string n[TOP_ROWS];
 extern int punteggi2[TOP_ROWS];
@@ -114,6 +121,15 @@ enum class PlayEvent {
     gameOver,       // the last life is gone
 };
 extern void (*onPlayEvent)(PlayEvent e);
+
+// Every game-wide variable at its start value, but the frame loop's own
+// (isRunning, cont and the two frame times), which run on from one game to
+// the next, and the tables the merge fills afresh at every game over
+// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora): the restart
+// begins a game from here.
+void resetForNewGame();
+// Those too: the state as the program begins. Every test starts from here.
+void resetAll();
 
 // Level layout and reset of the playing field.
 void init();

@@ -42,24 +42,12 @@ void AvanzaLivello() {
 }
 
 void RicominciaGioco() {
-    spaceToStart = false;
-    m = -1;
+    // Everything as a new program has it (a save asked for in the finished
+    // game cannot fire at the next game over, and the level-passed picture
+    // cannot show over the start screen), the frame loop's own going on.
+    resetForNewGame();
     level = 1;
-    start = 4;
-    hero.points = 0;
-    difficolta = 1.0f;
-    nClienti = 1000;
     hero.lives = 3;
     logLine();
-    classificaLetta = false;
-    insertNick = false;
-    repeat = false;
-    record = false;
-    aggiunto = 0;
-    // A save asked for in the finished game must not fire at the next game over,
-    // and the level-passed picture must not show over the start screen.
-    scritturaClassificaAggiornata = false;
-    nuovoLivello = false;
-    levelStart.points = 0;
     init();
 }

@@ -3,19 +3,13 @@
 #include <string>
 
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "leaderboard/screen.h"
-#include "leaderboard/topscores.h"
 #include "render/assets.h"
 #include "render/card.h"
 #include "render/widen.h"
 
 namespace {
-
-// No character of the table's font is narrower than a pixel, so nothing past
-// the frame's width in bytes can show; a longer name from a hand-edited file
-// is cut here so it never costs a huge string per frame. The drawing layer
-// renders only what reaches the frame's edge.
-constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
 
 void drawText(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {
@@ -26,10 +20,10 @@ void drawText(Gdiplus::Graphics* gf, const std::string& text, const Font* f, flo
 // of the bar can hide it: what happened, the system's words, what next.
 constexpr int TROUBLE_X = 110, TROUBLE_Y = 456, TROUBLE_W = WIDTH - 2 * TROUBLE_X, TROUBLE_H = 88;
 
-void drawTableTrouble(Gdiplus::Graphics* gf) {
+void drawTableTrouble(const TableTrouble& trouble, Gdiplus::Graphics* gf) {
     const wchar_t* title = nullptr;
     const wchar_t* next = nullptr;
-    switch (tableTrouble.kind) {
+    switch (trouble.kind) {
     case TableTrouble::Kind::none:
         return;
     case TableTrouble::Kind::noPlace:
@@ -48,20 +42,13 @@ void drawTableTrouble(Gdiplus::Graphics* gf) {
     drawCard(gf, TROUBLE_X, TROUBLE_Y, TROUBLE_W, TROUBLE_H, 4);
     const float centre = WIDTH / 2.0f, room = TROUBLE_W - 24.0f;
     centredLine(gf, title, font3, centre, TROUBLE_Y + 8, room, card::TITLE);
-    centredLine(gf, widen(tableTrouble.reason), font3, centre, TROUBLE_Y + 33, room, card::INK);
+    centredLine(gf, widen(trouble.reason), font3, centre, TROUBLE_Y + 33, room, card::INK);
     centredLine(gf, next, font3, centre, TROUBLE_Y + 58, room, card::INK);
 }
 
 }  // namespace
 
-void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
-    // Only the first frame finds the finished game's row, by the placeholder it
-    // was merged under; from then on the player's row is row m alone, so a name
-    // typed that some other row already holds leaves that row alone.
-    const bool firstFrame = !classificaLetta;
-    if (!classificaLetta) caricaClassifica(nick, punteggio);
-    classificaLetta = true;
-
+void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
     const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
     const Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
     const Gdiplus::SolidBrush yellow(Gdiplus::Color(255, 255, 255, 0));
@@ -69,36 +56,21 @@ void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf) {
     gf->DrawImage(topScore, 100, 50, 600, 400);
 
     for (int i = 0; i < TOP_ROWS; ++i) {
-        // Built before the nickname is copied in: a typed letter shows one frame later.
-        const std::string rowText = " " + std::to_string(i + 1) + ". " + n2[i].substr(0, SHOWN_NAME_BYTES);
-        const std::string pointsText = std::to_string(punteggi2[i]);
+        const std::string rowText = " " + std::to_string(i + 1) + ". " + board.names[i];
+        const std::string pointsText = std::to_string(board.scores[i]);
         const float x = i < 10 ? 160.0f : 450.0f;
         const float y = 130.0f + 25.0f * static_cast<float>(i % 10);
-        if ((firstFrame && n2[i] == nick) || i == m) {
-            record = true;
-            const Gdiplus::SolidBrush& colour = repeat ? white : red;
-            drawText(gf, rowText, font3, x, y, colour);
-            drawText(gf, pointsText, font3, x + 150.0f, y, colour);
-            insertNick = true;
-            n2[i] = nick;
-            m = i;
-        } else {
-            drawText(gf, rowText, font3, x, y, white);
-            drawText(gf, pointsText, font3, x + 150.0f, y, white);
-        }
+        const Gdiplus::SolidBrush& colour = board.highlighted[i] && !board.confirmed ? red : white;
+        drawText(gf, rowText, font3, x, y, colour);
+        drawText(gf, pointsText, font3, x + 150.0f, y, colour);
     }
 
-    if (!record) {
+    if (!board.placed)
         drawText(gf, "Sorry you didn't enter topscores, press space to restart", font4, 160, 400, white);
-        spaceToStart = true;
-    } else if (!repeat) {
+    else if (!board.confirmed)
         drawText(gf, "Compliments! new record: write your name and press enter", font4, 130, 400, yellow);
-    } else {
+    else
         drawText(gf, "Compliments! new record: press enter to restart", font4, 160, 400, white);
-        spaceToStart = true;
-    }
 
-    if (scritturaClassificaAggiornata) salvaClassifica(nick);
-    // After the save, so the frame shows how it went.
-    drawTableTrouble(gf);
+    drawTableTrouble(board.trouble, gf);
 }

@@ -2,9 +2,9 @@
 // the last life is gone.
 #pragma once
 
-#include <string>
-
+#include "leaderboard/board.h"
 #include "platform/gdiplus.h"
 
-// One leaderboard frame: merge once, draw the table and the message, save on request.
-void classifica(std::string nick, int punteggio, Gdiplus::Graphics* gf);
+// One leaderboard frame as leaderboardStep left it: the table, the player's
+// row, the message, and the card about the file. It changes nothing.
+void classifica(const Leaderboard& board, Gdiplus::Graphics* gf);

@@ -1,11 +1,11 @@
 // The top-score file: reading it, merging a finished game into it, writing it
-// back. The rows are worked out by leaderboard/table; this is where the file
+// back. The rows are worked out by leaderboard/ranking; this is where the file
 // is read and replaced and where its problems are said.
 #include <iostream>
 #include <string>
 
 #include "game/game.h"
-#include "leaderboard/table.h"
+#include "leaderboard/ranking.h"
 #include "leaderboard/topscores.h"
 #include "platform/fileops.h"
 

@@ -1,12 +1,12 @@
 // The top-score file "classifica.txt": the load-and-merge and the save
 // steps over the game's tables, with the file work at this one edge. What
-// they do to the rows is leaderboard/table.h. No drawing here: reading and
+// they do to the rows is leaderboard/ranking.h. No drawing here: reading and
 // saving the table needs no window.
 #pragma once
 
 #include <string>
 
-#include "leaderboard/table.h"
+#include "leaderboard/ranking.h"
 
 // The table lives in the working folder: the player's data folder.
 constexpr const char* CLASSIFICA_FILE = "classifica.txt";

@@ -121,5 +121,10 @@ bool flushToDisk(int fd);
 // cannot be opened or the device refuses. Linked with flushToDisk.
 bool flushFolderToDisk(const char* folder);
 
+// A system error number in a few words, for the log and a line on the
+// screen: the system's own (strerror), except where a backend names failures
+// of its own (a browser's storage: "no room" ...). Linked with flushToDisk.
+std::string errorText(int error);
+
 // The line break of text files on this system.
 extern const char* const LINE_BREAK;

@@ -161,3 +161,10 @@ private:
 }  // namespace Gdiplus
 
 #endif
+
+// Ours on every system: a picture from a PNG or JPEG file as
+// Bitmap::FromFile(path, FALSE) gives it, unless the file's header declares
+// more than the game can draw (platform/picture_size.h): then it is refused
+// unread, an object that draws nothing, and said once on standard error.
+// The system's GDI+ would decode such a picture whole.
+Gdiplus::Bitmap* loadPicture(const WCHAR* path);

@@ -134,6 +134,22 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+// The mouse, with the point in client coordinates in lParam (x in the low
+// word, y in the high one, each a signed 16-bit number).
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr WPARAM MK_LBUTTON = 0x0001;  // in wParam: the left button is down
+// A touch (or a pen): the pointer's id in wParam's low word, its flags in the
+// high one, the point in screen coordinates in lParam (ScreenToClient).
+constexpr UINT WM_POINTERUPDATE = 0x0245;
+constexpr UINT WM_POINTERDOWN = 0x0246;
+constexpr UINT WM_POINTERUP = 0x0247;
+constexpr WORD POINTER_MESSAGE_FLAG_NEW = 0x0001;
+constexpr WORD POINTER_MESSAGE_FLAG_INRANGE = 0x0002;
+constexpr WORD POINTER_MESSAGE_FLAG_INCONTACT = 0x0004;
+constexpr WORD POINTER_MESSAGE_FLAG_FIRSTBUTTON = 0x0010;
+constexpr WORD POINTER_MESSAGE_FLAG_PRIMARY = 0x2000;
 // The window went to a display of another scale: the new dots per inch in
 // both words of wParam, the rectangle the system suggests behind lParam.
 constexpr UINT WM_DPICHANGED = 0x02E0;
@@ -232,6 +248,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                      LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// A point on the screen made a point of the window's client area, as the
+// pointer messages need (the backend's screen: where it places the window).
+BOOL ScreenToClient(HWND hwnd, POINT* point);
 // The outer rectangle: the client area and, for a framed window, its frame.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 // GWL_STYLE only: a style without WS_CAPTION is borderless.

@@ -1,6 +1,8 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #include "render/assets.h"
 
+#include <iterator>
+
 std::wstring mediaFolder = L"media";
 
 std::wstring mediaFile(const wchar_t* name) { return mediaFolder + L"/" + name; }
@@ -52,23 +54,40 @@ Bitmap* drawable(Bitmap* loaded) {
     return copy;
 }
 
+namespace {
+
+// The eighteen pictures in start-up order, each with its file.
+struct PictureFile {
+    Bitmap** picture;
+    const wchar_t* name;
+};
+const PictureFile PICTURE_FILES[] = {
+    {&bitmap2, L"mugsleyLeft.png"},       {&bitmap, L"mugsley.png"},
+    {&bitmapClients1, L"cliente1.png"},   {&bitmapClients2, L"cliente2.png"},
+    {&bitmapClients3, L"cliente3.png"},   {&bitmapClients4, L"cliente4.png"},
+    {&bitmapClients01, L"cliente01.png"}, {&bitmapClients02, L"cliente02.png"},
+    {&bitmapClients03, L"cliente03.png"}, {&bitmapClients04, L"cliente04.png"},
+    {&bitmapDrinks, L"boccale.png"},      {&startFrame, L"startFrame.jpg"},
+    {&startFrame1, L"startFrame1.jpg"},   {&startFrame2, L"startFrame2.jpg"},
+    {&startFrame3, L"startFrame3.jpg"},   {&passageLevel, L"levelPassed.jpg"},
+    {&passageLevelSmile, L"faccina2.png"}, {&topScore, L"classifica.jpg"},
+};
+
+static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
+
+}  // namespace
+
 void loadPictures() {
-    bitmap2 = drawable(Bitmap::FromFile(mediaFile(L"mugsleyLeft.png").c_str(), FALSE));
-    bitmap = drawable(Bitmap::FromFile(mediaFile(L"mugsley.png").c_str(), FALSE));
-    bitmapClients1 = drawable(Bitmap::FromFile(mediaFile(L"cliente1.png").c_str(), FALSE));
-    bitmapClients2 = drawable(Bitmap::FromFile(mediaFile(L"cliente2.png").c_str(), FALSE));
-    bitmapClients3 = drawable(Bitmap::FromFile(mediaFile(L"cliente3.png").c_str(), FALSE));
-    bitmapClients4 = drawable(Bitmap::FromFile(mediaFile(L"cliente4.png").c_str(), FALSE));
-    bitmapClients01 = drawable(Bitmap::FromFile(mediaFile(L"cliente01.png").c_str(), FALSE));
-    bitmapClients02 = drawable(Bitmap::FromFile(mediaFile(L"cliente02.png").c_str(), FALSE));
-    bitmapClients03 = drawable(Bitmap::FromFile(mediaFile(L"cliente03.png").c_str(), FALSE));
-    bitmapClients04 = drawable(Bitmap::FromFile(mediaFile(L"cliente04.png").c_str(), FALSE));
-    bitmapDrinks = drawable(Bitmap::FromFile(mediaFile(L"boccale.png").c_str(), FALSE));
-    startFrame = drawable(Bitmap::FromFile(mediaFile(L"startFrame.jpg").c_str(), FALSE));
-    startFrame1 = drawable(Bitmap::FromFile(mediaFile(L"startFrame1.jpg").c_str(), FALSE));
-    startFrame2 = drawable(Bitmap::FromFile(mediaFile(L"startFrame2.jpg").c_str(), FALSE));
-    startFrame3 = drawable(Bitmap::FromFile(mediaFile(L"startFrame3.jpg").c_str(), FALSE));
-    passageLevel = drawable(Bitmap::FromFile(mediaFile(L"levelPassed.jpg").c_str(), FALSE));
-    passageLevelSmile = drawable(Bitmap::FromFile(mediaFile(L"faccina2.png").c_str(), FALSE));
-    topScore = drawable(Bitmap::FromFile(mediaFile(L"classifica.jpg").c_str(), FALSE));
+    // Bitmap::FromFile, with what the file declares looked at first.
+    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
+}
+
+std::vector<std::string> picturesNotLoaded() {
+    std::vector<std::string> names;
+    for (const PictureFile& p : PICTURE_FILES) {
+        if (*p.picture && (*p.picture)->GetLastStatus() == Gdiplus::Ok) continue;
+        names.emplace_back();
+        for (const wchar_t* c = p.name; *c; ++c) names.back() += static_cast<char>(*c);  // the names are ASCII
+    }
+    return names;
 }

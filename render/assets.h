@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gdiplus.h"
 
@@ -49,4 +50,8 @@ Bitmap* drawable(Bitmap* loaded);
 // The fonts, in start-up order.
 void createFonts();
 // The eighteen pictures, in start-up order.
+constexpr std::size_t PICTURE_COUNT = 18;
 void loadPictures();
+// The files of those that did not load (missing, damaged or refused), in
+// start-up order; empty when all did.
+std::vector<std::string> picturesNotLoaded();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/game.h"
 #include "leaderboard/screen.h"
-#include "leaderboard/topscores.h"
 #include "render/card.h"
 
 using Gdiplus::Color;
@@ -35,12 +35,12 @@ constexpr int LAST_BACKGROUND = 6;
 Bitmap* shownBackground = nullptr;
 int shownBackgroundLevel = 0;
 
-Bitmap* levelBackground() {
-    if (level < 1) return nullptr;
-    const int shown = std::min(level, LAST_BACKGROUND);
+Bitmap* levelBackground(int levelNumber) {
+    if (levelNumber < 1) return nullptr;
+    const int shown = std::min(levelNumber, LAST_BACKGROUND);
     if (shownBackgroundLevel != shown) {
         delete shownBackground;
-        shownBackground = drawable(new Bitmap(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str(), FALSE));
+        shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
         shownBackgroundLevel = shown;
     }
     return shownBackground;
@@ -77,51 +77,48 @@ void initializeGraphics() {
     ReleaseDC(window, windowDC);
 }
 
-void drawScene(Graphics* gf) {
-    if (Bitmap* background = levelBackground()) gf->DrawImage(background, 0, 0, WIDTH, HEIGHT);
+void drawScene(const FrameContent& c, Graphics* gf) {
+    if (Bitmap* background = levelBackground(c.level)) gf->DrawImage(background, 0, 0, WIDTH, HEIGHT);
 
-    const std::wstring score = L"score: " + std::to_wstring(hero.points);
-    const std::wstring levelText = L"level: " + std::to_wstring(level);
+    const std::wstring score = L"score: " + std::to_wstring(c.points);
+    const std::wstring levelText = L"level: " + std::to_wstring(c.level);
     const SolidBrush brush(Color(255, 0, 0, 255));
     gf->DrawString(score.c_str(), -1, font, PointF(10, 50), &brush);
     gf->DrawString(levelText.c_str(), -1, font, PointF(10, 20), &brush);
     gf->DrawString(L"lives: ", -1, font, PointF(130, 20), &brush);
-    for (int i = 0; i < hero.lives; ++i) gf->DrawImage(bitmapDrinks, 200 + 50 * i, 10, 27, 35);
+    for (int i = 0; i < c.lives; ++i) gf->DrawImage(bitmapDrinks, 200 + 50 * i, 10, 27, 35);
 
-    if (cont % 50 == 0) milliseconds2 = milliseconds;
-    const std::wstring frameTime = L"f-rate: " + std::to_wstring(milliseconds2);
+    const std::wstring frameTime = L"f-rate: " + std::to_wstring(c.readout);
     gf->DrawString(frameTime.c_str(), -1, font2, PointF(730, 5), &brush);
 }
 
-void drawClients(Graphics* gf) {
+void drawClients(const FrameContent& c, Graphics* gf) {
     for (int i = 0; i < NUM_TABLES; ++i) {
         for (int j = 0; j < NUM_CLIENTS; ++j) {
-            const clients& c = tavoli[i].clienti[j];
-            if (c.attivo != 1) continue;
-            if (Bitmap* picture = clientPicture(tavoli[i].posizione, c.birreRichieste))
-                gf->DrawImage(picture, c.posx, POSY_CLIENTS[i], 43, 31);
+            const FrameContent::Customer& k = c.customers[i][j];
+            if (Bitmap* picture = clientPicture(c.posizione[i], k.beers))
+                gf->DrawImage(picture, k.posx, c.posyClients[i], 43, 31);
         }
     }
 }
 
-void drawDrinks(Graphics* gf) {
+void drawDrinks(const FrameContent& c, Graphics* gf) {
     for (int i = 0; i < NUM_TABLES; ++i) {
-        for (int j = 0; j < nBoccali; ++j) {
-            const drink& d = tavoli[i].boccali[j];
-            if (d.attivo == 1) gf->DrawImage(bitmapDrinks, d.posx, POSY_DRINKS[i], 27, 35);
-        }
+        for (const FrameContent::Mug& d : c.mugs[i])
+            if (d.shown) gf->DrawImage(bitmapDrinks, d.posx, c.posyDrinks[i], 27, 35);
     }
 }
 
-void drawHero(Graphics* gf) {
-    const int posizione = tavoli[hero.pos].posizione;
+void drawHero(const FrameContent& c, Graphics* gf) {
+    if (c.heroPos < 0 || c.heroPos >= NUM_TABLES) return;
+    const int posizione = c.posizione[c.heroPos];
     Bitmap* picture = posizione == 0 ? bitmap2 : posizione == 1 ? bitmap : nullptr;
-    if (picture) gf->DrawImage(picture, posBarMan[hero.pos][0], posBarMan[hero.pos][1], 30, 97);
+    if (picture) gf->DrawImage(picture, c.posBarMan[c.heroPos][0], c.posBarMan[c.heroPos][1], 30, 97);
 }
 
-void drawLayer(Graphics* gf) {
+void drawLayer(const FrameContent& c, Graphics* gf) {
     Bitmap* picture = nullptr;
-    switch (start) {
+    switch (c.start) {
     case 4: picture = startFrame; break;
     case 3: picture = startFrame3; break;
     case 2: picture = startFrame2; break;
@@ -138,15 +135,15 @@ void drawLevelPassed(Graphics* gf) {
 
 bool noticeShowing(TimePoint now) { return !notice.text.empty() && now < notice.until; }
 
-void drawNotice(Graphics* gf) {
-    if (!noticeShowing(adesso())) return;
+void drawNotice(const std::wstring& text, Graphics* gf) {
+    if (text.empty()) return;
     // A small card in the top right corner: clear of the status texts and of
     // every bar's sign, readable whatever the picture holds there.
-    const float width = textWidth(gf, notice.text, font3);
+    const float width = textWidth(gf, text, font3);
     const int w = static_cast<int>(width) + 2 * NOTICE_PADDING;
     const int x = NOTICE_RIGHT - w;
     drawCard(gf, x, NOTICE_TOP, w, NOTICE_HEIGHT, 2);
-    centredLine(gf, notice.text, font3, static_cast<float>(x) + static_cast<float>(w) / 2, NOTICE_TOP + 6,
+    centredLine(gf, text, font3, static_cast<float>(x) + static_cast<float>(w) / 2, NOTICE_TOP + 6,
                 static_cast<float>(w), card::INK);
 }
 
@@ -171,11 +168,10 @@ FrameContent frameContent(const View& view) {
     c.level = level;
     c.points = hero.points;
     c.lives = hero.lives;
-    c.readout = cont % 50 == 0 ? milliseconds : milliseconds2;  // as drawScene takes it
+    c.readout = milliseconds2;
     c.start = start;
     c.levelPassed = nuovoLivello;
     c.heroPos = hero.pos;
-    c.nBoccali = nBoccali;
     for (int i = 0; i < NUM_TABLES; ++i) {
         c.posizione[i] = tavoli[i].posizione;
         c.posBarMan[i][0] = posBarMan[i][0];
@@ -188,24 +184,12 @@ FrameContent frameContent(const View& view) {
         }
         for (int j = 0; j < nBoccali && j < NUM_DRINK_SLOTS; ++j) {
             const drink& d = tavoli[i].boccali[j];
-            if (d.attivo == 1) c.mugs[i][j] = d.posx + 1;
+            if (d.attivo == 1) c.mugs[i][j] = {true, d.posx};
         }
     }
     if (hero.lives == 0) {
-        // classifica draws these, and reads and saves the table by the flags.
         c.board = true;
-        c.nick = hero.nick;
-        for (int i = 0; i < TOP_ROWS; ++i) {
-            c.names[i] = n2[i];
-            c.scores[i] = punteggi2[i];
-        }
-        c.row = m;
-        c.read = classificaLetta;
-        c.placed = record;
-        c.confirmed = repeat;
-        c.savePending = scritturaClassificaAggiornata;
-        c.trouble = static_cast<int>(tableTrouble.kind);
-        c.troubleReason = tableTrouble.reason;
+        c.leaderboard = leaderboard;
     }
     if (noticeShowing(adesso())) c.notice = notice.text;
     c.paused = view.paused;
@@ -218,43 +202,29 @@ namespace {
 bool composed = false;
 FrameContent composedContent;
 
-void compose(FrameContent content, const View& view);
-
 }  // namespace
 
-void showFrame(const View& view) {
-    FrameContent now = frameContent(view);
-    if (!composed || !(now == composedContent)) {
-        compose(std::move(now), view);
-        return;
-    }
-    if (windowInvalid()) switchBuffer(view);
-}
+bool backBufferHolds(const FrameContent& content) { return composed && content == composedContent; }
 
-void render(const View& view) { compose(frameContent(view), view); }
+void render(const View& view) { compose(frameContent(view)); }
 
-namespace {
-
-void compose(FrameContent content, const View& view) {
-    // Taken before drawing: the leaderboard changes what it reads as it draws.
+void compose(FrameContent content) {
     composedContent = std::move(content);
     composed = true;
+    const FrameContent& c = composedContent;
     Graphics gf(backbufferDC);
     const RECT frame = {0, 0, WIDTH, HEIGHT};
     HBRUSH fill = CreateSolidBrush(RGB(40, 151, 151));
     FillRect(backbufferDC, &frame, fill);
     DeleteObject(fill);
 
-    drawScene(&gf);
-    drawClients(&gf);
-    drawDrinks(&gf);
-    drawHero(&gf);
-    drawLayer(&gf);
-    if (nuovoLivello) drawLevelPassed(&gf);
-    if (hero.lives == 0) classifica(hero.nick, hero.points, &gf);
-    drawNotice(&gf);
-    if (view.paused) drawPaused(&gf);
-    switchBuffer(view);
+    drawScene(c, &gf);
+    drawClients(c, &gf);
+    drawDrinks(c, &gf);
+    drawHero(c, &gf);
+    drawLayer(c, &gf);
+    if (c.levelPassed) drawLevelPassed(&gf);
+    if (c.board) classifica(c.leaderboard, &gf);
+    drawNotice(c.notice, &gf);
+    if (c.paused) drawPaused(&gf);
 }
-
-}  // namespace

@@ -6,8 +6,8 @@
 
 #include "platform/win32.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "render/assets.h"
-#include "render/present.h"
 
 using Gdiplus::Graphics;
 
@@ -25,57 +25,53 @@ struct View {
 };
 
 void initializeGraphics();
-// Composes the frame in the back buffer and presents it.
+// Composes the frame in the back buffer; the shell presents it (app/present.h).
 void render(const View& view = {});
-// Presents the back buffer: scaled to fit the client area, black bars
-// around, and after the first time only what changed (render/present.h).
-void switchBuffer(const View& view = {});
 
 // Everything a composed frame depends on, as plain values: two frames of
-// equal contents are the same picture. Whatever the drawing below reads
-// from the game's state is here, in the form it is drawn.
+// equal contents are the same picture. The drawing below reads nothing else,
+// so a frame skipped for equal contents cannot be stale.
 struct FrameContent {
     struct Customer {
         int posx = 0, beers = 0;  // both 0 for an empty slot
         bool operator==(const Customer&) const = default;
     };
+    struct Mug {
+        bool shown = false;
+        int posx = 0;
+        bool operator==(const Mug&) const = default;
+    };
     int level = 0, points = 0, lives = 0;
-    int readout = 0;  // the frame-time figure as this frame shows it
+    int readout = 0;  // the frame-time figure
     int start = 0;
     bool levelPassed = false;
     int heroPos = 0;
-    int nBoccali = 0;
     int posizione[NUM_TABLES] = {};
     int posBarMan[NUM_TABLES][2] = {};
     int posyClients[NUM_TABLES] = {}, posyDrinks[NUM_TABLES] = {};
     Customer customers[NUM_TABLES][NUM_CLIENTS] = {};
-    int mugs[NUM_TABLES][NUM_DRINK_SLOTS] = {};  // posx + 1 of a drawn mug, 0 when none
-    // The leaderboard, over a game with no lives left; empty otherwise.
+    Mug mugs[NUM_TABLES][NUM_DRINK_SLOTS] = {};  // the nBoccali that play; the rest never shown
+    // The leaderboard, over a game with no lives left.
     bool board = false;
-    std::string nick;
-    std::string names[TOP_ROWS];
-    int scores[TOP_ROWS] = {};
-    int row = 0;
-    bool read = false, placed = false, confirmed = false, savePending = false;
-    int trouble = 0;            // the card below the table: what went wrong with the file
-    std::string troubleReason;
+    Leaderboard leaderboard;
     // Over the rest.
     std::wstring notice;  // empty when none shows
     bool paused = false;
 
     bool operator==(const FrameContent&) const = default;
 };
+// The contents of the frame the game is in now, after the frame's step.
 FrameContent frameContent(const View& view);
-// One frame of the loop: composed and presented when its contents differ
-// from the frame last composed; otherwise nothing is drawn, and the window
-// gets the frame again only if it lost it (resized or uncovered).
-void showFrame(const View& view);
+// Composes a frame of these contents in the back buffer, which then holds them.
+void compose(FrameContent content);
+// Whether the back buffer holds a frame of these contents.
+bool backBufferHolds(const FrameContent& content);
 
-void drawScene(Graphics* gf);
-void drawClients(Graphics* gf);
-void drawDrinks(Graphics* gf);
-void drawHero(Graphics* gf);
-void drawLayer(Graphics* gf);
+void drawScene(const FrameContent& c, Graphics* gf);
+void drawClients(const FrameContent& c, Graphics* gf);
+void drawDrinks(const FrameContent& c, Graphics* gf);
+void drawHero(const FrameContent& c, Graphics* gf);
+void drawLayer(const FrameContent& c, Graphics* gf);
 void drawLevelPassed(Graphics* gf);
 void drawPaused(Graphics* gf);
 
@@ -87,4 +83,4 @@ struct Notice {
 };
 extern Notice notice;
 bool noticeShowing(TimePoint now);
-void drawNotice(Graphics* gf);
+void drawNotice(const std::wstring& text, Graphics* gf);

@@ -14,13 +14,6 @@ std::uint16_t le16(const std::string& b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
                                       static_cast<unsigned char>(b[at + 1]) << 8);
 }
-void put32(std::string& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void put16(std::string& b, std::uint16_t v) {
-    b += static_cast<char>(v & 0xFF);
-    b += static_cast<char>(v >> 8);
-}
 
 void startVoice(Mixer& m, int clip) {
     // A free voice, or else the one that has played longest.
@@ -84,24 +77,6 @@ bool parseWav(const std::string& b, Clip& clip, std::string& error) {
     }
     error = "no sound data";
     return false;
-}
-
-std::string wavBytes(const std::vector<std::int16_t>& samples) {
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string b = "RIFF";
-    put32(b, 36 + dataSize);
-    b += "WAVEfmt ";
-    put32(b, 16);
-    put16(b, 1);                // PCM
-    put16(b, 1);                // mono
-    put32(b, SOUND_RATE);
-    put32(b, SOUND_RATE * 2);   // bytes a second
-    put16(b, 2);                // bytes a frame
-    put16(b, 16);
-    b += "data";
-    put32(b, dataSize);
-    for (std::int16_t s : samples) put16(b, static_cast<std::uint16_t>(s));
-    return b;
 }
 
 void triggerClip(Mixer& m, int clip) {

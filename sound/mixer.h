@@ -38,8 +38,6 @@ struct Mixer {
 
 // A RIFF WAVE file of 16-bit mono PCM at SOUND_RATE, or false with the reason.
 bool parseWav(const std::string& bytes, Clip& clip, std::string& error);
-// The bytes of such a file holding `samples`.
-std::string wavBytes(const std::vector<std::int16_t>& samples);
 
 // Asks for clip `clip` to start with the next block the output pulls; from
 // the game's thread. Dropped when muted, unknown or the queue is full.

@@ -20,6 +20,10 @@ constexpr const char* soundName(Sound s) {
     return i >= 0 && i < SOUND_COUNT ? names[i] : "";
 }
 
+// No sound of the game lasts longer; a file holding more is refused unread,
+// so a damaged or hostile one cannot fill the memory.
+constexpr int LONGEST_SOUND_SECONDS = 10;
+
 // The sounds' folder inside the pictures' folder.
 constexpr const char* SOUND_FOLDER = "sounds";
 

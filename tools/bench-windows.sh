@@ -8,24 +8,19 @@ set -u
 LINUX=$(realpath "$1")
 WINDOWS=$(realpath "$2")
 SECONDS_EACH=${3:-12}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d /tmp/mugsley-wine-bench.XXXXXX)
-export WINEPREFIX
+source "$(dirname "$0")/headless.sh"
+export WINEPREFIX=$(mktemp -d /tmp/mugsley-wine-bench.XXXXXX)
 work=$(mktemp -d /tmp/mugsley-bench.XXXXXX)
 XVFB_PID=
 cleanup() {
-  wineserver -k 2>/dev/null
+  stop_wine
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$WINEPREFIX" "$work"
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work/display" || { echo "bench-windows: Xvfb did not start" >&2; exit 1; }
-
-env -u DISPLAY wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
-wineserver -w
+make_wine_prefix "$WINEPREFIX" || { echo "bench-windows: the Wine prefix was not made" >&2; exit 1; }
 
 # measure NAME MODE COMMAND...: one run, its line and its CPU per frame.
 measure() {

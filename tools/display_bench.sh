@@ -36,7 +36,7 @@ raised() { if realtime; then chrt --rr 1 "$@"; else "$@"; fi; }
 ticks=$(getconf CLK_TCK)
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/headless.sh"
 start_x() {  # WxH
   start_xvfb "$work/display" "${1}x24" || { echo "display_bench: Xvfb did not start" >&2; exit 1; }
   raise "$XVFB_PID"

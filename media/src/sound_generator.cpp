@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/src/wav.h"
 #include "sound/sound.h"
 
 namespace {

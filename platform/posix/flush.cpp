@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/fileops.h"
 
 bool flushToDisk(int fd) { return ::fsync(fd) == 0; }
@@ -13,3 +15,5 @@ bool flushFolderToDisk(const char* folder) {
     ::close(fd);
     return flushed;
 }
+
+std::string errorText(int error) { return std::strerror(error); }

@@ -7,6 +7,7 @@
 
 #include "platform/fileops.h"
 #include "platform/memory/decoded_files.h"
+#include "platform/picture_size.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
 
@@ -44,7 +45,6 @@ namespace {
 
 constexpr std::size_t PICTURE_SIZES = 8;      // sizes kept per picture
 constexpr std::size_t DECODED_FILES = 64;     // files kept decoded
-constexpr int LARGEST_SIDE = 8192;             // a bigger rectangle is not drawn
 
 // Start-up count, and which start-up the text engine belongs to: a face
 // opened before a shutdown must not be closed after it.
@@ -275,7 +275,9 @@ bool cutShortJpeg(const std::string& path) {
 
 std::shared_ptr<Picture> decode(const std::string& path) {
     auto picture = std::make_shared<Picture>();
-    if (cutShortJpeg(path)) {
+    // Before any decoder, libjpeg's look for a cut included, takes the size
+    // the file claims and allocates it.
+    if (!mayDecode(path) || cutShortJpeg(path)) {
         picture->status = UnknownImageFormat;
         return picture;
     }
@@ -549,3 +551,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 }
 
 }  // namespace Gdiplus
+
+// The decoder refuses a picture too large to draw by itself.
+Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }

@@ -311,6 +311,51 @@ WPARAM virtualKey(const SDL_Keysym& key) {
     return 0;
 }
 
+// A point for a mouse or pointer message's lParam: x in the low word, y in
+// the high one, each as a signed 16-bit number.
+LPARAM pointParam(long x, long y) {
+    return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)));
+}
+
+// A point of SDL's window coordinates in the client area's pixels, which a
+// renderer on a high-density display counts finer.
+POINT clientPoint(HWND hwnd, float x, float y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(hwnd->sdl, &w, &h);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const double sx = w > 0 ? static_cast<double>(client.right) / w : 1;
+    const double sy = h > 0 ? static_cast<double>(client.bottom) / h : 1;
+    return POINT{static_cast<long>(std::floor(x * sx)), static_cast<long>(std::floor(y * sy))};
+}
+
+// Where the client area's origin lies on our screen, in client pixels: the
+// window's place, so that ScreenToClient undoes what a touch message adds.
+POINT clientOrigin(HWND hwnd) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(hwnd->sdl, &x, &y);
+    return clientPoint(hwnd, static_cast<float>(x), static_cast<float>(y));
+}
+
+// A finger on a touch screen, as Windows tells a window of a touch: a pointer
+// message with the pointer's id and flags and the point on the screen. SDL
+// gives the point as a share of the window it touched.
+void postTouch(const SDL_TouchFingerEvent& f, UINT message) {
+    HWND hwnd = keyboardTarget(f.windowID);
+    if (!hwnd) return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const POINT origin = clientOrigin(hwnd);
+    const long x = origin.x + static_cast<long>(std::floor(f.x * static_cast<float>(client.right)));
+    const long y = origin.y + static_cast<long>(std::floor(f.y * static_cast<float>(client.bottom)));
+    WORD flags = POINTER_MESSAGE_FLAG_INRANGE;
+    if (message == WM_POINTERDOWN) flags |= POINTER_MESSAGE_FLAG_NEW;
+    if (message != WM_POINTERUP) flags |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
+    if (SDL_GetNumTouchFingers(f.touchId) <= 1) flags |= POINTER_MESSAGE_FLAG_PRIMARY;
+    const WORD id = static_cast<WORD>(f.fingerId & 0xFFFF);
+    postMessage(hwnd, message, static_cast<WPARAM>(id | (static_cast<std::uint32_t>(flags) << 16)), pointParam(x, y));
+}
+
 void translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -372,6 +417,32 @@ void translate(const SDL_Event& e) {
             eraseBackground(w.get());
             if (!messagePending(w.get(), WM_PAINT)) postMessage(w.get(), WM_PAINT);
         }
+        break;
+    case SDL_MOUSEMOTION: {
+        // SDL's copies of touches are left out: the touches come as themselves.
+        HWND hwnd = windowById(e.motion.windowID);
+        if (!hwnd || e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const POINT p = clientPoint(hwnd, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        postMessage(hwnd, WM_MOUSEMOVE, (e.motion.state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0, pointParam(p.x, p.y));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        HWND hwnd = windowById(e.button.windowID);
+        if (!hwnd || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const POINT p = clientPoint(hwnd, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        postMessage(hwnd, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, pointParam(p.x, p.y));
+        break;
+    }
+    case SDL_FINGERDOWN:
+        postTouch(e.tfinger, WM_POINTERDOWN);
+        break;
+    case SDL_FINGERMOTION:
+        postTouch(e.tfinger, WM_POINTERUPDATE);
+        break;
+    case SDL_FINGERUP:
+        postTouch(e.tfinger, WM_POINTERUP);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -877,6 +948,14 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     rect->top = y - top;
     rect->right = rect->left + w + (framed ? FRAME_LEFT + FRAME_RIGHT : 0);
     rect->bottom = rect->top + h + (framed ? FRAME_TOP + FRAME_BOTTOM : 0);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    if (!alive(hwnd) || !point) return FALSE;
+    const POINT origin = clientOrigin(hwnd);
+    point->x -= origin.x;
+    point->y -= origin.y;
     return TRUE;
 }
 

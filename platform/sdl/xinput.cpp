@@ -1,10 +1,16 @@
 // XInput over SDL's game controllers. Pads take the four places in the order
 // they are plugged in; a place is freed when its pad goes.
 //
+// A press SDL saw between two polls is reported by the next one even when
+// the button was let go again before it: a quick thumb taps shorter than a
+// frame, and a busy machine's frames are longer still.
+//
 // Test seam: when MUGSLEY_TEST_GAMEPAD_FIFO names a FIFO, lines read from it
 // drive one SDL virtual controller, which the game then meets like any pad
 // plugged in: "plug", "unplug", "press NAME", "release NAME" (SDL's button
-// names: a, b, back, start, dpup, dpdown, ...) and "axis NAME VALUE".
+// names: a, b, back, start, dpup, dpdown, ...) and "axis NAME VALUE". A
+// press and the release of the same button fed together come between the
+// same two polls, as a quick tap does; the next change waits a frame.
 #include "platform/xinput.h"
 
 #include <SDL.h>
@@ -24,6 +30,8 @@ namespace {
 struct Pads {
     bool started = false;
     SDL_GameController* place[XUSER_MAX_COUNT] = {};
+    WORD latched[XUSER_MAX_COUNT] = {};   // pressed since the place was last asked
+    WORD reported[XUSER_MAX_COUNT] = {};  // what the place was last said to hold
     DWORD packet = 0;
     unsigned idleRounds = 0;
     // The test seam.
@@ -86,12 +94,23 @@ void readFeed(Pads& p) {
         const std::size_t end = p.pending.find('\n');
         p.pending.erase(0, end == std::string::npos ? p.pending.size() : end + 1);
     }
-    std::size_t end;
-    // One change a frame, so a press and its release fed together are both seen.
-    while ((end = p.pending.find('\n')) != std::string::npos) {
-        const bool changed = command(p, p.pending.substr(0, end));
+    // One control a frame: its press, its release, or both when they come
+    // together, each followed by an update of its own so SDL meets both as a
+    // real pad's tap between two polls.
+    std::string control;
+    int changes = 0;
+    for (std::size_t end; (end = p.pending.find('\n')) != std::string::npos;) {
+        const std::string line = p.pending.substr(0, end);
+        std::istringstream words(line);
+        std::string verb, name;
+        words >> verb >> name;
+        const std::string which = verb == "press" || verb == "release" ? name : verb + " " + name;
+        if (changes > 0 && (which != control || changes >= 2)) break;
         p.pending.erase(0, end + 1);
-        if (changed) break;
+        if (!command(p, line)) continue;
+        control = which;
+        ++changes;
+        SDL_GameControllerUpdate();
     }
 }
 
@@ -119,6 +138,43 @@ void start(Pads& p) {
     if (const char* fifo = std::getenv("MUGSLEY_TEST_GAMEPAD_FIFO")) p.feed = openFeed(fifo);
 }
 
+constexpr struct {
+    SDL_GameControllerButton sdl;
+    WORD bit;
+} BUTTONS[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+};
+
+// The presses of this round's update, from SDL's events: the state alone
+// shows a button let go again before the poll as never pressed. Taken out
+// of the queue, so each is counted once.
+void latchPresses(Pads& p) {
+    SDL_Event events[32];
+    for (int n; (n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN)) > 0;)
+        for (int k = 0; k < n; ++k) {
+            const SDL_ControllerButtonEvent& e = events[k].cbutton;
+            for (std::size_t i = 0; i < XUSER_MAX_COUNT; ++i) {
+                SDL_GameController* c = p.place[i];
+                if (!c || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.which) continue;
+                for (const auto& b : BUTTONS)
+                    if (b.sdl == e.button) p.latched[i] |= b.bit;
+            }
+        }
+}
+
 // Lets go of pads that went, and gives new ones a free place. With none
 // plugged in, new ones are looked for every LOOK_EVERY rounds: a pad plugged
 // in shows within a fraction of a second, and an idle frame costs nothing.
@@ -130,10 +186,11 @@ void refresh(Pads& p) {
     const bool none = std::none_of(std::begin(p.place), std::end(p.place), [](SDL_GameController* c) { return c; });
     if (none && SDL_NumJoysticks() == 0 && ++p.idleRounds % LOOK_EVERY != 0) return;
     SDL_GameControllerUpdate();
-    for (SDL_GameController*& c : p.place) {
-        if (c && !SDL_GameControllerGetAttached(c)) {
-            SDL_GameControllerClose(c);
-            c = nullptr;
+    for (std::size_t i = 0; i < XUSER_MAX_COUNT; ++i) {
+        if (p.place[i] && !SDL_GameControllerGetAttached(p.place[i])) {
+            SDL_GameControllerClose(p.place[i]);
+            p.place[i] = nullptr;
+            p.latched[i] = p.reported[i] = 0;
         }
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -149,6 +206,7 @@ void refresh(Pads& p) {
             break;
         }
     }
+    latchPresses(p);
     ++p.packet;
 }
 
@@ -163,29 +221,17 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     if (userIndex == 0) refresh(p);
     SDL_GameController* c = p.place[userIndex];
     if (!c) return ERROR_DEVICE_NOT_CONNECTED;
-    static constexpr struct {
-        SDL_GameControllerButton sdl;
-        WORD bit;
-    } BUTTONS[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-        {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-        {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-        {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-        {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-        {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
-    };
     XINPUT_STATE s{};
     s.dwPacketNumber = p.packet;
+    WORD held = 0;
     for (const auto& b : BUTTONS)
-        if (SDL_GameControllerGetButton(c, b.sdl)) s.Gamepad.wButtons |= b.bit;
+        if (SDL_GameControllerGetButton(c, b.sdl)) held |= b.bit;
+    // A press already reported and pressed again since (let go in between)
+    // shows let go this once, and pressed the next time.
+    const WORD again = p.latched[userIndex] & p.reported[userIndex];
+    s.Gamepad.wButtons = static_cast<WORD>((held | p.latched[userIndex]) & ~again);
+    p.latched[userIndex] = again;
+    p.reported[userIndex] = s.Gamepad.wButtons;
     auto trigger = [c](SDL_GameControllerAxis a) {
         return static_cast<BYTE>(std::max(0, static_cast<int>(SDL_GameControllerGetAxis(c, a))) >> 7);
     };

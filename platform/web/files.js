@@ -1,10 +1,35 @@
 // Before the game starts (linked with --pre-js): the files the page fetched
-// are laid out as an installed game's, and the player's home folder is
-// mounted on the browser's IndexedDB and read back from it, so the top
-// scores, the settings and the log of an earlier visit are there.
+// are laid out as an installed game's (the player's own folder is storage.js's).
 (function() {
   var INSTALLED = '/usr/share/games/mugsley/';
-  var HOME = '/home/web_user';
+
+  // The size a PNG's or JPEG's header declares, as platform/picture_size.cpp
+  // reads it; null when it does not say. A picture larger than the game
+  // draws is not begun here: the browser would decode all it claims, and the
+  // game refuses it (and says so) when it asks for it.
+  var LARGEST_SIDE = 8192;
+  function declaredSize(b) {
+    var be = function(at, n) { var v = 0; for (var i = 0; i < n; ++i) v = v * 256 + b[at + i]; return v; };
+    if (b.length >= 24 && be(0, 4) === 0x89504E47 && be(12, 4) === 0x49484452) return [be(16, 4), be(20, 4)];
+    if (b.length < 2 || b[0] !== 0xFF || b[1] !== 0xD8) return null;
+    for (var at = 2, segments = 0; at + 4 <= b.length && segments < 4096; ++segments) {
+      if (b[at] !== 0xFF) return null;
+      while (b[at] === 0xFF && at < b.length) ++at;
+      var m = b[at++];
+      if (m === 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
+      if (m === 0xD9 || m === 0xDA || at + 2 > b.length) return null;
+      var length = be(at, 2);
+      if (length < 2) return null;
+      if (m >= 0xC0 && m <= 0xCF && m !== 0xC4 && m !== 0xC8 && m !== 0xCC)
+        return at + 7 <= b.length ? [be(at + 5, 2), be(at + 3, 2)] : null;
+      at += length;
+    }
+    return null;
+  }
+  function drawable(bytes) {
+    var size = declaredSize(bytes);
+    return size !== null && size[0] > 0 && size[1] > 0 && size[0] <= LARGEST_SIDE && size[1] <= LARGEST_SIDE;
+  }
 
   function layOut() {
     var files = Module['mugsleyFiles'] || {};
@@ -15,7 +40,7 @@
       var path = INSTALLED + url;
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, files[url]);
-      if (/\.(png|jpe?g)$/i.test(url) && typeof createImageBitmap !== 'undefined') {
+      if (/\.(png|jpe?g)$/i.test(url) && typeof createImageBitmap !== 'undefined' && drawable(files[url])) {
         pictures[path] = createImageBitmap(new Blob([files[url]]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
         pictures[path].catch(function() {});  // a damaged one is refused when the game asks for it
       }
@@ -24,47 +49,8 @@
     // What the tests set for a later bar, as the desktop's environment does.
     var environment = Module['mugsleyEnvironment'] || {};
     Object.keys(environment).forEach(function(name) { ENV[name] = String(environment[name]); });
-    ENV['HOME'] = HOME;
+    ENV['HOME'] = Module['mugsleyStorage'] ? Module['mugsleyStorage'].HOME : '/home/web_user';
   }
 
-  function mountHome() {
-    FS.mkdirTree(HOME);
-    try {
-      FS.mount(IDBFS, {}, HOME);
-    } catch (e) {
-      console.error('mugsley: no storage in this browser (' + e + '); the records last until the page closes');
-      return;
-    }
-    addRunDependency('mugsley-home');
-    FS.syncfs(true, function(error) {
-      if (error) console.error('mugsley: the records kept by this browser cannot be read (' + error + ')');
-      removeRunDependency('mugsley-home');
-    });
-    // A file put in place in the player's folder (settings.txt on M) is
-    // stored soon after, as a desktop's system writes it out; the table's
-    // save waits for its own storing. The log and whatever else was written
-    // are stored when the page is hidden or goes.
-    var keep = function() {
-      FS.syncfs(false, function(error) {
-        if (error) console.error('mugsley: the browser did not store the files: ' + error);
-      });
-    };
-    var soon = null;
-    var rename = FS.rename;
-    FS.rename = function(from, to) {
-      rename(from, to);
-      var where = String(to).charAt(0) === '/' ? String(to) : FS.cwd() + '/' + to;
-      if (where.indexOf(HOME + '/') !== 0 || soon) return;
-      soon = setTimeout(function() {
-        soon = null;
-        // A save storing the folder right after its rename covers it already.
-        var store = Module['mugsleyStore'];
-        if (!store || store.done) keep();
-      }, 0);
-    };
-    document.addEventListener('visibilitychange', function() { if (document.hidden) keep(); });
-    window.addEventListener('pagehide', keep);
-  }
-
-  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut, mountHome]);
+  Module['preRun'] = [].concat(Module['preRun'] || [], [layOut]);
 })();

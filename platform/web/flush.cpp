@@ -1,70 +1,80 @@
-// The page's file system lives in memory; the player's folder is mounted on
-// the browser's IndexedDB and stored there within each save. One stored
-// transaction carries the whole folder, so the browser keeps either the old
-// files or the new ones.
+// The page's file system lives in memory; the player's folder is kept by the
+// browser (storage.js), and a flush stores what changed in it, in one
+// transaction, and waits for the browser's answer: a file counts as written
+// only once it is stored, so a storage that refuses refuses the save before
+// anything is replaced.
 #include <emscripten.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/fileops.h"
 
 namespace {
 
-// Starts storing the mount that holds the file `fd` or the folder `path`
-// (whichever is given): 1 started, 0 when it is not kept by the browser
-// (nothing to do).
-EM_JS(int, storeStart, (int fd, const char* path), {
-    if (typeof IDBFS === 'undefined') return 0;
-    var node;
+// What storage.js answers.
+enum Stored { stored = 0, full = 1, keepsNothing = 2, failed = 3 };
+
+// Whether the file `fd` or the folder `path` (whichever is given) is in the
+// player's folder the browser keeps; anything else memory keeps as it is
+// written (and a program without the page, the unit tests under node, has
+// nothing else).
+EM_JS(int, keptByBrowser, (int fd, const char* path), {
+    var storage = Module['mugsleyStorage'];
+    if (!storage) return 0;
     try {
-        node = path ? FS.lookupPath(UTF8ToString(path)).node : FS.getStream(fd).node;
+        return storage.holds(path ? FS.lookupPath(UTF8ToString(path)).path : FS.getStream(fd).path) ? 1 : 0;
     } catch (e) {
         return 0;
     }
-    if (!node || !node.mount || node.mount.type !== IDBFS) return 0;
-    var store = Module.mugsleyStore = {done: false, ok: false, full: false};
-    FS.syncfs(false, function(error) {
-        if (error) console.error('mugsley: the browser did not store the files: ' + error);
-        store.ok = !error;
-        store.full = !!error && error.name === 'QuotaExceededError';
-        store.done = true;
-    });
-    return 1;
 });
 
-// 3 still storing, 2 stored, 1 refused for want of room, 0 refused.
-EM_JS(int, storeState, (), {
-    var store = Module.mugsleyStore;
-    return !store ? 2 : !store.done ? 3 : store.ok ? 2 : store.full ? 1 : 0;
+// Stores what changed in the player's folder; the browser's answer.
+EM_ASYNC_JS(int, storePlayerFolder, (), { return await Module['mugsleyStorage'].store(false); });
+
+// The browser's own words for the last failure, into `out`.
+EM_JS(void, lastProblem, (char* out, int size), {
+    var storage = Module['mugsleyStorage'];
+    stringToUTF8(storage && storage.lastProblem ? storage.lastProblem : 'no answer', out, size);
 });
 
-// A storage that never answers (a transaction the browser aborts at its
-// commit, which this Emscripten's IDBFS never reports) counts as a refusal
-// after this long.
-constexpr int STORE_LIMIT_MS = 20000;
-constexpr int STORE_POLL_MS = 5;
-
-// Waits for the store begun; false, with errno set, when the browser refused.
-bool stored() {
-    for (const double until = emscripten_get_now() + STORE_LIMIT_MS; emscripten_get_now() < until;) {
-        const int state = storeState();
-        if (state != 3) {
-            if (state < 2) errno = state == 1 ? ENOSPC : EIO;
-            return state == 2;
-        }
-        emscripten_sleep(STORE_POLL_MS);
+bool flushed(int answer) {
+    switch (answer) {
+    case stored:
+        return true;
+    case full:
+        errno = ENOSPC;
+        return false;
+    case keepsNothing:
+        errno = EROFS;
+        return false;
+    default:
+        errno = EIO;
+        return false;
     }
-    errno = ETIMEDOUT;
-    return false;
 }
 
 }  // namespace
 
-// A file written in the player's folder is stored before it counts: the
-// browser keeps the folder with this file beside the old one, so a browser
-// that refuses (no room, no storage) refuses the save before anything is
-// replaced. Elsewhere what is written to a file in memory is there.
-bool flushToDisk(int fd) { return !storeStart(fd, nullptr) || stored(); }
+bool flushToDisk(int fd) { return !keptByBrowser(fd, nullptr) || flushed(storePlayerFolder()); }
 
-// The folder stored again once a file was put in place in it.
-bool flushFolderToDisk(const char* folder) { return !storeStart(-1, folder) || stored(); }
+bool flushFolderToDisk(const char* folder) { return !keptByBrowser(-1, folder) || flushed(storePlayerFolder()); }
+
+// The page's files fail only where the browser's storage does: its answers in
+// the player's words.
+std::string errorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "no room in this browser's storage";
+    case EROFS:
+        return "this browser keeps nothing for this page";
+    case EIO: {
+        char detail[200];
+        lastProblem(detail, sizeof detail);
+        return std::string("the browser's storage failed (") + detail + ")";
+    }
+    default:
+        return std::strerror(error);
+    }
+}

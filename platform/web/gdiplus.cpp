@@ -9,6 +9,7 @@
 
 #include "platform/fileops.h"
 #include "platform/memory/decoded_files.h"
+#include "platform/picture_size.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
 
@@ -26,7 +27,6 @@ namespace Gdiplus {
 namespace {
 
 constexpr std::size_t DECODED_FILES = 64;  // files kept decoded
-constexpr int LARGEST_SIDE = 8192;          // a bigger rectangle is not drawn
 constexpr int WIDEST_TEXT = 16384;          // a canvas wider than this may be refused
 
 int users = 0;
@@ -161,6 +161,8 @@ void compose(const PixelView& to, const Image& from, int x, int y) {
 std::shared_ptr<Picture> decode(const std::string& path) {
     auto picture = std::make_shared<Picture>();
     picture->status = UnknownImageFormat;
+    // The browser would take the size the file claims and try to allocate it.
+    if (!mayDecode(path)) return picture;
     std::ifstream f(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     if (bytes.empty()) return picture;
@@ -396,3 +398,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 }
 
 }  // namespace Gdiplus
+
+// The decoding refuses a picture too large to draw by itself.
+Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }

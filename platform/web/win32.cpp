@@ -337,6 +337,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) { return GetClientRect(hwnd, rect); }
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) { return rect ? TRUE : FALSE; }
 
+// The canvas is the page's whole screen: its points are the client area's.
+BOOL ScreenToClient(HWND hwnd, POINT* point) { return alive(hwnd) && point ? TRUE : FALSE; }
+
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     if (!alive(hwnd) || index != GWL_STYLE) return 0;
     return static_cast<LONG_PTR>(hwnd->style);

@@ -7,11 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/render.h"
 #include "tests/app/game_window.h"
 #include "tests/game/fixture.h"
@@ -203,6 +207,7 @@ TEST_F(Frame, LevelPassedPanelWithItsFaceOverEverything) {
 TEST_F(Frame, LeaderboardDrawnOverTheLevelPassedPanel) {
     nuovoLivello = true;
     hero.lives = 0;
+    frameStep();
     render();
     EXPECT_TRUE(near(pixel(110, 60), colourOf("classifica.jpg")));
     EXPECT_TRUE(near(pixel(330, 175), colourOf("classifica.jpg"))) << "over the face";
@@ -265,16 +270,22 @@ TEST_F(Frame, StatusLineIconsAndTexts) {
 
 TEST_F(Frame, FrameTimeReadoutRefreshesEvery50thIteration) {
     milliseconds = 17;
-    for (cont = 1; cont < 50; ++cont) render();
+    for (cont = 1; cont < 50; ++cont) {
+        frameStep();
+        render();
+    }
     EXPECT_EQ(milliseconds2, 0);
     cont = 50;
+    frameStep();
     render();
     EXPECT_EQ(milliseconds2, 17);
     milliseconds = 40;
     cont = 99;
+    frameStep();
     render();
     EXPECT_EQ(milliseconds2, 17);
     cont = 100;
+    frameStep();
     render();
     EXPECT_EQ(milliseconds2, 40);
 }
@@ -293,6 +304,70 @@ TEST_F(Frame, BackgroundIsDecodedOncePerLevel) {
     writePicture("media/level1.jpg", 800, 550, colourOf("level1.jpg"));
     level = 2;
     render();
+}
+
+// Drawing only draws: the frame's step has done what changes the game, so
+// composing the same contents again gives the same picture and touches
+// nothing, not even on the leaderboard's first frame with a save pending,
+// whose merge and save are the step's.
+TEST_F(Frame, ComposingTheSameContentsTwiceDrawsTheSameAndChangesNothing) {
+    struct State {
+        FrameContent drawn;
+        int cont, milliseconds2, m;
+        bool read, placed, naming, confirmed, saving, restartable;
+        std::string nick, names[TOP_ROWS];
+        TableTrouble trouble;
+        std::string file, log;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [this] {
+        std::ifstream in(CLASSIFICA_FILE, std::ios::binary);
+        std::ostringstream file;
+        file << in.rdbuf();
+        State st{frameContent(comfort.view), cont, milliseconds2, m, classificaLetta, record, insertNick,
+                 repeat, scritturaClassificaAggiornata, spaceToStart, hero.nick, {}, tableTrouble, file.str(),
+                 log.str()};
+        for (int i = 0; i < TOP_ROWS; ++i) st.names[i] = n2[i];
+        return st;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool step;  // the frame's step first, as the loop runs it
+    } cases[] = {
+        {"in play at a figure's frame", [] { customer(0, 0, 100, 2); mug(1, 0, 300); cont = 50; milliseconds = 17; }, false},
+        {"level passed, paused", [] { nuovoLivello = true; comfort.view.paused = true; }, true},
+        {"a notice", [] { notice = Notice{L"Sound off", adesso() + std::chrono::seconds(5)}; }, true},
+        {"game over, unread, a save pending", [] { hero.lives = 0; scritturaClassificaAggiornata = true; }, false},
+        {"naming, after the step", [] { hero.lives = 0; }, true},
+        {"saved, after the step", [] { hero.lives = 0; m = 0; classificaLetta = record = repeat = true;
+                                        scritturaClassificaAggiornata = true; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gametest::resetGame();
+        hero.lives = 3;
+        level = 1;
+        init();
+        start = 0;
+        comfort = Comfort{};
+        notice = {};
+        tableTrouble = {};
+        log.str("");
+        std::ofstream(CLASSIFICA_FILE, std::ios::binary) << "900 Ann\n";
+        c.setUp();
+        if (c.step) frameStep();
+        const State before = state();
+        compose(frameContent(comfort.view));
+        const Pixels first = readPixels(backbufferDC);
+        EXPECT_TRUE(state() == before) << "composing changed the game";
+        compose(frameContent(comfort.view));
+        EXPECT_TRUE(readPixels(backbufferDC) == first) << "the same contents, another picture";
+        EXPECT_TRUE(state() == before) << "composing changed the game";
+    }
+    notice = {};
+    comfort = Comfort{};
+    std::filesystem::remove(CLASSIFICA_FILE);
 }
 
 TEST_F(Frame, CountdownTakesThreeIterationsOfOneSecond) {

@@ -11,38 +11,17 @@
 #include "platform/gdiplus.h"
 #include "render/assets.h"
 #include "render/render.h"
+#include "tests/support/scratch.h"
 
 namespace apptest {
 
-// A fresh folder under the temporary one, entered: the game reads ./media and
-// saves ./classifica.txt there. Left, it goes with all it holds.
-struct Scratch {
-    std::filesystem::path home, dir;
+// The suite's scratch folder, entered: the game reads ./media and saves
+// ./classifica.txt there.
+using Scratch = testsupport::Scratch;
 
-    void enter(const std::string& suite) {
-        home = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() / ("mugsley-" + suite + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
-    void leave() const {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
-};
-
-// GDI+ started, the window opened, the pictures of the media folder loaded
-// (none where there are none) and the back buffer made; nullptr when the
-// window is refused.
-inline HWND openGameWindowWithPictures() {
-    static ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    HWND opened = openGameWindow(nullptr, WindowProcessMessages);
-    if (!opened) return nullptr;
-    loadPictures();
-    initializeGraphics();
-    return opened;
-}
+// The game as start-up opens it (openGame): GDI+ started, the window opened,
+// level 1 laid out, the pictures of the media folder loaded (none where
+// there are none) and the back buffer made; nullptr when the window is refused.
+inline HWND openGameWindowWithPictures() { return openGame(nullptr) ? window : nullptr; }
 
 }  // namespace apptest

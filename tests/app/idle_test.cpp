@@ -71,6 +71,7 @@ TEST_F(FrameContents, FramesOfEqualContentsAreTheSamePicture) {
         } else if (start != 4) {
             --start;
         }
+        frameStep();
         const FrameContent now = frameContent(comfort.view);
         if (composedOnce && now == last) {
             const std::vector<std::uint32_t> before(backbufferBits, backbufferBits + WIDTH * HEIGHT);

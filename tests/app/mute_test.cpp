@@ -16,6 +16,7 @@
 #include "render/render.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -27,22 +28,7 @@ std::string textOf(const fs::path& p) {
 }
 
 // Every case in a scratch working folder, where the settings file goes.
-class InScratch : public ::testing::Test {
-protected:
-    fs::path home, dir;
-    void SetUp() override {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-mute-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
-};
+using InScratch = testsupport::InScratchFolder;
 
 using SettingsFile = InScratch;
 

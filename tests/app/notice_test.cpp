@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "render/card.h"
 #include "render/render.h"
-#include "render/widen.h"
+#include "platform/utf8.h"
 #include "source_dir.h"
 #include "tests/app/game_window.h"
 #include "tests/game/fixture.h"

@@ -19,6 +19,7 @@
 #include "leaderboard/topscores.h"
 #include "tests/leaderboard/game_over.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ namespace {
 // media/, and an unrelated empty folder.
 class PlacesTest : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / ("mugsley-places-" + std::to_string(::getpid()));
+    fs::path root = testsupport::newScratchFolder("places");
     fs::path prefix = root / "opt/moved/usr";
     fs::path installedGame = prefix / "games/mugsley";
     fs::path bareGame = root / "build/mugsley";
@@ -46,7 +47,7 @@ protected:
         std::ofstream(installedGame) << "";
         std::ofstream(bareGame) << "";
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { testsupport::removeScratchFolder(root); }
 };
 
 bool alwaysWritable(const fs::path&) { return true; }
@@ -103,7 +104,7 @@ TEST_F(PlacesTest, OnLinuxTheExecutableDecidesNotTheWorkingFolder) {
         SCOPED_TRACE(c.what);
         const Places p = findPlaces(c.s);
         EXPECT_EQ(p.keeping, c.keeping);
-        EXPECT_EQ(p.perUser, c.keeping != Keeping::workingFolder);
+        EXPECT_EQ(p.entersDataFolder, c.keeping != Keeping::workingFolder);
         EXPECT_EQ(p.media, c.media);
         EXPECT_EQ(p.data, c.data);
         EXPECT_EQ(p.state, c.state);
@@ -252,7 +253,7 @@ protected:
     }
     Places installed(const fs::path& data, const fs::path& state) {
         Places p;
-        p.perUser = true;
+        p.entersDataFolder = true;
         p.keeping = Keeping::perUser;
         p.media = prefix / "share/games/mugsley/media";
         p.data = data;
@@ -332,7 +333,7 @@ TEST_F(EnterPlacesTest, WithoutAHomeNothingIsSavedAnywhere) {
         if (::chroot(fakeRoot.c_str()) != 0) return std::string("SKIP chroot: ") + std::strerror(errno);
         fs::current_path("/start");
         Places p;
-        p.perUser = true;
+        p.entersDataFolder = true;
         p.media = "/media";
         p.noHome = "HOME is not an absolute path: home";
         std::ostringstream err, out;

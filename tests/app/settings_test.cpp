@@ -3,30 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "app/settings.h"
+#include "platform/fileops.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsFile : public ::testing::Test {
-protected:
-    fs::path home, dir;
-    void SetUp() override {
-        home = fs::current_path();
-        dir = fs::temp_directory_path() / ("mugsley-settings-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-};
+// Text as the system's files hold it: Windows ends its lines in \r\n.
+std::string withBreaks(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string(LINE_BREAK) : std::string(1, c);
+    return out;
+}
+
+using SettingsFile = testsupport::InScratchFolder;
 
 TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
     struct {
@@ -41,7 +39,8 @@ TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
         {"no line break, blank lines", "\nsound=off", true, false},
         {"empty", "", false, false},
         {"garbage", "\x01\x02 volume eleven\n", false, true},
-        {"a later line not understood", "sound=off\nloud=yes\n", false, true},
+        {"a later version's line", "sound=off\nloud=yes\n", true, false},
+        {"a damaged line among good ones", "sound=off\n\x01 volume\nwindow\n", true, true},
         {"as long as a settings file may be", "sound=off\n" + std::string(MAX_SETTINGS_BYTES - 10, '\n'), true, false},
         {"longer than a settings file is", "sound=off\n" + std::string(MAX_SETTINGS_BYTES, '\n'), false, true},
     };
@@ -61,6 +60,25 @@ TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loadSettings(settingsPath()).mute) << "a folder in its place: sound on";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a plain file"), std::string::npos);
+}
+
+// One line out of range costs that line alone: the others are played with,
+// and the save at the end (the window's size) writes them back.
+TEST_F(SettingsFile, OneBadLineLosesOnlyItself) {
+    std::ofstream("settings.txt", std::ios::binary) << "sound=off\nwindow=100000x100000\nvolume=7\n";
+    testing::internal::CaptureStderr();
+    Settings kept = loadSettings(settingsPath());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(kept.mute) << "the sound stays off";
+    EXPECT_EQ(kept.windowWidth, 0);
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    // As the game does when it ends, the player having sized the window.
+    kept.windowWidth = 1000;
+    kept.windowHeight = 600;
+    ASSERT_TRUE(saveSettings(settingsPath(), kept));
+    std::ifstream f("settings.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, withBreaks("sound=off\nwindow=1000x600\nvolume=7\n")) << "a later version's line goes back as it was";
 }
 
 TEST_F(SettingsFile, EverySaveReplacesTheLastOneWhole) {
@@ -83,6 +101,96 @@ TEST_F(SettingsFile, ASaveThatFailsSaysSo) {
     EXPECT_NE(err.find("settings.txt"), std::string::npos) << err;
     EXPECT_NE(err.find("the sound setting is not remembered"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory("settings.txt"));
+}
+
+std::string textOf(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+using ControlsFile = SettingsFile;
+
+// The keys the player chose: only what differs from the game's own is
+// written, and read back it is the same table.
+TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(Bindings&)> choose;
+        const char* text;
+    } cases[] = {
+        {"the game's own", [](Bindings&) {}, ""},
+        {"a letter to serve, a pad button for the sound",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::serve)] = 'S';
+             b.button[bindingIndex(Action::sound)] = padbutton::Y;
+         },
+         "key.serve=S\npad.sound=Y (Triangle)\n"},
+        {"two keys swapped",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::serve)] = keycode::UP;
+             b.key[bindingIndex(Action::counterUp)] = keycode::SPACE;
+         },
+         "key.up=space\nkey.serve=up\n"},
+        {"a button given away, its action left with none",
+         [](Bindings& b) {
+             b.button[bindingIndex(Action::fullScreen)] = padbutton::A;
+             b.button[bindingIndex(Action::serve)] = padbutton::NONE;
+         },
+         "pad.serve=none\npad.fullscreen=A (Cross)\n"},
+        {"keys with names of their own", [](Bindings& b) {
+             b.key[bindingIndex(Action::pause)] = 0x22;  // Page Down
+             b.key[bindingIndex(Action::sound)] = 0xBD;  // -
+             b.key[bindingIndex(Action::fullScreen)] = 0x07;  // no name: its code
+         },
+         "key.pause=Page Down\nkey.sound=-\nkey.fullscreen=key 07\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bindings chosen = defaultBindings();
+        c.choose(chosen);
+        ASSERT_TRUE(saveBindings(controlsPath(), chosen));
+        EXPECT_EQ(textOf("controls.txt"), withBreaks(c.text));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadBindings(controlsPath()), chosen);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    fs::remove("controls.txt");
+    EXPECT_EQ(loadBindings(controlsPath()), defaultBindings()) << "no file: the game's own";
+}
+
+// A damaged file loses its damaged lines only; no key ever does two things.
+TEST_F(ControlsFile, ADamagedLineIsLeftOutAndTheRestKept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Bindings&)> want;
+        bool complaint;
+    } cases[] = {
+        {"a key two lines give", "key.serve=S\nkey.up=S\n",
+         [](Bindings& b) { b.key[bindingIndex(Action::serve)] = 'S'; }, true},
+        {"Esc, which always pauses", "key.serve=Esc\nkey.sound=Q\n",
+         [](Bindings& b) { b.key[bindingIndex(Action::sound)] = 'Q'; }, true},
+        {"no such key, no such button, no value", "key.serve=Hyper\npad.serve=Z\nkey.serve\n\x01\x02\n",
+         [](Bindings&) {}, true},
+        {"a later version's action", "key.juggle=J\nkey.serve=J\n",
+         [](Bindings& b) { b.key[bindingIndex(Action::serve)] = 'J'; }, false},
+        {"a key taken from its default action", "key.serve=up\r\n",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::serve)] = keycode::UP;
+             b.key[bindingIndex(Action::counterUp)] = keycode::NONE;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("controls.txt", std::ios::binary | std::ios::trunc) << c.text;
+        Bindings want = defaultBindings();
+        c.want(want);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadBindings(controlsPath()), want);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("controls.txt") != std::string::npos, c.complaint) << err;
+    }
 }
 
 }  // namespace

@@ -138,12 +138,16 @@ wait_card pad_playing 5 gone "Back did not resume"
 pad "press dpdown" "release dpdown"
 wait_changed pad_playing pad_moved 660 212 30 97 5 "the D-pad moves the bartender to counter 1"
 expect_changed pad_playing pad_moved 626 100 30 97 "the bartender leaves counter 0"
+# A press and its release fed together: a tap shorter than a frame.
 pad "press a" "release a"
 # The mug crosses the region in half a second: a busy machine's grabs can
-# miss it, so its flight off the far end, which takes the third life icon at
-# (300, 10), shows the serve too.
+# miss it, so what follows it shows the serve too: its flight off the far
+# end takes a life icon (whichever is the last one by then), a customer it
+# meets on his last beer leaves and scores, one it meets on an earlier beer
+# walks on to the tap and takes a life.
 mug_seen_or_gone() {
-  pixels_changed pad_moved pad_served 400 228 217 35 200 || region_changed pad_moved pad_served 300 10 27 35
+  pixels_changed pad_moved pad_served 400 228 217 35 200 || region_changed pad_moved pad_served 200 10 127 35 ||
+    region_changed pad_moved pad_served 10 50 110 25
 }
 wait_until "A serves no mug along counter 1" mug_seen_or_gone
 # Losing the focus pauses; getting it back does not resume.

@@ -54,14 +54,11 @@ wait_until() {
 
 # XVFB_SCREEN gives the X server another screen than 1024 by 768;
 # XVFB_OPTIONS more options (-noreset keeps what a client left behind).
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/headless.sh"
 start_x() {
-  exec 7> "$SCRATCH/display"
   # shellcheck disable=SC2086
-  Xvfb -displayfd 7 -screen 0 "${XVFB_SCREEN:-1024x768x24}" ${XVFB_OPTIONS:-} -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  exec 7>&-
-  wait_until "Xvfb did not start" test -s "$SCRATCH/display"
-  export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+  XVFB_WAIT_LIMIT=$WAIT_LIMIT start_xvfb "$SCRATCH/display" "${XVFB_SCREEN:-1024x768x24}" ${XVFB_OPTIONS:-} ||
+    fail "Xvfb did not start (waited $WAIT_LIMIT s)"
 }
 
 find_window() {
@@ -223,6 +220,35 @@ card_shown() {
 card_gone() { ! card_shown; }
 # Types a name on the leaderboard and confirms it.
 type_name() { key "$@" Return; }
+# Names the record with the letters given and waits for it to be saved: the
+# first row of classifica.txt, twenty rows in all.
+#   save_record NAME letter...
+save_record() {
+  local name=$1
+  shift
+  type_name "$@"
+  wait_until "the record was not saved as $name" first_row_is "$name"
+  local first
+  first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
+  [[ "$first" =~ ^[0-9]+\ $name\ {$((12 - ${#name}))}$ ]] || fail "the record was not saved: first row '$first'"
+  [ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+}
+
+# The flags of unshare under which a private mount namespace can run the
+# shell commands given (with the scratch folder as $1): as root, or as a
+# user mapped to root. Fails when there are none.
+#   ns=$(mount_namespace 'mount ...') || skip
+mount_namespace() {
+  local flags
+  for flags in "--mount" "--user --map-root-user --mount"; do
+    # shellcheck disable=SC2086
+    if unshare $flags sh -c "$1" sh "$SCRATCH" 2>/dev/null; then
+      echo "$flags"
+      return 0
+    fi
+  done
+  return 1
+}
 
 # The window carries a picture among its icons (_NET_WM_ICON, which docks and
 # task switchers draw) at the picture's size: its opaque pixels within a few

@@ -57,6 +57,7 @@ protected:
     }
     // The frame the game shows, as the player grabs it.
     static sight::Seen seen() {
+        frameStep();
         render();
         Pixels shot = readPixels(backbufferDC);
         sight::Frame f;

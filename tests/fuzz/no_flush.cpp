@@ -4,3 +4,7 @@
 
 bool flushToDisk(int) { return true; }
 bool flushFolderToDisk(const char*) { return true; }
+
+#include <cstring>
+
+std::string errorText(int error) { return std::strerror(error); }

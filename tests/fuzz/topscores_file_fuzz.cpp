@@ -3,7 +3,7 @@
 // again. Whatever the file holds, the game must not crash, must save exactly
 // twenty lines, must read back exactly the table it saved, and must leave no
 // temporary file. The kernel's file calls bound it to a few thousand inputs a
-// second; table_fuzz.cpp runs the same rules in memory far faster.
+// second; ranking_fuzz.cpp runs the same rules in memory far faster.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <dirent.h>
 #include <fcntl.h>

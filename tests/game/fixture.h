@@ -25,36 +25,7 @@ inline TimePoint clockNow() { return fakeNow; }
 inline void recordPause(int ms) { pauses.push_back(ms); }
 
 inline void resetGame() {
-    isRunning = true;
-    start = 4;
-    cont = 0;
-    milliseconds = 0;
-    milliseconds2 = 0;
-    level = 0;
-    difficolta = 1.0f;
-    nClienti = 1000;
-    puntiLivello = 0;
-    chiusura = false;
-    nuovoLivello = false;
-    levelStart = LevelStart{0};
-    hero = hero_model{0, "", 0, 0};
-    for (table& t : tavoli) t = table{};
-    nBoccali = 4;
-    for (auto& p : posBarMan) p[0] = p[1] = 0;
-    const int cy[NUM_TABLES] = {103, 214, 326, 436}, dy[NUM_TABLES] = {120, 228, 340, 450};
-    for (int i = 0; i < NUM_TABLES; ++i) POSY_CLIENTS[i] = cy[i], POSY_DRINKS[i] = dy[i];
-    line.clear();
-    token1.clear();
-    token2.clear();
-    for (int i = 0; i < TOP_ROWS; ++i) {
-        punteggi[i] = punteggi2[i] = 0;
-        n[i].clear();
-        n2[i].clear();
-    }
-    aggiunto = migliora = peggiora = 0;
-    classificaLetta = record = insertNick = repeat = false;
-    scritturaClassificaAggiornata = spaceToStart = false;
-    m = -1;
+    ::resetAll();
     fakeNow = T0;
     pauses.clear();
     adesso = clockNow;

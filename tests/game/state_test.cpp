@@ -6,7 +6,9 @@
 
 #include "game/game.h"
 
-TEST(ProcessStart, VariablesHoldTheirStartValues) {
+namespace {
+
+void expectStartValues() {
     EXPECT_TRUE(isRunning);
     EXPECT_EQ(start, 4);
     EXPECT_EQ(cont, 0);
@@ -45,6 +47,44 @@ TEST(ProcessStart, VariablesHoldTheirStartValues) {
         EXPECT_EQ(n[i], "");
         EXPECT_EQ(n2[i], "");
     }
+}
+
+}  // namespace
+
+TEST(ProcessStart, VariablesHoldTheirStartValues) { expectStartValues(); }
+
+// The one reset every test and the restart use gives each variable back the
+// value the process started with.
+TEST(ProcessStart, ResetAllGivesBackTheStartValues) {
+    isRunning = false;
+    start = 0;
+    cont = 77;
+    milliseconds = milliseconds2 = 16;
+    level = 9;
+    difficolta = 1.8f;
+    nClienti = 100;
+    puntiLivello = 1800;
+    chiusura = nuovoLivello = true;
+    levelStart.points = 1300;
+    hero = hero_model{3, "Bob         ", 2, 1730};
+    nBoccali = 2;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        POSY_CLIENTS[i] = POSY_DRINKS[i] = 1;
+        tavoli[i].l = 600;
+        tavoli[i].posizione = 1;
+        posBarMan[i][0] = posBarMan[i][1] = 70;
+        for (clients& c : tavoli[i].clienti) c = clients{1, 300, 2, 50.0f, Clock::now()};
+    }
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        punteggi[i] = punteggi2[i] = 500;
+        n[i] = n2[i] = "Ann";
+    }
+    m = 4;
+    aggiunto = 1;
+    classificaLetta = record = insertNick = repeat = scritturaClassificaAggiornata = spaceToStart = true;
+
+    resetAll();
+    expectStartValues();
 }
 
 // Lives and positions follow the monotonic clock: the default "now" must lie

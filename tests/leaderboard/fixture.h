@@ -15,6 +15,7 @@
 
 #include "game/game.h"
 #include "tests/leaderboard/game_over.h"
+#include "tests/support/scratch.h"
 
 const std::string PLACEHOLDER(NICK_LENGTH, '_');
 
@@ -91,39 +92,12 @@ inline std::vector<std::string> leftBehind(const std::string& folder = ".") {
 }
 
 // A fresh game over over empty tables.
-inline void resetGameOver() {
-    newGameOver();
-    migliora = 0;
-    peggiora = 0;
-    for (int i = 0; i < TOP_ROWS; ++i) {
-        punteggi[i] = punteggi2[i] = 0;
-        n[i].clear();
-        n2[i].clear();
-    }
-}
+inline void resetGameOver() { newGameOver(); }
 
-class InTempDir : public ::testing::Test {
+class InTempDir : public testsupport::InScratchFolder {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-            const auto candidate = std::filesystem::temp_directory_path() /
-                                   ("mugsley-leaderboard-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate)) dir = candidate;
-        }
-        ASSERT_FALSE(dir.empty());
-        std::filesystem::current_path(dir);
+        InScratchFolder::SetUp();
         resetGameOver();
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::error_code error;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, error);
-        for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, error);
-        std::filesystem::remove_all(dir, error);
-    }
-    std::filesystem::path home;
-    std::filesystem::path dir;
 };

@@ -1,16 +1,13 @@
-// The game-over flags of a fresh game, as the restart leaves them: every test
-// of a game over, and the fuzzer, starts from here.
+// A fresh game over: every test of one, and the fuzzer, starts from here.
 #pragma once
+
+#include <string>
 
 #include "game/game.h"
 
+// The state as the program begins, empty tables included, with the
+// placeholder the last lost life leaves in the nickname.
 inline void newGameOver() {
-    classificaLetta = false;
-    record = false;
-    insertNick = false;
-    repeat = false;
-    spaceToStart = false;
-    scritturaClassificaAggiornata = false;
-    m = -1;
-    aggiunto = 0;
+    resetAll();
+    hero.nick = std::string(NICK_LENGTH, '_');
 }

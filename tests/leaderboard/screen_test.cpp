@@ -100,13 +100,15 @@ protected:
         FillRect(dc, &all, black);
     }
 
-    // One leaderboard frame over a black playfield, as the frame composition calls it.
+    // One leaderboard frame over a black playfield, as the frame loop makes
+    // it: its step, then its drawing.
     Frame frame(int score) {
         clear();
         Graphics gf(dc);
         std::ostringstream out;
         auto* old = std::cout.rdbuf(out.rdbuf());
-        classifica(hero.nick, score, &gf);
+        leaderboardStep(hero.nick, score);
+        classifica(leaderboard, &gf);
         std::cout.rdbuf(old);
         log += out.str();
         return grab();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pictures.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace mediatest;
@@ -27,13 +28,11 @@ std::string bytesOf(const fs::path& p) {
 class MediaGenerator : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        out = fs::temp_directory_path() / ("mugsley-media-" + std::to_string(::getpid()));
-        fs::remove_all(out);
-        fs::create_directories(out);
+        out = testsupport::newScratchFolder("media");
         const std::string cmd = std::string("\"") + MEDIA_GENERATOR + "\" \"" + out.string() + "\"";
         status = std::system(cmd.c_str());
     }
-    static void TearDownTestSuite() { fs::remove_all(out); }
+    static void TearDownTestSuite() { testsupport::removeScratchFolder(out); }
     void SetUp() override { ASSERT_EQ(status, 0) << "the generator failed"; }
 
     static inline fs::path out;

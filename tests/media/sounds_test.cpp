@@ -13,6 +13,7 @@
 
 #include "sound/sound.h"
 #include "source_dir.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,7 @@ std::string bytesOf(const fs::path& p) {
 const fs::path COMMITTED = fs::path(MUGSLEY_SOURCE_DIR) / "media" / "sounds";
 
 TEST(Sounds, RemadeByteForByteFromTheirRecipes) {
-    const fs::path out = fs::temp_directory_path() / ("mugsley-sounds-" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    fs::create_directories(out);
+    const fs::path out = testsupport::newScratchFolder("sounds");
     const std::string cmd = std::string("\"") + SOUND_GENERATOR + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
@@ -54,7 +53,7 @@ TEST(Sounds, RemadeByteForByteFromTheirRecipes) {
         EXPECT_GT(peak, 8000);
         EXPECT_LE(2 * peak, LIMITER_KNEE);
     }
-    fs::remove_all(out);
+    testsupport::removeScratchFolder(out);
 }
 
 }  // namespace

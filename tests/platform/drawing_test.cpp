@@ -3,8 +3,10 @@
 // and what our layer keeps behind the GDI+ objects: shared decodes, scaled
 // copies, rendered texts.
 #include "platform/sdl/gdiplus.h"
+#include "platform/utf8.h"
 #include "render/widen.h"
 #include "tests/support/pixels.h"
+#include "tests/support/scratch.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -60,16 +62,13 @@ protected:
         SelectObject(dc, frame);
         ASSERT_FALSE(readPixels(dc).empty());
         fill(RGB(40, 151, 151));
-        dir = fs::temp_directory_path() / ("mugsley-draw-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = testsupport::newScratchFolder("draw");
     }
     void TearDown() override {
         DeleteDC(dc);
         DeleteObject(frame);
         GdiplusShutdown(token);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        testsupport::removeScratchFolder(dir);
     }
     void fill(COLORREF c) {
         RECT all{0, 0, 800, 550};

@@ -20,27 +20,18 @@
 
 #include "platform/fileops.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 constexpr const char* TABLE = "classifica.txt";
 
-class InScratch : public ::testing::Test {
+class InScratch : public testsupport::InScratchFolder {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-lock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        std::filesystem::current_path(dir);
+        InScratchFolder::SetUp();
         std::ofstream(TABLE) << "0\n";
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
-    std::filesystem::path home, dir;
 };
 
 // Another process holding the lock of a name until told: 'r' lets go, and

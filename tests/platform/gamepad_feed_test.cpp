@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/xinput.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -75,11 +76,10 @@ class GamepadFeed : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        char name[] = "/tmp/mugsley-pad-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = testsupport::newScratchFolder("pad");
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { testsupport::removeScratchFolder(dir); }
     std::string fifo() {
         const std::string path = (dir / "pad").string();
         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);

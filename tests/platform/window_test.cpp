@@ -210,6 +210,78 @@ TEST_F(Window, HeldKeyRepeatsAsFurtherKeyDownsAndReleaseIsAKeyUp) {
     for (const Call& c : calls) EXPECT_EQ(c.wParam, VK_SPACE);
 }
 
+// The mouse and touches come as Windows sends them: the left button as
+// WM_LBUTTONDOWN/UP and WM_MOUSEMOVE with the client point, a finger as
+// WM_POINTERDOWN/UPDATE/UP with its id and the point on the screen; SDL's
+// mouse copies of a touch are left out, so one touch is one press.
+TEST_F(Window, MouseAndTouchComeAsTheMessagesWindowsSends) {
+    const Uint32 id = SDL_GetWindowID(sdlWindow(hwnd));
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    auto button = [&](Uint32 type, Uint8 which, int x, int y, Uint32 mouse = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.which = mouse;
+        e.button.button = which;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    };
+    auto motion = [&](int x, int y, Uint32 mouse = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.which = mouse;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    };
+    auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.windowID = id;
+        e.tfinger.fingerId = f;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 340);
+    motion(130, 345);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 130, 345);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);           // not the game's
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch
+    motion(6, 6, SDL_TOUCH_MOUSEID);
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 7, 0.75f, 0.5f);
+    drain();
+    ASSERT_THAT(messagesOf(calls), ::testing::ElementsAre(WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_POINTERDOWN,
+                                                          WM_POINTERUPDATE, WM_POINTERUP));
+    auto x = [](LPARAM p) { return static_cast<short>(p & 0xFFFF); };
+    auto y = [](LPARAM p) { return static_cast<short>((p >> 16) & 0xFFFF); };
+    EXPECT_EQ(x(calls[0].lParam), 120);
+    EXPECT_EQ(y(calls[0].lParam), 340);
+    EXPECT_EQ(calls[0].wParam, MK_LBUTTON);
+    EXPECT_EQ(x(calls[2].lParam), 130);
+    EXPECT_EQ(calls[2].wParam, 0u);
+    // A touch's point is on the screen: ScreenToClient brings it back to
+    // the share of the client area the finger touched.
+    const WPARAM down = calls[3].wParam;
+    EXPECT_EQ(down & 0xFFFF, 7u) << "the pointer's id";
+    EXPECT_TRUE((down >> 16) & POINTER_MESSAGE_FLAG_NEW);
+    EXPECT_TRUE((down >> 16) & POINTER_MESSAGE_FLAG_INCONTACT);
+    EXPECT_FALSE((calls[5].wParam >> 16) & POINTER_MESSAGE_FLAG_INCONTACT) << "lifted";
+    POINT p{x(calls[3].lParam), y(calls[3].lParam)};
+    ASSERT_TRUE(ScreenToClient(hwnd, &p));
+    EXPECT_EQ(p.x, 400);
+    EXPECT_EQ(p.y, 137);
+    POINT q{x(calls[4].lParam), y(calls[4].lParam)};
+    ASSERT_TRUE(ScreenToClient(hwnd, &q));
+    EXPECT_EQ(q.x, 600);
+    EXPECT_EQ(q.y, 275);
+}
+
 TEST_F(Window, ClosingEndsInDestroyThenQuitAndTheDeadWindowIsHarmless) {
     HDC dc = GetDC(hwnd);
     ASSERT_NE(dc, nullptr);

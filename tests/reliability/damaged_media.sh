@@ -33,6 +33,10 @@ over_background() {  # shot x y w h what [least difference]
 
 start_x
 start_game
+# The pictures that did not load, said once, with where they were looked for.
+SAID="mugsley: 5 of the 18 pictures did not load from $GAME_DIR/media: cliente1.png, boccale.png, startFrame.jpg, faccina2.png and 1 more"
+wait_log "$SAID" 10
+[ "$(grep -cxF -- "$SAID" "$SCRATCH/stderr.txt")" = 1 ] || fail "standard error does not say once which pictures did not load"
 shot waiting
 like_background waiting 120 160 380 200 "the start picture cut short draws nothing"
 like_background waiting 200 10 127 35 "the life icons cut short draw nothing"
@@ -59,11 +63,7 @@ over_background leaderboard 450 130 40 250 "the ranks 11 to 20 are written" 5
 over_background leaderboard 130 400 530 25 "the message asks for a name"
 like_background leaderboard 105 55 50 40 "the panel that is a text file draws nothing"
 
-type_name b o b
-wait_until "the record was not saved" first_row_is Bob
-first=$(head -n1 "$SCRATCH/classifica.txt" 2>/dev/null)
-[[ "$first" =~ ^[0-9]+\ Bob\ {9}$ ]] || fail "the record was not saved: first row '$first'"
-[ "$(wc -l < "$SCRATCH/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+save_record Bob b o b
 
 key space
 wait_log "difficolta: 1 clienti: 1000" 5

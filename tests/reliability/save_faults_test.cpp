@@ -30,6 +30,7 @@
 #include "leaderboard/topscores.h"
 #include "tests/leaderboard/game_over.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -138,22 +139,12 @@ std::string stderrOf(const std::function<void()>& f) {
     return err.str();
 }
 
-class InScratchFolder : public ::testing::Test {
+class InScratchFolder : public testsupport::InScratchFolder {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "mugsley-reliability-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        std::filesystem::current_path(dir);
+        testsupport::InScratchFolder::SetUp();
         newGameOver();
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path home;
-    std::filesystem::path dir;
 };
 
 using KilledGameOvers = InScratchFolder;

@@ -6,15 +6,7 @@
 #   save_full_device.sh <game> <xwin> <media folder>
 source "$(dirname "$0")/../e2e/lib.sh" "$@"
 
-ns=
-for flags in "--mount" "--user --map-root-user --mount"; do
-  # shellcheck disable=SC2086
-  if unshare $flags sh -c 'mount -t tmpfs -o size=64k tmpfs "$1"' sh "$SCRATCH" 2>/dev/null; then
-    ns=$flags
-    break
-  fi
-done
-[ -n "$ns" ] || { log "skip: no private tmpfs can be mounted here"; exit 77; }
+ns=$(mount_namespace 'mount -t tmpfs -o size=64k tmpfs "$1"') || { log "skip: no private tmpfs can be mounted here"; exit 77; }
 
 old_table() {
   printf '900 Ann         \n800 Bob         \n700 Cid         \n600 Dee         \n500 Eve         \n'

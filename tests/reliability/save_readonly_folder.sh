@@ -6,16 +6,8 @@
 #   save_readonly_folder.sh <game> <xwin> <media folder>
 source "$(dirname "$0")/../e2e/lib.sh" "$@"
 
-ns=
-for flags in "--mount" "--user --map-root-user --mount"; do
-  # shellcheck disable=SC2086
-  if unshare $flags sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null' \
-       sh "$SCRATCH" 2>/dev/null; then
-    ns=$flags
-    break
-  fi
-done
-[ -n "$ns" ] || { log "skip: no private read-only mount can be made here"; exit 77; }
+ns=$(mount_namespace 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null') ||
+  { log "skip: no private read-only mount can be made here"; exit 77; }
 
 old_table() {
   printf '900 Ann         \n800 Bob         \n'

@@ -16,26 +16,13 @@
 
 #include "app/settings.h"
 #include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsThatAreNoFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home = fs::current_path();
-        std::string tmpl = (fs::temp_directory_path() / "mugsley-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-    fs::path home, dir;
-};
+using SettingsThatAreNoFile = testsupport::InScratchFolder;
 
 TEST_F(SettingsThatAreNoFile, NeitherHoldUpTheStartNorFillTheMemory) {
     struct Case {

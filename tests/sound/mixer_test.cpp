@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/src/wav.h"
 #include "sound/mixer.h"
 
 namespace {

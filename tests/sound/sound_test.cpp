@@ -17,6 +17,8 @@
 
 #include "sound/sound.h"
 #include "source_dir.h"
+#include "tests/reliability/child.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -52,16 +54,14 @@ class DiskSound : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mugsley-sound-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::newScratchFolder("sound");
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
     }
     void TearDown() override {
         stopSound();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fs::remove_all(dir);
+        testsupport::removeScratchFolder(dir);
     }
     // What the "sound card" got, once the output is closed and the file whole.
     std::vector<std::int16_t> output() {
@@ -228,6 +228,82 @@ TEST_F(DiskSound, DamagedOrMissingFilesAreToldAndTheOthersPlay) {
     const std::vector<std::int16_t> out = output();
     for (long long i = 0; i < at; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0) << "a damaged sound played";
     EXPECT_GE(onset(out, clipOf(Sound::served), at, upTo), 0);
+}
+
+// A RIFF WAVE header of 16-bit mono PCM at the game's rate whose data chunk
+// says it holds `dataBytes`.
+std::string wavHeader(std::uint32_t dataBytes) {
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b += "RIFF";
+    put(36 + dataBytes, 4);
+    b += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(SOUND_RATE, 4);
+    put(SOUND_RATE * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    b += "data";
+    put(dataBytes, 4);
+    return b;
+}
+
+// A sound file longer than the longest sound of the game is refused without
+// being read into memory: the start-up runs in a child watched for its
+// memory, so a read of the whole file fails the case instead of the machine.
+TEST_F(DiskSound, AFileLongerThanAnySoundIsRefusedUnread) {
+    const std::uint32_t longest = std::uint32_t{LONGEST_SOUND_SECONDS} * SOUND_RATE;
+    struct Case {
+        const char* what;
+        std::uint32_t samples;    // in the data chunk
+        std::uintmax_t fileSize;  // the file made this long, sparse; 0: as written
+        bool plays;
+    };
+    const Case cases[] = {
+        {"a header before 4 GiB of nothing", 0xFFFFFF00u / 2, std::uintmax_t{4} << 30, false},
+        {"the longest sound there is", longest, 0, true},
+        {"one sample longer", longest + 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path sounds = dir / "sounds";
+        fs::remove_all(sounds);
+        fs::create_directories(sounds);
+        for (int i = 0; i < SOUND_COUNT; ++i) {
+            const std::string name = std::string(soundName(static_cast<Sound>(i))) + ".wav";
+            fs::copy_file(SOUNDS + "/" + name, sounds / name);
+        }
+        {
+            std::ofstream f(sounds / "served.wav", std::ios::binary | std::ios::trunc);
+            f << wavHeader(c.samples * 2);
+            if (c.fileSize == 0) f << std::string(std::size_t{c.samples} * 2, '\x10');
+        }
+        if (c.fileSize > 0) fs::resize_file(sounds / "served.wav", c.fileSize);
+
+        const ChildResult r = inChild(
+            [&] {
+                ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+                testing::internal::CaptureStderr();
+                startSound(sounds, false);
+                stopSound();
+                return testing::internal::GetCapturedStderr() + "|";
+            },
+            std::chrono::seconds(60), 200);
+        EXPECT_FALSE(r.grewTooLarge) << "the file was read into memory";
+        ASSERT_TRUE(r.finished) << "the start-up did not end";
+        const std::string err = r.report.substr(0, r.report.size() - 1);
+        if (c.plays) {
+            EXPECT_EQ(err.find("served.wav"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find("served.wav is longer than the " + std::to_string(LONGEST_SOUND_SECONDS) + " seconds"),
+                      std::string::npos) << err;
+            EXPECT_EQ(err.find("caught.wav"), std::string::npos) << "the other sounds still load: " << err;
+        }
+    }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ fail() { echo "FAIL: $*"; cat "$WORK/out.txt" 2>/dev/null; exit 1; }
   "$SRC/sound/mixer.cpp" "$SRC/platform/windows/audio_out.cpp" -static -lwinmm -o "$WORK/sound_probe.exe" \
   || fail "the Windows sound output does not build"
 
-export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$SRC/tools/headless.sh"
+wine_environment
+export WINEPREFIX="$WORK/prefix"  # made by the first run, kept for the next
 rm -f "$WORK/played.raw"
 cat > "$WORK/file.conf" <<CONF
 pcm.!default { type file; slave.pcm "null"; file "$WORK/played.raw"; format "raw" }

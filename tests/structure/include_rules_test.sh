@@ -34,8 +34,9 @@ sound/mixer.cpp            ; #include "render/assets.h"                 ; "rende
 sound/sound.h              ; #include "platform/win32.h"                ; "platform/win32.h"               ; sound-shared
 leaderboard/topscores.cpp  ; #include "render/assets.h"                 ; "render/assets.h"                ; topscores-plain
 leaderboard/topscores.h    ; #include "screen.h"                       ; "leaderboard/screen.h"           ; topscores-plain
-leaderboard/table.cpp      ; #include "platform/fileops.h"             ; "platform/fileops.h"             ; table-data
-leaderboard/table.h        ; #include <fstream.h>                      ; <fstream.h>                      ; table-data
+leaderboard/board.cpp      ; #include "render/card.h"                  ; "render/card.h"                  ; board-undrawn
+leaderboard/ranking.cpp    ; #include "platform/fileops.h"             ; "platform/fileops.h"             ; ranking-data
+leaderboard/ranking.h      ; #include <fstream.h>                      ; <fstream.h>                      ; ranking-data
 render/render.cpp          ; #include <SDL_image.h>                    ; <SDL_image.h>                    ; sdl-private
 app/shell.cpp              ; #include "platform/sdl/win32.h"            ; "platform/sdl/win32.h"           ; sdl-private
 platform/posix/system.cpp  ; #include "../sdl/gdiplus.h"               ; "platform/sdl/gdiplus.h"         ; sdl-private

@@ -5,10 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, lookAt, openGame, playerFile, press, serve, unpackZip, waitFor } from './lib.mjs';
+import { DATA, launch, lookAt, openGame, playerFile, press, serve, troubleCard as card, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser, page, log;
-const DATA = '/home/web_user/.local/share/mugsley';
 // A score that is no number, one past 32 bits, Windows line ends, bytes that
 // are no text, a line past the 64 KiB a line keeps, and thirty rows.
 const JUNK = 'not-a-number Nobody\r\n99999999999 Huge\r\n\u0000\u00ff\u00fe\n' + 'x'.repeat(70000) + '\n' +
@@ -32,7 +31,7 @@ test('a damaged table stored by the browser does not stop the page', async () =>
   // Stored as the game stores its files, then the page loaded again.
   const stored = await page.evaluate(async (folder, text) => {
     Module.FS.writeFile(`${folder}/classifica.txt`, Uint8Array.from(text, (c) => c.charCodeAt(0)));
-    return new Promise((resolve) => Module.FS.syncfs(false, (e) => resolve(!e)));
+    return (await Module.mugsleyStorage.store()) === 0;
   }, DATA, JUNK);
   assert.ok(stored, 'the damaged table is in the browser');
   await page.reload({ waitUntil: 'load' });
@@ -41,9 +40,7 @@ test('a damaged table stored by the browser does not stop the page', async () =>
   assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the damaged table came back');
 });
 
-// The leaderboard's card about the file: parchment below the table, a red title on it.
-const troubleCard = () => page.evaluate(() => window.__sight.count(120, 462, 560, 76, [246, 231, 193], 8) > 3000 &&
-                                              window.__sight.count(200, 462, 400, 24, [163, 32, 42], 40) > 30);
+const troubleCard = () => card(page);
 
 test('the game over reads it, and the save writes twenty clean lines', async () => {
   await press(page, ' ');

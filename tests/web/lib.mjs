@@ -15,6 +15,7 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.wav': 'audio/wav', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
 };
 
 // A folder of the test's own, gone when the test process ends (a Chromium
@@ -33,7 +34,9 @@ export function unpackZip(zip) {
   return folder;
 }
 
-// A plain static server of `folder` on a free port of 127.0.0.1; requests() lists the paths asked for.
+// A plain static server of `folder` on a free port of 127.0.0.1; requests()
+// lists the paths asked for, serveFrom() serves another folder from then on
+// (a new version put on the host), close() ends it and every connection.
 export async function serve(folder) {
   const asked = [];
   const server = http.createServer((req, res) => {
@@ -50,7 +53,12 @@ export async function serve(folder) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, requests: () => asked.slice(), close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    url,
+    requests: () => asked.slice(),
+    serveFrom: (other) => { folder = other; },
+    close: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }),
+  };
 }
 
 // Chromium headless, in a fresh profile: with the flags that keep it off the
@@ -160,9 +168,14 @@ export const PICTURES = {
   level1: 'level1.jpg', mug: 'boccale.png', barmanLeft: 'mugsleyLeft.png', leaderboard: 'classifica.jpg',
 };
 
-// Opens the game's page; `before` runs in the page before any of its scripts.
-export async function openGame(browser, url, { before, environment } = {}) {
+// Opens the game's page; `before` runs in the page before any of its
+// scripts; `quota` bytes are all the site may store (set before its first use).
+export async function openGame(browser, url, { before, environment, quota } = {}) {
   const page = await browser.newPage();
+  if (quota) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });
+  }
   page.setDefaultTimeout(WAIT_LIMIT_MS);
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -211,4 +224,43 @@ export async function press(page, key) {
   await page.keyboard.down(key);
   await new Promise((resolve) => setTimeout(resolve, 30));
   await page.keyboard.up(key);
+}
+
+// Where the game keeps the table in the page: the player's data folder.
+export const DATA = '/home/web_user/.local/share/mugsley';
+
+// The leaderboard's yellow line asking for a name.
+export const askingForName = (page) =>
+  page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80);
+
+// The leaderboard's card about the file: parchment below the table, a red title on it.
+export const troubleCard = (page) =>
+  page.evaluate(() => window.__sight.count(120, 462, 560, 76, [246, 231, 193], 8) > 3000 &&
+                      window.__sight.count(200, 462, 400, 24, [163, 32, 42], 40) > 30);
+
+// From the start screen to the name entry, nobody served: on a late bar
+// (MUGSLEY_TEST_LEVEL) the customers soon take the three lives.
+export async function playToTheName(page) {
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await press(page, ' ');
+  await waitFor('the name asked for', () => askingForName(page));
+}
+
+// A file as the browser stores it for the site (not the page's memory of
+// it): the text, or null when the browser holds none.
+export async function storedFile(page, name, folder = DATA) {
+  return page.evaluate((key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+      const get = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').get(key);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result && get.result.contents ? new TextDecoder('latin1').decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), `${folder}/${name}`);
 }

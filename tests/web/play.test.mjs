@@ -110,5 +110,5 @@ test('and after the browser is closed and started again', async () => {
 test('the page asks for nothing but its own files', () => {
   const foreign = asked.filter((u) => !u.startsWith(site.url));
   assert.deepEqual(foreign, []);
-  assert.ok(asked.some((u) => u.endsWith('/mugsley.wasm')), 'it fetched the program');
+  assert.ok(asked.some((u) => new URL(u).pathname === '/mugsley.wasm'), 'it fetched the program');
 });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fileops.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -95,24 +96,12 @@ LockState lookOnce(const std::string& name) {
     return state;
 }
 
-class WindowsFileLock : public ::testing::Test {
+class WindowsFileLock : public testsupport::InScratchFolder {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        dir = std::filesystem::path(tmp) / ("mugsley-lock-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                            std::to_string(GetTickCount64()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        InScratchFolder::SetUp();
         std::ofstream(TABLE) << "0\n";
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
-    std::filesystem::path home, dir;
 };
 
 TEST_F(WindowsFileLock, AnotherCopyIsKeptOutUntilItEnds) {

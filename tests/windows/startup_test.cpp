@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -59,25 +60,18 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
-class Startup : public ::testing::Test {
+class Startup : public testsupport::InScratchFolder {
 protected:
     void SetUp() override {
         boxes.clear();
         refuseGameWindow = false;
-        home = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("mugsley-startup-" + std::to_string(GetCurrentProcessId()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        InScratchFolder::SetUp();
         hook = SetWindowsHookExA(WH_CBT, watch, nullptr, GetCurrentThreadId());
         ASSERT_NE(hook, nullptr);
     }
     void TearDown() override {
         UnhookWindowsHookEx(hook);
-        std::filesystem::current_path(home);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        InScratchFolder::TearDown();
     }
     static int run(const char* commandLine) { return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(commandLine), SW_SHOW); }
 

@@ -11,7 +11,7 @@ LAUNCH_SECONDS=60
 # a server of its own, and everything it left running in the prefix goes
 # with it, before its X server does.
 timeout 60 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
-trap 'wineserver -k 2>/dev/null; timeout 60 wineserver -w 2>/dev/null; cleanup' EXIT
+trap 'stop_wine; cleanup' EXIT
 
 # What a failed scenario shows besides the game's own output.
 on_failure() {

@@ -4,7 +4,7 @@
 #   with_display.sh PROGRAM.exe [arguments]
 set -u
 tools=$(dirname "$0")/../../tools
-source "$tools/xvfb.sh"
+source "$tools/headless.sh"
 dir=$(mktemp -d /tmp/mugsley-display.XXXXXX)
 XVFB_PID=
 # Wine's server and desktop process outlive the program by a few seconds,

@@ -1,7 +1,8 @@
-#include "render/present.h"
+#include "app/present.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "game/game.h"
 #include "render/render.h"
@@ -213,4 +214,14 @@ void switchBuffer(const View&) {
     SelectClipRgn(windowDC, nullptr);
     DeleteObject(region);
     ReleaseDC(window, windowDC);
+}
+
+void showFrame(const View& view) {
+    FrameContent now = frameContent(view);
+    if (!backBufferHolds(now)) {
+        compose(std::move(now));
+        switchBuffer(view);
+        return;
+    }
+    if (windowInvalid()) switchBuffer(view);
 }

@@ -1,5 +1,5 @@
 // Reading, merging and writing the table as data.
-#include "leaderboard/table.h"
+#include "leaderboard/ranking.h"
 
 #include <algorithm>
 #include <charconv>
@@ -157,30 +157,30 @@ TableReading readTable(std::string_view bytes, std::size_t lineLimit) {
 }
 
 Merged mergeGame(const TopTable& old, const std::string& nick, int punteggio) {
-    Merged m;
-    mergeGame(old, nick, punteggio, m);
-    return m;
+    Merged merged;
+    mergeGame(old, nick, punteggio, merged);
+    return merged;
 }
 
-void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merged& m) {
-    m.aggiunto = m.migliora = m.peggiora = 0;
-    TopTable& out = m.rows;
+void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merged& merged) {
+    merged.aggiunto = merged.migliora = merged.peggiora = 0;
+    TopTable& out = merged.rows;
     for (std::size_t p = 0; p < old.size(); ++p) {
-        if (m.aggiunto == 0) {
-            if (punteggio < old[p].score || m.peggiora == 1) {
+        if (merged.aggiunto == 0) {
+            if (punteggio < old[p].score || merged.peggiora == 1) {
                 out[p] = old[p];
                 // The player's own better row is already above: keep the old table.
-                if (old[p].name == nick) m.peggiora = 1;
+                if (old[p].name == nick) merged.peggiora = 1;
             } else {
                 out[p].score = punteggio;
                 out[p].name = nick;
-                m.aggiunto = 1;
+                merged.aggiunto = 1;
             }
-        } else if (m.migliora == 0 && old[p - 1].name == nick) {
+        } else if (merged.migliora == 0 && old[p - 1].name == nick) {
             // The player's own worse row below leaves; the rows after it stay put.
-            m.migliora = 1;
+            merged.migliora = 1;
             out[p] = old[p];
-        } else if (m.migliora == 0) {
+        } else if (merged.migliora == 0) {
             out[p] = old[p - 1];
         } else {
             out[p] = old[p];

@@ -8,6 +8,15 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "render/render.h"
+
+// One frame of the loop: composed and presented when its contents differ
+// from the frame last composed; otherwise nothing is drawn, and the window
+// gets the frame again only if it lost it (resized or uncovered).
+void showFrame(const View& view);
+// Presents the back buffer: scaled to fit the client area, black bars
+// around, and after the first time only what changed.
+void switchBuffer(const View& view = {});
 
 // Where the frame goes in a client area of width by height: as large as fits
 // with its proportions kept, centred.

@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "leaderboard/table.h"
+#include "leaderboard/ranking.h"
 #include "tests/fuzz/game_inputs.h"
 
 namespace {
 
 [[noreturn]] void broken(const char* what, const std::string& detail = "") {
-    std::fprintf(stderr, "\ntable_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+    std::fprintf(stderr, "\nranking_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
     std::abort();
 }
 

@@ -1,0 +1,45 @@
+#include "leaderboard/board.h"
+
+#include "leaderboard/topscores.h"
+
+Leaderboard leaderboard;
+
+namespace {
+
+// No character of the table's font is narrower than a pixel, so nothing past
+// the frame's width in bytes can show; a longer name from a hand-edited file
+// is cut here so it never costs a huge string per frame.
+constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
+
+}  // namespace
+
+void leaderboardStep(const std::string& nick, int punteggio) {
+    // Only the first frame finds the finished game's row, by the placeholder it
+    // was merged under; from then on the player's row is row m alone, so a name
+    // typed that some other row already holds leaves that row alone.
+    const bool firstFrame = !classificaLetta;
+    if (!classificaLetta) caricaClassifica(nick, punteggio);
+    classificaLetta = true;
+
+    Leaderboard& shown = leaderboard;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        // Taken before the nickname is copied in: a typed letter shows one frame later.
+        shown.names[i].assign(n2[i], 0, SHOWN_NAME_BYTES);
+        shown.scores[i] = punteggi2[i];
+        shown.highlighted[i] = (firstFrame && n2[i] == nick) || i == m;
+        if (shown.highlighted[i]) {
+            record = true;
+            insertNick = true;
+            n2[i] = nick;
+            m = i;
+        }
+    }
+    // Not in the table, or saved: the next space restarts.
+    if (!record || repeat) spaceToStart = true;
+    shown.placed = record;
+    shown.confirmed = repeat;
+
+    if (scritturaClassificaAggiornata) salvaClassifica(nick);
+    // After the save, so the frame shows how it went.
+    shown.trouble = tableTrouble;
+}

@@ -1,0 +1,423 @@
+// The player's folder in the browser's storage (linked with --pre-js). The
+// page's file system lives in memory; the player's home folder is read from
+// IndexedDB before the game starts and each save stores what changed in it,
+// in one transaction, so the browser keeps either the old files or the new
+// ones. The records stay where earlier versions kept them: the database named
+// after the folder, one entry a path ({timestamp, mode, contents}).
+//
+// Everything the browser can refuse is answered at once, in words for the
+// player: no IndexedDB at all, storage refused for the site, no room, the
+// site's data cleared while the page is open (the folder is stored whole
+// again). What a save has written but not yet stored is stored when the page
+// is hidden or goes, without waiting.
+(function() {
+  var HOME = '/home/web_user';
+  var DB_VERSION = 21;
+  var STORE = 'FILE_DATA';
+  // A storage that never answers (a browser fault) counts as failed after
+  // this long; the browser's real answers come within milliseconds.
+  var ANSWER_LIMIT_MS = 10000;
+
+  // What the C++ side reads back (flush.cpp): 0 stored, or why not.
+  var STORED = 0, FULL = 1, KEEPS_NOTHING = 2, FAILED = 3;
+
+  var storage = Module['mugsleyStorage'] = {
+    HOME: HOME,
+    // Why the browser keeps nothing for this page ('' while it does).
+    refused: '',
+    // The last failure's words, for the log and the card.
+    lastProblem: '',
+    db: null,
+    // What the browser holds as far as this page knows: path ->
+    // {mode, bytes} (bytes null for a folder).
+    stored: {},
+    // Stores run one after another, in the order asked.
+    queue: Promise.resolve(),
+    // Told of the paths each store put.
+    onStored: null,
+    // The page is going: nothing may wait any more.
+    going: false,
+  };
+
+  function factory() {
+    try {
+      if (typeof indexedDB !== 'undefined' && indexedDB) return indexedDB;
+    } catch (e) {
+      // Some browsers throw on merely reading it where storage is blocked.
+    }
+    return null;
+  }
+
+  function words(error) {
+    var name = error && error.name ? error.name : String(error);
+    if (name === 'QuotaExceededError') return FULL;
+    if (name === 'SecurityError' || name === 'InvalidStateError' || name === 'NotAllowedError') return KEEPS_NOTHING;
+    return FAILED;
+  }
+
+  function withLimit(promise, what) {
+    return new Promise(function(resolve, reject) {
+      var timer = setTimeout(function() {
+        reject(new DOMException(what + ' did not answer', 'TimeoutError'));
+      }, ANSWER_LIMIT_MS);
+      promise.then(function(v) { clearTimeout(timer); resolve(v); },
+                   function(e) { clearTimeout(timer); reject(e); });
+    });
+  }
+
+  // The database, opened once and again after the browser closed it (the
+  // site's data cleared): then nothing is in it any more.
+  function open() {
+    if (storage.db) return Promise.resolve(storage.db);
+    var idb = factory();
+    if (!idb) return Promise.reject(new DOMException('no IndexedDB', 'NotAllowedError'));
+    return withLimit(new Promise(function(resolve, reject) {
+      var req;
+      try {
+        req = idb.open(HOME, DB_VERSION);
+      } catch (e) {
+        reject(e);
+        return;
+      }
+      req.onupgradeneeded = function(e) {
+        var db = req.result;
+        var store = db.objectStoreNames.contains(STORE) ? req.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+        // A database made anew holds none of what this page stored.
+        if (e.oldVersion === 0) storage.stored = {};
+      };
+      req.onsuccess = function() {
+        var db = req.result;
+        db.onclose = function() { if (storage.db === db) storage.db = null; };
+        db.onversionchange = function() { db.close(); if (storage.db === db) storage.db = null; };
+        storage.db = db;
+        resolve(db);
+      };
+      req.onerror = function(e) {
+        e.preventDefault();
+        reject(req.error);
+      };
+      req.onblocked = function() {};
+    }), 'the browser\'s storage');
+  }
+
+  function copy(bytes) { return bytes ? new Uint8Array(bytes) : null; }
+
+  function same(a, b) {
+    if (!a || !b) return a === b;
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i)
+      if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // Puts an entry read from the browser into the page's files.
+  function place(path, entry) {
+    if (FS.isDir(entry.mode)) {
+      FS.mkdirTree(path, entry.mode);
+      storage.stored[path] = {mode: entry.mode, bytes: null};
+      return;
+    }
+    if (!FS.isFile(entry.mode)) return;
+    var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
+    FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes);
+    FS.chmod(path, entry.mode);
+    var when = entry.timestamp instanceof Date ? entry.timestamp.getTime() : Date.now();
+    FS.utime(path, when, when);
+    storage.stored[path] = {mode: entry.mode, bytes: copy(bytes)};
+  }
+
+  // Entries of the browser's store under `prefix` (all of them for ''), as {path: entry}.
+  function readStored(db, prefix) {
+    return withLimit(new Promise(function(resolve, reject) {
+      var got = {};
+      var tx = db.transaction([STORE], 'readonly');
+      var req = tx.objectStore(STORE).openCursor();
+      req.onsuccess = function() {
+        var cursor = req.result;
+        if (!cursor) return;
+        if (String(cursor.key).indexOf(prefix) === 0) got[cursor.key] = cursor.value;
+        cursor.continue();
+      };
+      tx.oncomplete = function() { resolve(got); };
+      tx.onabort = tx.onerror = function(e) {
+        if (e && e.preventDefault) e.preventDefault();
+        reject(tx.error || req.error);
+      };
+    }), 'the browser\'s storage');
+  }
+
+  // What the page's files hold under the home folder now, as {path: {mode, bytes}}.
+  function current() {
+    var now = {};
+    var walk = function(folder) {
+      var names;
+      try {
+        names = FS.readdir(folder);
+      } catch (e) {
+        return;
+      }
+      names.forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = folder + '/' + name;
+        var st = FS.lstat(path);
+        if (FS.isDir(st.mode)) {
+          now[path] = {mode: st.mode, bytes: null, mtime: st.mtime};
+          walk(path);
+        } else if (FS.isFile(st.mode)) {
+          now[path] = {mode: st.mode, bytes: FS.readFile(path), mtime: st.mtime};
+        }
+      });
+    };
+    walk(HOME);
+    return now;
+  }
+
+  // Stores what changed since the last store, in one transaction. Resolves
+  // with STORED or the reason it could not (FULL, KEEPS_NOTHING, FAILED).
+  function storeChanges() {
+    if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
+    var now = current();
+    var puts = [], gone = [];
+    Object.keys(now).forEach(function(path) {
+      var was = storage.stored[path];
+      if (!was || was.mode !== now[path].mode || !same(was.bytes, now[path].bytes)) puts.push(path);
+    });
+    Object.keys(storage.stored).forEach(function(path) { if (!now[path]) gone.push(path); });
+    if (!puts.length && !gone.length) return Promise.resolve(STORED);
+    // Folders before the files in them, files before the folders they leave.
+    puts.sort();
+    gone.sort().reverse();
+    return open().then(function(db) {
+      return withLimit(new Promise(function(resolve, reject) {
+        var tx = db.transaction([STORE], 'readwrite');
+        var store = tx.objectStore(STORE);
+        puts.forEach(function(path) {
+          var e = now[path];
+          var entry = {timestamp: e.mtime, mode: e.mode};
+          if (e.bytes) entry.contents = e.bytes;
+          store.put(entry, path);
+        });
+        gone.forEach(function(path) { store.delete(path); });
+        tx.oncomplete = function() { resolve(); };
+        // A full storage aborts the transaction at its commit.
+        tx.onabort = tx.onerror = function(e) {
+          if (e && e.preventDefault) e.preventDefault();
+          reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
+        };
+        // Everything is asked for: committed now, not after this task.
+        if (tx.commit) tx.commit();
+      }), 'the browser\'s storage');
+    }).then(function() {
+      puts.forEach(function(path) { storage.stored[path] = {mode: now[path].mode, bytes: copy(now[path].bytes)}; });
+      gone.forEach(function(path) { delete storage.stored[path]; });
+      storage.lastProblem = '';
+      if (storage.onStored) storage.onStored(puts);
+      return STORED;
+    }, function(error) {
+      var why = words(error);
+      storage.lastProblem = (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
+      console.error('mugsley: the browser did not store the files (' + storage.lastProblem + ')');
+      // Closed under us (the site's data cleared): the next store opens it again.
+      if (error && error.name === 'InvalidStateError') {
+        storage.db = null;
+        storage.stored = {};
+        why = FAILED;
+      }
+      return why;
+    });
+  }
+
+  // Stores the changes after any store already asked for. A page that goes
+  // cannot wait for those: it stores everything not yet known stored, now.
+  storage.store = function(waitless) {
+    if (waitless) return storeChanges();
+    var run = storage.queue.then(storeChanges);
+    storage.queue = run.then(function() {}, function() {});
+    return run;
+  };
+
+  // The stored entry of one file read again into the page (another tab may
+  // have saved it): resolves with STORED or why it could not be read.
+  storage.reload = function(path) {
+    if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
+    return open().then(function(db) { return readStored(db, path); }).then(function(got) {
+      var entry = got[path];
+      if (entry) {
+        var mine = storage.stored[path];
+        var bytes = entry.contents instanceof Uint8Array ? entry.contents : null;
+        if (!mine || !same(mine.bytes, bytes)) place(path, entry);
+      }
+      return STORED;
+    }, function(error) {
+      storage.lastProblem = error && error.name ? error.name : String(error);
+      return words(error);
+    });
+  };
+
+  storage.holds = function(path) {
+    return !!path && (path === HOME || String(path).indexOf(HOME + '/') === 0);
+  };
+
+  // ---- The lock the site's tabs share around reading, merging and
+  // replacing a file (takeFileLock, file_lock.cpp) ----
+
+  // How long a tab's lock record lasts where there are no Web Locks: far
+  // past any save, so only a tab that died holding it is outlived.
+  var RECORD_MS = 10000;
+  var RETRY_MS = 20;
+  var locks = {}, nextLock = 1;
+  var owner = Date.now().toString(36) + Math.random().toString(36).slice(2);
+  var askedToKeep = false;
+
+  function webLock(name, waitMs) {
+    return new Promise(function(resolve) {
+      var options = {mode: 'exclusive'}, timer = null;
+      if (waitMs <= 0) {
+        options.ifAvailable = true;
+      } else if (typeof AbortController !== 'undefined') {
+        var controller = new AbortController();
+        options.signal = controller.signal;
+        timer = setTimeout(function() { controller.abort(); }, waitMs);
+      }
+      navigator.locks.request(name, options, function(lock) {
+        if (timer) clearTimeout(timer);
+        if (!lock) {
+          resolve({state: 'busy'});
+          return undefined;
+        }
+        // Held until the promise handed back resolves.
+        return new Promise(function(release) { resolve({state: 'held', release: release}); });
+      }).catch(function(e) { resolve({state: e && e.name === 'AbortError' ? 'busy' : 'none'}); });
+    });
+  }
+
+  // Without Web Locks: a record in the site's database, taken in one
+  // transaction (which the browser runs one tab at a time), with an expiry.
+  function recordLock(key, waitMs) {
+    var until = Date.now() + Math.max(waitMs, 0);
+    var attempt = function() {
+      return open().then(function(db) {
+        return withLimit(new Promise(function(resolve, reject) {
+          var tx = db.transaction([STORE], 'readwrite');
+          var store = tx.objectStore(STORE);
+          var took = false;
+          var get = store.get(key);
+          get.onsuccess = function() {
+            var now = Date.now(), record = null;
+            try {
+              record = get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null;
+            } catch (e) {
+              record = null;
+            }
+            if (record && record.until > now && record.owner !== owner) return;
+            var text = JSON.stringify({owner: owner, until: now + RECORD_MS});
+            store.put({timestamp: new Date(now), mode: 33206, contents: new TextEncoder().encode(text)}, key);
+            took = true;
+          };
+          tx.oncomplete = function() { resolve(took); };
+          tx.onabort = tx.onerror = function(e) {
+            if (e && e.preventDefault) e.preventDefault();
+            reject(tx.error);
+          };
+          if (tx.commit) get.addEventListener('success', function() { tx.commit(); });
+        }), 'the browser\'s storage');
+      }).then(function(took) {
+        if (took) return {state: 'held', record: key};
+        if (Date.now() >= until) return {state: 'busy'};
+        return new Promise(function(r) { setTimeout(r, RETRY_MS); }).then(attempt);
+      }, function() { return {state: 'none'}; });
+    };
+    return attempt();
+  }
+
+  function dropRecord(key) {
+    open().then(function(db) {
+      var tx = db.transaction([STORE], 'readwrite');
+      var store = tx.objectStore(STORE);
+      var get = store.get(key);
+      get.onsuccess = function() {
+        try {
+          if (get.result && JSON.parse(new TextDecoder().decode(get.result.contents)).owner === owner) store.delete(key);
+        } catch (e) {
+          // not a record of ours
+        }
+      };
+      tx.onerror = tx.onabort = function(e) { if (e && e.preventDefault) e.preventDefault(); };
+    }, function() {});
+  }
+
+  // Whether a lock of `path` binds anybody: a file the site's tabs share.
+  storage.lockable = function(path) { return !storage.refused && !storage.going && storage.holds(path); };
+
+  // Takes the lock of `path`, waiting up to waitMs, then reads the file again
+  // as the last holder stored it. Resolves with an id (held), 0 (busy) or -1
+  // (nothing to lock with).
+  storage.lock = function(path, waitMs) {
+    var name = path + '.lock';
+    var taking = typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request
+               ? webLock('mugsley ' + name, waitMs) : recordLock(name, waitMs);
+    return taking.then(function(got) {
+      if (got.state !== 'held') return got.state === 'busy' ? 0 : -1;
+      var id = nextLock++;
+      locks[id] = {path: path, release: got.release, record: got.record, wrote: false};
+      return storage.reload(path).then(function() { return id; });
+    });
+  };
+
+  // Lets go (everything written under it was stored by its flushes). The
+  // first table stored this way asks the browser to keep the site's data
+  // under storage pressure.
+  storage.unlock = function(id) {
+    var held = locks[id];
+    if (!held) return;
+    delete locks[id];
+    if (held.release) held.release();
+    if (held.record) dropRecord(held.record);
+    if (held.wrote && !askedToKeep && typeof navigator !== 'undefined' && navigator.storage && navigator.storage.persist) {
+      askedToKeep = true;
+      navigator.storage.persisted().then(function(kept) {
+        return kept || navigator.storage.persist();
+      }).then(function(kept) {
+        if (!kept) console.warn('mugsley: the browser may clear the records under storage pressure');
+      }, function() {});
+    }
+  };
+
+  storage.onStored = function(paths) {
+    Object.keys(locks).forEach(function(id) { if (paths.indexOf(locks[id].path) >= 0) locks[id].wrote = true; });
+  };
+
+  // Before main: the stored folder laid out in the page.
+  function load() {
+    FS.mkdirTree(HOME);
+    if (!factory()) {
+      storage.refused = 'no IndexedDB';
+      console.error('mugsley: this browser has no IndexedDB: the records last until the page closes');
+      return;
+    }
+    addRunDependency('mugsley-home');
+    open().then(function(db) { return readStored(db, HOME + '/'); }).then(function(got) {
+      Object.keys(got).sort().forEach(function(path) {
+        if (/\.lock$/.test(path)) return;  // a tab's lock record, no file
+        try {
+          place(path, got[path]);
+        } catch (e) {
+          console.error('mugsley: a stored file could not be laid out: ' + path + ' (' + e + ')');
+        }
+      });
+    }, function(error) {
+      // Refused for this site (blocked storage, some private windows), or broken.
+      storage.refused = error && error.name ? error.name : String(error);
+      console.error('mugsley: the browser keeps nothing for this page (' + storage.refused + '): the records last until the page closes');
+    }).then(function() { removeRunDependency('mugsley-home'); });
+
+    // What is written and not yet stored (the log, a save under way) goes
+    // when the page is hidden or leaves.
+    document.addEventListener('visibilitychange', function() { if (document.hidden) storage.store(true); });
+    window.addEventListener('pagehide', function() { storage.store(true); });
+  }
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], [load]);
+})();

@@ -1,0 +1,239 @@
+// The action layer: the binding table names what the lists say, every input
+// (key, pad button, pointer position) becomes an action, and the action
+// changes the game as its key always has.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/actions.h"
+#include "app/shell.h"
+#include "game/game.h"
+#include "tests/app/game_window.h"
+#include "tests/app/phases.h"
+#include "tests/game/fixture.h"
+
+namespace {
+
+using namespace apptest;
+
+// The lists (--help, the manual, the readme, the page, the start card) are
+// made from KEYS and PAD_BUTTONS: with the game's own bindings their words
+// are exactly what the binding table names.
+TEST(BindingTable, TheListsNameTheDefaultBindings) {
+    const Bindings defaults = defaultBindings();
+    for (const KeyHelp& line : KEYS) EXPECT_EQ(keysText(line, defaults), line.keys) << line.does;
+    for (const KeyHelp& line : PAD_BUTTONS) EXPECT_EQ(buttonsText(line, defaults), line.keys) << line.does;
+    EXPECT_EQ(bindings, defaults) << "a new game plays with its own bindings";
+}
+
+TEST(BindingTable, EveryNamedKeyAndButtonReadsBackAsItself) {
+    int named = 0;
+    for (unsigned k = 1; k <= 0xFF; ++k) {
+        const std::string name = keyName(static_cast<KeyCode>(k));
+        ASSERT_FALSE(name.empty()) << k;
+        EXPECT_EQ(keyOfName(name), k) << name;
+        named += name.rfind("key ", 0) != 0;
+    }
+    EXPECT_GT(named, 100) << "letters, digits, function keys, the rest by name";
+    for (unsigned bit = 0; bit < 16; ++bit) {
+        const PadButton b = static_cast<PadButton>(1u << bit);
+        if (buttonName(b).empty()) continue;  // XInput leaves two bits unused
+        EXPECT_EQ(buttonOfName(buttonName(b)), b) << buttonName(b);
+    }
+    EXPECT_EQ(keyOfName("no such key"), keycode::NONE);
+    EXPECT_EQ(buttonOfName(""), padbutton::NONE);
+}
+
+// What an input means, phase by phase: the command it becomes.
+struct InputCase {
+    const char* name;
+    std::function<void()> setup;
+    std::function<Command()> input;
+    Command want;
+};
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class Inputs : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(Inputs, BecomeTheirCommand) {
+    const InputCase& c = GetParam();
+    c.setup();
+    const Command got = c.input();
+    EXPECT_EQ(static_cast<int>(got.action), static_cast<int>(c.want.action));
+    EXPECT_EQ(got.value, c.want.value);
+}
+
+auto key(KeyCode k) { return [k] { return commandOfKey(k); }; }
+auto point(int x, int y) { return [x, y] { return commandAt(x, y); }; }
+// The frame heights of the four counters' lines, and two between them.
+constexpr int COUNTER_Y[] = {137, 245, 357, 467};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Inputs,
+    ::testing::Values(
+        InputCase{"SpaceServes", playing, key(keycode::SPACE), {Action::serve}},
+        InputCase{"ArrowsChangeCounter", playing, key(keycode::UP), {Action::counterUp}},
+        InputCase{"EscAlwaysPauses", naming, key(keycode::ESC), {Action::pause}},
+        InputCase{"PPausesInPlay", playing, key(keycode::P), {Action::pause}},
+        InputCase{"PIsALetterOnTheName", naming, key(keycode::P), {Action::typeLetter, 'P'}},
+        InputCase{"MIsALetterOnTheName", naming, key(keycode::M), {Action::typeLetter, 'M'}},
+        InputCase{"MMutesOnAFullName", [] { naming(); hero.nick = "Abcdefghijkl"; }, key(keycode::M), {Action::sound}},
+        InputCase{"ALetterOutsideTheNameIsNothing", playing, key('Q'), {}},
+        InputCase{"ADigitIsNothing", naming, key('7'), {}},
+        InputCase{"PointerOnTheStartScreenStarts", waiting, point(400, 300), {Action::serve}},
+        InputCase{"PointerOnAnotherCounterGoesThere", playing, point(50, COUNTER_Y[2]), {Action::goToCounter, 2}},
+        InputCase{"PointerOnHisCounterServes", [] { playing(); hero.pos = 3; }, point(700, COUNTER_Y[3]),
+                  {Action::serve}},
+        InputCase{"PointerHalfwayGoesToTheNearerCounter", playing, point(400, 192), {Action::goToCounter, 1}},
+        InputCase{"PointerAtTheTopIsTheTopCounter", [] { playing(); hero.pos = 2; }, point(400, 0),
+                  {Action::goToCounter, 0}},
+        InputCase{"PointerAtTheBottomIsTheBottomCounter", playing, point(400, 549), {Action::goToCounter, 3}},
+        InputCase{"PointerDuringTheCountdownMoves", countdown, point(400, COUNTER_Y[1]), {Action::goToCounter, 1}},
+        InputCase{"PointerWhenTheLevelIsPassedGoesOn", levelPassed, point(400, COUNTER_Y[2]), {Action::serve}},
+        InputCase{"PointerAtGameOverPlaysAgain", notInTable, point(10, 10), {Action::serve}},
+        InputCase{"PointerWhenSavedPlaysAgain", saved, point(10, 10), {Action::serve}},
+        InputCase{"PointerWhilePausedPlaysOn", [] { playing(); togglePause(); }, point(400, COUNTER_Y[2]),
+                  {Action::pause}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+// The commands from keys and from the pointer change the game as the keys did.
+TEST(Actions, APointedCounterTakesTheBartenderThereWhereTheArrowsWould) {
+    playing();
+    act(Command{Action::goToCounter, 2}, Source::pointer);
+    EXPECT_EQ(hero.pos, 2);
+    EXPECT_EQ(lastInput, Source::pointer);
+    act(commandAt(400, COUNTER_Y[2]), Source::pointer);
+    EXPECT_EQ(mugsOn(2), 1) << "his own counter serves";
+
+    levelPassed();
+    hero.pos = 1;
+    act(Command{Action::goToCounter, 3}, Source::pointer);
+    EXPECT_EQ(hero.pos, 1) << "as the arrows, not while the level-passed picture shows";
+
+    playing();
+    togglePause();
+    act(Command{Action::goToCounter, 3}, Source::pointer);
+    EXPECT_EQ(hero.pos, 0) << "nor while paused";
+    act(commandAt(400, 300), Source::pointer);
+    EXPECT_FALSE(comfort.view.paused) << "a press plays on";
+    act(Command{Action::goToCounter, 7}, Source::pointer);
+    EXPECT_EQ(hero.pos, 0) << "no counter there";
+}
+
+TEST(Actions, ThePadsButtonForTheNameServesWhereNoNameIsAsked) {
+    // Which button is bound to what is the binding table's; what the name's
+    // button does elsewhere is the layer's.
+    const Bindings b = defaultBindings();
+    EXPECT_EQ(actionOfButton(b, padbutton::START), Action::confirmName);
+    EXPECT_EQ(actionOfButton(b, padbutton::A), Action::serve);
+    EXPECT_EQ(actionOfButton(b, padbutton::BACK), Action::pause);
+    EXPECT_EQ(actionOfButton(b, padbutton::X), Action::none);
+    EXPECT_EQ(actionOfButton(b, padbutton::NONE), Action::none);
+}
+
+// A rebound key plays at once and the old one no longer does; a letter
+// bound to an action still types while the name has room.
+TEST(Actions, TheBindingsInForceDriveTheKeys) {
+    std::ostringstream log;
+    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    const Bindings before = bindings;
+    bindings.key[bindingIndex(Action::serve)] = 'S';
+    bindings.key[bindingIndex(Action::counterDown)] = keycode::SPACE;
+
+    playing();
+    WindowProcessMessages(nullptr, WM_KEYDOWN, 'S', 0);
+    EXPECT_EQ(mugsOn(0), 1) << "S serves";
+    WindowProcessMessages(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(hero.pos, 1) << "space moves down now";
+    EXPECT_EQ(mugsOn(0), 1);
+
+    naming();
+    for (WPARAM k : {WPARAM{'S'}, WPARAM{'O'}, WPARAM{'S'}}) WindowProcessMessages(nullptr, WM_KEYDOWN, k, 0);
+    EXPECT_EQ(hero.nick, "Sos_________") << "S is a letter while the name has room";
+    EXPECT_EQ(mugsOn(0), 0);
+
+    bindings = before;
+    std::cout.rdbuf(saved);
+}
+
+TEST(FramePoint, APointOfTheWindowIsAPointOfTheFrameAsItIsShown) {
+    struct Case {
+        const char* what;
+        int w, h;
+        POINT client;
+        bool inFrame;
+        POINT want;
+    } cases[] = {
+        {"the frame's own size", 800, 550, {123, 456}, true, {123, 456}},
+        {"the last pixel", 800, 550, {799, 549}, true, {799, 549}},
+        {"past it", 800, 550, {800, 10}, false, {}},
+        {"twice as large", 1600, 1100, {1599, 3}, true, {799, 1}},
+        {"16:9, the left bar", 1920, 1080, {100, 500}, false, {}},
+        {"16:9, the right bar", 1920, 1080, {1800, 500}, false, {}},
+        {"16:9, the frame's first column", 1920, 1080, {174, 0}, true, {0, 0}},
+        {"16:9, the middle", 1920, 1080, {960, 540}, true, {400, 275}},
+        {"4:3, the bar above", 1024, 768, {500, 20}, false, {}},
+        {"4:3, below the bar", 1024, 768, {1023, 32}, true, {799, 0}},
+        {"no room", 0, 0, {0, 0}, false, {}},
+        {"left of the window", 800, 550, {-5, 10}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        POINT got{-1, -1};
+        ASSERT_EQ(framePoint(c.w, c.h, c.client, &got), c.inFrame);
+        if (!c.inFrame) continue;
+        EXPECT_EQ(got.x, c.want.x);
+        EXPECT_EQ(got.y, c.want.y);
+    }
+}
+
+// The pointer messages as a window gets them: the client point of a mouse
+// press, the screen point of a touch, both mapped into the frame as shown.
+class PointerMessages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch.enter("actions");
+        ASSERT_NE(openGameWindowWithPictures(), nullptr);
+    }
+    static void TearDownTestSuite() { scratch.leave(); }
+    static LPARAM at(long x, long y) {
+        return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)));
+    }
+    static inline Scratch scratch;
+};
+
+TEST_F(PointerMessages, AMousePressAndATouchPlayWhereTheyLandOnTheFrame) {
+    playing();
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    ASSERT_EQ(client.right, WIDTH);
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(60, COUNTER_Y[2]));
+    EXPECT_EQ(hero.pos, 2);
+    WindowProcessMessages(window, WM_LBUTTONUP, 0, at(60, COUNTER_Y[2]));
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(60, COUNTER_Y[2]));
+    EXPECT_EQ(mugsOn(2), 1) << "the press on his counter serves; the release does nothing";
+
+    // A touch's point is on the screen.
+    POINT origin{0, 0};
+    ASSERT_TRUE(ScreenToClient(window, &origin));  // minus where the client area lies
+    const WPARAM touch = 1 | (WPARAM{POINTER_MESSAGE_FLAG_NEW | POINTER_MESSAGE_FLAG_INCONTACT} << 16);
+    EXPECT_EQ(WindowProcessMessages(window, WM_POINTERDOWN, touch, at(700 - origin.x, COUNTER_Y[0] - origin.y)), 0)
+        << "a touch handled is no mouse press as well";
+    EXPECT_EQ(hero.pos, 0);
+    EXPECT_EQ(lastInput, Source::pointer);
+
+    // In a window twice as wide, with bars left and right.
+    SetWindowPos(window, nullptr, 0, 0, 2 * WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(GetClientRect(window, &client));
+    const RECT fit = fitFrame(client.right, client.bottom);
+    ASSERT_GT(fit.left, 0);
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(fit.left / 2, COUNTER_Y[3]));
+    EXPECT_EQ(hero.pos, 0) << "a press on a bar is no press on the frame";
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(fit.left + 1, COUNTER_Y[3]));
+    EXPECT_EQ(hero.pos, 3);
+}
+
+}  // namespace

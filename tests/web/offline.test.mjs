@@ -1,0 +1,153 @@
+// The site as an app: installable as Chromium judges it, playable with no
+// server after one visit, replaced whole by a new version put on the host
+// (a page never gets files of two versions), and a page opened as a file
+// says how to serve it.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import { launch, lookAt, openGame, press, scratchFolder, serve, unpackZip, waitFor } from './lib.mjs';
+
+let folder, browser;
+const servers = [];
+
+before(async () => {
+  folder = unpackZip(process.env.MUGSLEY_WEB_ZIP);
+  ({ browser } = await launch());
+});
+
+after(async () => {
+  await browser?.close();
+  for (const s of servers) await s.close();
+});
+
+async function host(from) {
+  const s = await serve(from);
+  servers.push(s);
+  return s;
+}
+
+const showsStart = (page) => page.evaluate(() => window.__sight.shows('start', 100, 50));
+
+// Once the service worker holds every file of the page's version.
+async function keptWhole(page) {
+  await waitFor('the site kept whole', () => page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!reg?.active) return false;
+    const list = await (await fetch('files.json', { cache: 'no-store' })).json();
+    const cache = await caches.open(`mugsley-${list.build}`);
+    return (await cache.keys()).length === list.files.length + list.site.length + 1;
+  }));
+}
+
+test('Chromium finds the site installable', async () => {
+  const site = await host(folder);
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => showsStart(page));
+  await keptWhole(page);
+  const cdp = await page.createCDPSession();
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  const { errors, data } = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(errors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'Mugsley');
+  assert.match(manifest.display, /^(fullscreen|standalone)$/);
+  assert.equal(manifest.orientation, 'landscape');
+  for (const icon of manifest.icons) {
+    const got = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+    assert.equal(got, 200, `${icon.src} is there`);
+  }
+  await page.close();
+});
+
+test('after one visit the game loads and plays with the server gone', async () => {
+  const site = await host(folder);
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => showsStart(page));
+  await keptWhole(page);
+  await site.close();
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture, offline', () => showsStart(page));
+  await press(page, ' ');
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) ||
+                                                             window.__sight.shows('two', 100, 50)));
+  await page.close();
+});
+
+// What a new version on the host looks like to a browser: another build,
+// one of its pictures changed (its start picture is the third bar's).
+function newVersion(from) {
+  const to = scratchFolder('mugsley-v2-');
+  fs.cpSync(from, to, { recursive: true });
+  const list = JSON.parse(fs.readFileSync(path.join(to, 'files.json'), 'utf8'));
+  const build = `${list.build.slice(0, 8)}fe2e2e2e`;
+  fs.copyFileSync(path.join(to, 'media/level3.jpg'), path.join(to, 'media/startFrame.jpg'));
+  for (const f of list.files) if (f.url === 'media/startFrame.jpg') f.size = fs.statSync(path.join(to, f.url)).size;
+  for (const name of ['index.html', 'sw.js']) {
+    const file = path.join(to, name);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(list.build, build));
+  }
+  for (const f of list.site) f.size = fs.statSync(path.join(to, f.url)).size;
+  fs.writeFileSync(path.join(to, 'files.json'), JSON.stringify({ ...list, build }));
+  return { to, old: list.build, build };
+}
+
+// The sizes of the game's own files as the page handed them to the game,
+// against those a version's files.json lists.
+async function filesOfVersion(page, folder) {
+  const list = JSON.parse(fs.readFileSync(path.join(folder, 'files.json'), 'utf8'));
+  const expected = Object.fromEntries(list.files.filter((f) => f.url.startsWith('media/')).map((f) => [f.url, f.size]));
+  const got = await page.evaluate((urls) => Object.fromEntries(urls.map((u) => {
+    try {
+      return [u, Module.FS.stat(`/usr/share/games/mugsley/${u}`).size];
+    } catch {
+      return [u, null];
+    }
+  })), Object.keys(expected));
+  return { expected, got };
+}
+
+test('a new version on the host replaces the old one whole, never mixed with it', async () => {
+  const site = await host(folder);
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => showsStart(page));
+  await keptWhole(page);
+  const v2 = newVersion(folder);
+  site.serveFrom(v2.to);
+  // The next start still plays the version it began with, whole, though
+  // the host has another now.
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the old start picture', () => showsStart(page));
+  assert.equal(await page.evaluate(() => window.mugsleyBuild), v2.old);
+  let files = await filesOfVersion(page, folder);
+  assert.deepEqual(files.got, files.expected, 'every file of the old version');
+  // Meanwhile the new version arrives whole beside it, and the page offers it...
+  await waitFor('the new version kept whole', () => page.evaluate(async (build) => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !!reg?.waiting && (await caches.has(`mugsley-${build}`));
+  }, v2.build));
+  await waitFor('the offer', () => page.evaluate(() => !document.getElementById('update').hidden));
+  // ...and takes over at the next start, before the page fetches anything
+  // (the page starts once more, on it).
+  await page.reload({ waitUntil: 'load' });
+  await waitFor('the new version playing', () => page.evaluate(() => window.mugsleyBuild).then(
+    (build) => build === v2.build, () => false));
+  await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover').hidden));
+  files = await filesOfVersion(page, v2.to);
+  assert.deepEqual(files.got, files.expected, 'every file of the new version');
+  await page.close();
+});
+
+test('a page opened as a file says in one line how to serve it', async () => {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.join(folder, 'index.html')).href, { waitUntil: 'load' });
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  assert.match(said, /needs to be served/);
+  assert.match(said, /make serve-web/);
+  assert.ok(!said.includes('\n'), 'one line');
+  await page.close();
+});

@@ -1,0 +1,117 @@
+// The browser's storage refusing the records, as a player's browser may: no
+// IndexedDB at all, or no room left for the site. The game plays on, the
+// leaderboard's card says what happened at once, and nothing stored before
+// is lost.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  DATA, launch, openGame, playToTheName, playerFile, press, serve, storedFile, troubleCard, unpackZip, waitFor,
+} from './lib.mjs';
+
+let site, browser;
+const pages = [];
+
+before(async () => {
+  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  ({ browser } = await launch());
+});
+
+after(async () => {
+  if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
+  await browser?.close();
+  await site?.close();
+});
+
+// In the page: another database of the site takes pieces until the browser
+// refuses one; how many it took.
+async function fillStorage() {
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('filler', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('pieces');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  let pieces = 0;
+  while (pieces < 10000) {
+    const took = await new Promise((resolve) => {
+      const tx = db.transaction(['pieces'], 'readwrite');
+      tx.objectStore('pieces').put(new Uint8Array(256), pieces);
+      tx.oncomplete = () => resolve(true);
+      tx.onabort = () => resolve(false);
+    });
+    if (!took) break;
+    ++pieces;
+  }
+  db.close();
+  return pieces;
+}
+
+// The last bar, where the customers come fast: the game is soon over. No
+// service worker: its copy of the site would share the little room with the
+// records.
+const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+const noStorage = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+};
+async function open({ indexedDB = true, quota } = {}) {
+  const opened = await openGame(browser, site.url, {
+    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: indexedDB ? noWorker : noStorage, quota,
+  });
+  pages.push(opened);
+  return opened;
+}
+
+test('without IndexedDB the game plays, and the leaderboard says the record cannot be kept', async () => {
+  const { page, log } = await open({ indexedDB: false });
+  await playToTheName(page);
+  for (const key of ['a', 'n', 'n']) await press(page, key);
+  await press(page, 'Enter');
+  await waitFor('the card saying so', () => troubleCard(page));
+  assert.ok(log.some((l) => /this browser keeps nothing for this page/.test(l)), log.join('\n'));
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  // The game goes on: Enter tries again, space plays again.
+  await press(page, ' ');
+  await waitFor('the start picture again', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await page.close();
+});
+
+test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', async () => {
+  // A site allowed a few kilobytes.
+  const { page, log } = await open({ quota: 16384 });
+  // A first record, stored as ever.
+  await playToTheName(page);
+  for (const key of ['o', 'l', 'd']) await press(page, key);
+  await press(page, 'Enter');
+  const old = await waitFor('the first record stored', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && t.startsWith('0 Old') ? t : null;
+  });
+  await press(page, ' ');
+  await playToTheName(page);
+  for (const key of ['n', 'e', 'w']) await press(page, key);
+  // Something else of the site's fills what is left.
+  const filled = await page.evaluate(fillStorage);
+  assert.ok(filled > 0, 'the storage is full');
+  await press(page, 'Enter');
+  await waitFor('the card', () => troubleCard(page));
+  assert.ok(log.some((l) => /no room in this browser's storage; the previous table is kept/.test(l)), log.join('\n'));
+  assert.equal(await storedFile(page, 'classifica.txt'), old, 'the browser keeps the old table');
+  assert.equal(await playerFile(page, 'classifica.txt'), old, 'and so does the page');
+  assert.deepEqual((await page.evaluate((folder) => Module.FS.readdir(folder), DATA)).sort(), ['.', '..', 'classifica.txt'],
+                   'no temporary file left behind');
+  // Room again: Enter tries once more, and both records are kept.
+  await page.evaluate(() => new Promise((resolve) => {
+    const gone = indexedDB.deleteDatabase('filler');
+    gone.onsuccess = gone.onerror = resolve;
+  }));
+  await press(page, 'Enter');
+  await waitFor('the card gone', async () => !(await troubleCard(page)));
+  const saved = await waitFor('both records stored', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && t.startsWith('0 New') ? t : null;
+  });
+  assert.equal(saved, '0 New         \n0 Old         \n' + '0  \n'.repeat(18));
+  await page.close();
+});
