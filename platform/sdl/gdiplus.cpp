@@ -7,6 +7,7 @@
 
 #include "platform/fileops.h"
 #include "platform/memory/decoded_files.h"
+#include "platform/memory/graphics.h"
 #include "platform/picture_size.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
@@ -202,12 +203,13 @@ void blendRun(std::uint32_t* out, const std::uint32_t* in, int n) {
     for (; i < n; ++i) out[i] = over(in[i], out[i]);
 }
 
-// Puts premultiplied pixels at (x, y) of the target, clipped: copied when
-// they are all opaque, else span by span, copying or blending.
-void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque) {
+// Puts premultiplied pixels at (x, y) of the target, inside `bounds` (within
+// the target): copied when they are all opaque, else span by span, copying
+// or blending.
+void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque, const SDL_Rect& bounds) {
     if (!target || !src || !drawable(target)) return;
-    int left = std::max(x, 0), top = std::max(y, 0);
-    int right = std::min(x + src->w, target->w), bottom = std::min(y + src->h, target->h);
+    int left = std::max(x, bounds.x), top = std::max(y, bounds.y);
+    int right = std::min(x + src->w, bounds.x + bounds.w), bottom = std::min(y + src->h, bounds.y + bounds.h);
     if (right <= left || bottom <= top) return;
     bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     if (SDL_MUSTLOCK(target) && !locked) return;
@@ -483,6 +485,24 @@ SDL_Surface* Picture::scaled(int width, int height) {
 
 // ---- Drawing ----
 
+namespace {
+
+// A rectangle through the scaling, as SDL's.
+SDL_Rect sdlRect(INT x, INT y, INT width, INT height, REAL sx, REAL sy) {
+    const Rect r = transformed(x, y, width, height, sx, sy);
+    return SDL_Rect{r.X, r.Y, r.Width, r.Height};
+}
+
+// What drawing may reach of the surface: all of it, or the clip inside it.
+SDL_Rect reach(const SDL_Surface* to, bool clipped, const Rect& clip) {
+    SDL_Rect all{0, 0, to->w, to->h}, inside{};
+    if (!clipped) return all;
+    const SDL_Rect c{clip.X, clip.Y, clip.Width, clip.Height};
+    return SDL_IntersectRect(&all, &c, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
 Graphics::Graphics(HDC dc) : target(dc) {}
 
 Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
@@ -490,13 +510,15 @@ Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
     if (image->GetLastStatus() != Ok) return image->GetLastStatus();
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
-    if (width <= 0 || height <= 0) return Ok;
-    // Only a rectangle that reaches the surface is worth scaling.
-    if (x >= to->w || y >= to->h || x + width <= 0 || y + height <= 0) return Ok;
+    const SDL_Rect r = sdlRect(x, y, width, height, scaleX, scaleY), bounds = reach(to, clipped, clip);
+    if (r.w <= 0 || r.h <= 0) return Ok;
+    // Only a rectangle that reaches what may be drawn is worth scaling.
+    if (r.x >= bounds.x + bounds.w || r.y >= bounds.y + bounds.h || r.x + r.w <= bounds.x || r.y + r.h <= bounds.y)
+        return Ok;
     Picture& whole = Picture::of(*image);
-    SDL_Surface* picture = whole.scaled(width, height);
+    SDL_Surface* picture = whole.scaled(r.w, r.h);
     if (!picture) return GenericError;
-    compose(to, picture, x, y, whole.opaque);
+    compose(to, picture, r.x, r.y, whole.opaque, bounds);
     return Ok;
 }
 
@@ -507,11 +529,25 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
-    const int x = static_cast<int>(std::lround(origin.X));
+    const int x = static_cast<int>(std::lround(origin.X * scaleX)), y = static_cast<int>(std::lround(origin.Y * scaleY));
+    const SDL_Rect bounds = reach(to, clipped, clip);
     Color colour;
     brush->GetColor(&colour);
-    if (SDL_Surface* s = FontData::of(*font).rendered(line, colour.GetValue(), to->w - x))
-        compose(to, s, x, static_cast<int>(std::lround(origin.Y)), false);
+    // Only what reaches into the bounds is rendered, measured in the text's own pixels.
+    const int room = static_cast<int>(std::ceil((bounds.x + bounds.w - x) / std::max(scaleX, 1e-3f)));
+    SDL_Surface* s = FontData::of(*font).rendered(line, colour.GetValue(), room);
+    if (!s) return Ok;
+    if (scaleX == 1 && scaleY == 1) {
+        compose(to, s, x, y, false, bounds);
+        return Ok;
+    }
+    // Scaled as a picture is: averaged down, so a condensed text keeps its strokes.
+    const int w = std::max(1, static_cast<int>(std::lround(s->w * scaleX)));
+    const int h = std::max(1, static_cast<int>(std::lround(s->h * scaleY)));
+    SDL_Surface* scaled = scalePicture(s, w, h);
+    if (!scaled) return GenericError;
+    compose(to, scaled, x, y, false, bounds);
+    freeSurface(scaled);
     return Ok;
 }
 
@@ -530,8 +566,10 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
     if (!brush) return InvalidParameter;
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
-    SDL_Rect r{x, y, width, height}, clipped;
-    if (width <= 0 || height <= 0 || !SDL_IntersectRect(&r, &to->clip_rect, &clipped)) return Ok;
+    const SDL_Rect r = sdlRect(x, y, width, height, scaleX, scaleY), bounds = reach(to, this->clipped, clip);
+    SDL_Rect clipped;
+    if (r.w <= 0 || r.h <= 0 || !SDL_IntersectRect(&r, &bounds, &clipped) || !SDL_IntersectRect(&clipped, &to->clip_rect, &clipped))
+        return Ok;
     Color colour;
     brush->GetColor(&colour);
     const std::uint32_t c = colour.GetValue();
@@ -554,3 +592,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 
 // The decoder refuses a picture too large to draw by itself.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }
+
+// fontconfig finds the metric-compatible stand-in by itself.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name) { return new Gdiplus::FontFamily(name, nullptr); }
