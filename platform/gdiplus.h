@@ -188,3 +188,10 @@ private:
 // unread, an object that draws nothing, and said once on standard error.
 // The system's GDI+ would decode such a picture whole.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path);
+
+// Ours on every system: the font family of that name as FontFamily(name)
+// gives it; where the system has no "Times New Roman" (a fresh Wine prefix:
+// GDI+ then draws no text at all), the metric-compatible Liberation Serif
+// the game ships beside the program, loaded for the game alone; failing
+// that, the system's serif. Ours find a stand-in for any name by themselves.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name);

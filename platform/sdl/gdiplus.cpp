@@ -592,3 +592,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 
 // The decoder refuses a picture too large to draw by itself.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }
+
+// fontconfig finds the metric-compatible stand-in by itself.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name) { return new Gdiplus::FontFamily(name, nullptr); }
