@@ -61,9 +61,10 @@ std::set<TTF_Font*>& openFaces() {
 
 // The faces opened to stand in for missing glyphs, by file and size, shared
 // by every font of the start-up (and closed with the others at its end).
+// Never destroyed: fonts kept to the process's end still hold its faces.
 std::map<std::pair<std::string, int>, TTF_Font*>& standInFaces() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> faces;
-    return faces;
+    static auto* faces = new std::map<std::pair<std::string, int>, TTF_Font*>;
+    return *faces;
 }
 
 std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
