@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 
@@ -289,12 +290,15 @@ TEST_F(LeaderboardScreen, NamingThenEnterSavesAndOffersTheRestart) {
     EXPECT_TRUE(sameRegion(saved, savedMessage, 0, BAND_TOP, WIDTH, BAND_BOTTOM));
 
     // Later frames draw without saving; a second Enter writes the same table again.
-    std::filesystem::remove(CLASSIFICA_FILE);
+    const auto written = std::filesystem::last_write_time(CLASSIFICA_FILE);
+    std::filesystem::last_write_time(CLASSIFICA_FILE, written - std::chrono::hours(1));
     frame(score);
-    EXPECT_FALSE(exists(CLASSIFICA_FILE));
+    EXPECT_EQ(std::filesystem::last_write_time(CLASSIFICA_FILE), written - std::chrono::hours(1));
     pressEnter();
     frame(score);
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
+    EXPECT_NE(std::filesystem::last_write_time(CLASSIFICA_FILE), written - std::chrono::hours(1))
+        << "the second Enter wrote nothing";
     EXPECT_EQ(log, "reading topscores\n") << "the file is read once per game over";
 }
 
@@ -529,8 +533,9 @@ TEST_F(LeaderboardScreen, ARefusedSaveIsSaidOnACardBelowTheTableUntilEnterSaves)
     EXPECT_FALSE(sameRegion(refused, otherReason, 0, CARD_TOP + 30, WIDTH, CARD_TOP + 54));
     EXPECT_TRUE(sameRegion(refused, otherReason, 0, CARD_TOP, WIDTH, CARD_TOP + 28)) << "the same title";
 
-    // Enter again once the folder is gone: saved, and the card goes.
+    // Enter again once the folder is gone and the table back: saved, and the card goes.
     std::filesystem::remove(CLASSIFICA_FILE);
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}})));
     pressEnter();
     frame(300);
     const Frame saved = frame(300);
