@@ -11,12 +11,7 @@ set(WEB_ZIP ${CMAKE_SOURCE_DIR}/dist/${WEB_NAME}.zip)
 file(WRITE ${CMAKE_BINARY_DIR}/web_zip.txt "dist/${WEB_NAME}.zip\n")
 
 # The face the Linux build finds for "Times New Roman" through fontconfig.
-find_file(LIBERATION_SERIF LiberationSerif-Regular.ttf
-  PATHS /usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/liberation2
-  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-get_filename_component(LIBERATION_DIR ${LIBERATION_SERIF} DIRECTORY)
-get_filename_component(LIBERATION_PACKAGE ${LIBERATION_DIR} NAME)
-set(LIBERATION_COPYRIGHT /usr/share/doc/fonts-${LIBERATION_PACKAGE}/copyright)
+include(${CMAKE_SOURCE_DIR}/cmake/liberation.cmake)
 
 # The page lists the keys of the game's one keys table (tools/page-keys.mjs).
 add_executable(keys_json ${CMAKE_SOURCE_DIR}/tools/keys_json.cpp)

@@ -1,5 +1,7 @@
 #include "leaderboard/board.h"
 
+#include <algorithm>
+
 #include "leaderboard/topscores.h"
 
 Leaderboard leaderboard;
@@ -7,9 +9,20 @@ Leaderboard leaderboard;
 namespace {
 
 // No character of the table's font is narrower than a pixel, so nothing past
-// the frame's width in bytes can show; a longer name from a hand-edited file
-// is cut here so it never costs a huge string per frame.
+// the frame's width in bytes can show (a row shows far less: its column); a
+// longer name from a hand-edited file is cut here so it never costs a huge
+// string per frame.
 constexpr std::size_t SHOWN_NAME_BYTES = WIDTH;
+
+// The name's first bytes, cut before a character of UTF-8 rather than inside
+// it: a cut character would show the whole name as Latin-1.
+std::string shownName(const std::string& name) {
+    std::size_t end = std::min(name.size(), SHOWN_NAME_BYTES);
+    for (int back = 0; back < 3 && end > 0 && end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80;
+         ++back)
+        --end;
+    return name.substr(0, end);
+}
 
 }  // namespace
 
@@ -24,7 +37,7 @@ void leaderboardStep(const std::string& nick, int punteggio) {
     Leaderboard& shown = leaderboard;
     for (int i = 0; i < TOP_ROWS; ++i) {
         // Taken before the nickname is copied in: a typed letter shows one frame later.
-        shown.names[i].assign(n2[i], 0, SHOWN_NAME_BYTES);
+        shown.names[i] = shownName(n2[i]);
         shown.scores[i] = punteggi2[i];
         shown.highlighted[i] = (firstFrame && n2[i] == nick) || i == m;
         if (shown.highlighted[i]) {

@@ -81,6 +81,9 @@ std::string describe(const ReadProblem& p, std::size_t lineLimit) {
         return line + ": the score is too large, read as " + std::to_string(INT_MAX);
     case ReadProblem::What::tooSmall:
         return line + ": the score is too small, read as " + std::to_string(INT_MIN);
+    case ReadProblem::What::beyondTable:
+        return line + " runs past the file's first " + std::to_string(tableLimit(lineLimit)) +
+               " bytes, all that twenty lines can hold: the rest of the file is not read";
     }
     return line;
 }
@@ -92,12 +95,15 @@ void startReading(TableReading& r, std::size_t lineLimit) {
         row.name.assign(" ");
     }
     r.lines = 0;
+    r.bytes = 0;
     r.line.clear();
     r.lineBytes = 0;
     r.problems.clear();
 }
 
-bool readMore(TableReading& r, std::string_view bytes) {
+namespace {
+
+bool takeLines(TableReading& r, std::string_view bytes) {
     while (r.lines < TOP_ROWS) {
         if (bytes.empty()) return true;
         const void* found = std::memchr(bytes.data(), '\n', bytes.size());
@@ -117,6 +123,22 @@ bool readMore(TableReading& r, std::string_view bytes) {
         }
         bytes.remove_prefix(length + 1);
     }
+    return false;
+}
+
+}  // namespace
+
+bool readMore(TableReading& r, std::string_view bytes) {
+    const std::size_t limit = tableLimit(r.lineLimit);
+    if (r.bytes > limit) return false;
+    const std::size_t room = limit - r.bytes;
+    if (bytes.size() <= room) {
+        r.bytes += bytes.size();
+        return takeLines(r, bytes);
+    }
+    // A byte past the limit: the file goes on beyond what the table can hold.
+    r.bytes = limit + 1;
+    if (takeLines(r, bytes.substr(0, room))) note(r, r.lines + 1, ReadProblem::What::beyondTable);
     return false;
 }
 

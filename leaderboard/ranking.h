@@ -31,7 +31,7 @@ using TopTable = std::array<TopRow, TOP_ROWS>;
 // Something the reading mended, said by topscores as
 // "line 3: the score is not a number, read as 0".
 struct ReadProblem {
-    enum class What { cut, notANumber, tooLarge, tooSmall };
+    enum class What { cut, notANumber, tooLarge, tooSmall, beyondTable };
     int line;  // from 1
     What what;
     bool operator==(const ReadProblem&) const = default;
@@ -39,8 +39,11 @@ struct ReadProblem {
 std::string describe(const ReadProblem& problem, std::size_t lineLimit = MAX_LINE_BYTES);
 
 // A table read a piece of the file at a time, so a huge file is never held
-// whole. The rules: at most TOP_ROWS lines; each line cut to lineLimit bytes
-// (the rest skipped); split at its first blank into score and name (a line
+// whole. The rules: only the file's first tableLimit(lineLimit) bytes, all
+// that TOP_ROWS lines can hold (a file that goes on, with lines that never
+// end, is not read further: a sparse file of gigabytes costs no more than a
+// table); at most TOP_ROWS lines; each line cut to lineLimit bytes (the rest
+// skipped); split at its first blank into score and name (a line
 // without one gives itself to both); the score is the number at the start of
 // its text after white space and a sign, 0 when there is none, the nearest
 // limit beyond 32 bits; a name is cut to lineLimit - 12 bytes (so its saved
@@ -50,10 +53,15 @@ struct TableReading {
     std::size_t lineLimit = MAX_LINE_BYTES;  // the fuzzer reads with smaller ones too
     TopTable rows;
     int lines = 0;                      // rows read so far
+    std::size_t bytes = 0;              // of the file taken so far
     std::string line;                   // the start of a line that goes on in the next piece
     std::size_t lineBytes = 0;          // that line's whole length so far
     std::vector<ReadProblem> problems;  // in the order of the file
 };
+
+// The most bytes of a file the reading takes: TOP_ROWS whole lines of
+// lineLimit bytes and their line breaks (1,310,740 with the game's limit).
+constexpr std::size_t tableLimit(std::size_t lineLimit = MAX_LINE_BYTES) { return TOP_ROWS * (lineLimit + 1); }
 
 // Makes a reading fresh, keeping the memory its rows had: the fuzzer reads
 // millions of tables into the same few.

@@ -1,5 +1,6 @@
 // The leaderboard frame: the twenty rows over the playfield, the player's row
 // following the typed nickname, one message telling how to go on.
+#include <algorithm>
 #include <string>
 
 #include "game/game.h"
@@ -14,6 +15,34 @@ namespace {
 void drawText(Gdiplus::Graphics* gf, const std::string& text, const Font* f, float x, float y,
             const Gdiplus::SolidBrush& brush) {
     gf->DrawString(widen(text).c_str(), -1, f, Gdiplus::PointF(x, y), &brush);
+}
+
+// Each row's texts keep to their columns: a name ends a little before its
+// points, the points a little before the next column, or at the panel's
+// right edge.
+constexpr float COLUMN_GAP = 2;
+constexpr float PANEL_RIGHT = 700;
+constexpr int ROW_HEIGHT = 25;
+// A text too wide for its column is condensed, in the same face, down to
+// this share of its width (twelve of the widest capitals still fit whole),
+// and what is still too wide is cut at the column's edge.
+constexpr float NARROWEST = 0.55f;
+
+// A row's text at (x, y), drawn as it is when it fits before `edge`.
+void drawInColumn(Gdiplus::Graphics* gf, const std::string& text, float x, float y, float edge,
+                  const Gdiplus::SolidBrush& brush) {
+    const std::wstring shown = widen(text);
+    const float room = edge - x, width = textWidth(gf, shown, font3);
+    if (width <= room) {
+        gf->DrawString(shown.c_str(), -1, font3, Gdiplus::PointF(x, y), &brush);
+        return;
+    }
+    const float condensed = std::max(NARROWEST, room / width);
+    gf->SetClip(Gdiplus::Rect(static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(room), ROW_HEIGHT));
+    gf->ScaleTransform(condensed, 1);
+    gf->DrawString(shown.c_str(), -1, font3, Gdiplus::PointF(x / condensed, y), &brush);
+    gf->ResetTransform();
+    gf->ResetClip();
 }
 
 // The file's trouble on a card of its own below the table, where no picture
@@ -61,16 +90,16 @@ void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
         const float x = i < 10 ? 160.0f : 450.0f;
         const float y = 130.0f + 25.0f * static_cast<float>(i % 10);
         const Gdiplus::SolidBrush& colour = board.highlighted[i] && !board.confirmed ? red : white;
-        drawText(gf, rowText, font3, x, y, colour);
-        drawText(gf, pointsText, font3, x + 150.0f, y, colour);
+        drawInColumn(gf, rowText, x, y, x + 150.0f - COLUMN_GAP, colour);
+        drawInColumn(gf, pointsText, x + 150.0f, y, i < 10 ? 450.0f - COLUMN_GAP : PANEL_RIGHT, colour);
     }
 
     if (!board.placed)
-        drawText(gf, "Sorry you didn't enter topscores, press space to restart", font4, 160, 400, white);
+        drawText(gf, "Sorry you didn't enter topscores, press " + board.serveKey + " to restart", font4, 160, 400, white);
     else if (!board.confirmed)
-        drawText(gf, "Compliments! new record: write your name and press enter", font4, 130, 400, yellow);
+        drawText(gf, "Compliments! new record: write your name and press " + board.saveKey, font4, 130, 400, yellow);
     else
-        drawText(gf, "Compliments! new record: press enter to restart", font4, 160, 400, white);
+        drawText(gf, "Compliments! new record: press " + board.saveKey + " to restart", font4, 160, 400, white);
 
     drawTableTrouble(board.trouble, gf);
 }

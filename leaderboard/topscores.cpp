@@ -21,12 +21,27 @@ void reportProblem(const std::string& what) {
     std::cerr << CLASSIFICA_FILE << ": " << what << std::endl;
 }
 
-// The game merged at the last game over, to merge again into a table that
-// can only be read later.
+// The game of this game over, merged again at each save into the table as
+// it stands then: another copy may have saved since.
 struct Finished {
-    std::string nick;
+    std::string nick;    // the name it entered under (the placeholder)
     int points = 0;
+    bool known = false;  // seen holds the file's table as this copy last read or wrote it
+    TopTable seen;
+    bool saved = false;  // its row went into the file, as savedRow
+    TopRow savedRow;
 } finished;
+
+// The file's lock for as long as this lives: one copy of the game at a time
+// reads, merges and replaces the table.
+struct HeldLock {
+    FileProblem problem;  // before the lock, which fills it
+    FileLock lock;
+    HeldLock() : lock(takeFileLock(CLASSIFICA_FILE, FILE_LOCK_WAIT_MS, &problem)) {}
+    ~HeldLock() { releaseFileLock(lock); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+};
 
 struct TableOnDisk {
     bool readable = true;
@@ -80,38 +95,77 @@ TopTable shownTable() {
     return rows;
 }
 
-// The table could not be read at the game over: read it now. True when it
-// could, with the finished game merged into it and row m the player's row
-// as the leaderboard's first frame finds it (-1 when the game is not in it).
-bool readAgainAndMerge() {
-    const TableOnDisk disk = readTableFile();
-    if (!disk.readable) {
-        reportProblem("cannot read it: " + disk.reason + "; the record is not saved over it");
-        tableTrouble.reason = disk.reason;
-        return false;
+// What a save writes over the table as it stands now, and which row of it
+// is the player's (-1: none).
+struct Update {
+    TopTable rows;
+    int row = -1;
+    bool remerged = false;  // merged anew into `now`, with these flags
+    TopTable now;
+    Merged merged;
+};
+
+Update updateOf(const TopTable& now) {
+    Update u;
+    if (finished.known && now == finished.seen) {
+        // Nobody saved since: the table on the leaderboard, as named there.
+        u.rows = shownTable();
+        u.row = m;
+        return u;
     }
-    putTables(disk.rows, mergeGame(disk.rows, finished.nick, finished.points));
-    m = -1;
+    if (finished.saved) {
+        // Another copy saved over this game's own save: its row is in there,
+        // unless the table went (removed, or put back from a copy).
+        for (int i = TOP_ROWS - 1; i >= 0; --i) {
+            if (now[static_cast<std::size_t>(i)] == finished.savedRow) u.row = i;
+        }
+        if (u.row >= 0) {
+            u.rows = now;
+            return u;
+        }
+    }
+    // The game over's merge again, into the table as it is now; the player's
+    // row is the one the leaderboard's first frame would take.
+    u.remerged = true;
+    u.now = now;
+    u.merged = mergeGame(now, finished.nick, finished.points);
+    u.rows = u.merged.rows;
     for (int i = 0; i < TOP_ROWS; ++i) {
-        if (n2[i] == finished.nick) m = i;
+        if (u.rows[static_cast<std::size_t>(i)].name == finished.nick) u.row = i;
     }
-    tableTrouble = {};
-    return true;
+    return u;
+}
+
+// The leaderboard shows what is saved now, the player's row highlighted.
+void show(const Update& u) {
+    if (u.remerged) putTables(u.now, u.merged);
+    for (int p = 0; p < TOP_ROWS; ++p) {
+        punteggi2[p] = u.rows[p].score;
+        n2[p] = u.rows[p].name;
+    }
+    m = u.row;
 }
 
 }  // namespace
 
 void caricaClassifica(const std::string& nick, int punteggio) {
     std::cout << "reading topscores" << std::endl;
-    finished = {nick, punteggio};
+    finished = Finished{};
+    finished.nick = nick;
+    finished.points = punteggio;
     tableTrouble = {};
     TopTable old;
     if (!noPlayerFolder.empty()) {
         tableTrouble = {TableTrouble::Kind::noPlace, noPlayerFolder};
     } else {
+        const HeldLock held;
+        // A copy stopped in its save holds it: its file is whole all the same.
+        if (held.lock.state == LockState::busy) reportProblem(held.problem.message + "; read without waiting longer");
         TableOnDisk disk = readTableFile();
         if (disk.readable) {
             old = disk.rows;
+            finished.known = true;
+            finished.seen = old;
         } else {
             // The player's rows are still in it: never saved over.
             reportProblem("cannot read it: " + disk.reason + "; it is not saved over until it can be read");
@@ -128,26 +182,46 @@ void salvaClassifica(const std::string& nick) {
         reportProblem("not saved: " + tableTrouble.reason);
         return;
     }
-    if (tableTrouble.kind == TableTrouble::Kind::unreadable) {
-        if (!readAgainAndMerge()) return;
-        if (m < 0) {
-            // The table read now holds better games: nothing of this one to keep.
-            lastSave.written = true;
-            return;
-        }
+    // One step under the lock: the table read as it stands now, this game
+    // merged into it, the file replaced. Another copy's record saved since
+    // the game over stays.
+    const HeldLock held;
+    if (held.lock.state == LockState::busy) {
+        reportProblem(held.problem.message + "; the previous table is kept");
+        tableTrouble = {TableTrouble::Kind::refused, held.problem.reason};
+        return;
     }
-    TopTable rows = shownTable();
-    nameForSave(rows, m, nick);
-    for (int p = 0; p < TOP_ROWS; ++p) {
-        punteggi2[p] = rows[p].score;
-        n2[p] = rows[p].name;
+    const TableOnDisk disk = readTableFile();
+    if (!disk.readable) {
+        reportProblem("cannot read it: " + disk.reason + "; the record is not saved over it");
+        tableTrouble = {TableTrouble::Kind::unreadable, disk.reason};
+        return;
     }
+    Update u = updateOf(disk.rows);
+    if (u.row < 0 && !(finished.known && disk.rows == finished.seen)) {
+        // The table as it is now holds better games: nothing of this one to keep.
+        show(u);
+        finished.known = true;
+        finished.seen = disk.rows;
+        lastSave.written = true;
+        tableTrouble = {};
+        return;
+    }
+    nameForSave(u.rows, u.row, nick);
     // The file on disk is at every moment one whole table: on any failure the
-    // old file stays.
+    // old file stays, and so does the table on the leaderboard.
     FileProblem problem;
-    lastSave.written = replaceFile(CLASSIFICA_FILE, tableBytes(rows), &problem);
+    lastSave.written = replaceFile(CLASSIFICA_FILE, tableBytes(u.rows), &problem);
     if (lastSave.written) {
+        show(u);
+        finished.known = true;
+        finished.seen = u.rows;
+        if (u.row >= 0 && u.row < TOP_ROWS) {
+            finished.saved = true;
+            finished.savedRow = u.rows[static_cast<std::size_t>(u.row)];
+        }
         if (!problem.message.empty()) reportProblem(problem.message);  // saved, but not the usual way
+        if (held.lock.state == LockState::none) reportProblem(held.problem.message + "; saved without the lock");
         tableTrouble = {};
     } else {
         reportProblem(problem.message + "; the previous table is kept");

@@ -85,6 +85,15 @@ struct RectF {
     REAL X = 0, Y = 0, Width = 0, Height = 0;
 };
 
+struct Rect {
+    Rect() = default;
+    Rect(INT x, INT y, INT w, INT h) : X(x), Y(y), Width(w), Height(h) {}
+    INT X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+enum CombineMode { CombineModeReplace = 0 };
+enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
+
 // What our implementation keeps behind each object, private to it.
 struct FamilyData;
 struct FontData;
@@ -153,9 +162,20 @@ public:
     Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
     // Blended by the brush's alpha.
     Status FillRectangle(const SolidBrush* brush, INT x, INT y, INT width, INT height);
+    // What is drawn after reaches only inside the rectangle, taken through
+    // the transform in force when it is set (a later one does not move it).
+    Status SetClip(const Rect& rect, CombineMode mode = CombineModeReplace);
+    Status ResetClip();
+    // What is drawn after is scaled from the origin by sx and sy: its
+    // positions, its sizes, its texts. Only scaling, as the game asks.
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+    Status ResetTransform();
 
 private:
     HDC target;
+    REAL scaleX = 1, scaleY = 1;
+    bool clipped = false;
+    Rect clip;  // in the device context's pixels
 };
 
 }  // namespace Gdiplus
@@ -168,3 +188,10 @@ private:
 // unread, an object that draws nothing, and said once on standard error.
 // The system's GDI+ would decode such a picture whole.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path);
+
+// Ours on every system: the font family of that name as FontFamily(name)
+// gives it; where the system has no "Times New Roman" (a fresh Wine prefix:
+// GDI+ then draws no text at all), the metric-compatible Liberation Serif
+// the game ships beside the program, loaded for the game alone; failing
+// that, the system's serif. Ours find a stand-in for any name by themselves.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name);

@@ -32,27 +32,47 @@ inline std::string utf8(const std::wstring& text) {
     return out;
 }
 
+// The character that starts at bytes[i] in UTF-8 and how many bytes it
+// takes; 0 where no character of UTF-8 starts (a stray or cut sequence, an
+// overlong form, a surrogate, past U+10FFFF).
+inline int utf8At(const std::string& bytes, std::size_t i, std::uint32_t* c) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) >= bytes.size()) return 0;
+    std::uint32_t v = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k <= more; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (next & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (v < least[more] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    *c = v;
+    return more + 1;
+}
+
+// One character onto a wide string: where wide characters are 16 bits
+// (Windows), one past U+FFFF as its surrogate pair.
+inline void appendWide(std::wstring& out, std::uint32_t c) {
+    if (sizeof(wchar_t) == 2 && c > 0xFFFF) {
+        out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
+}
+
 // UTF-8 text, as a system other than Windows spells its paths, in the wide
-// form the drawing layer's file functions take.
+// form the drawing layer's file functions take; a byte that starts no
+// character becomes U+FFFD.
 inline std::wstring widePath(const std::string& path) {
     std::wstring out;
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size();) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        std::uint32_t c = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
-        bool ok = more >= 0;
-        for (int k = 1; ok && k <= more; ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(k);
-            if (at >= path.size() || (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (static_cast<unsigned char>(path[at]) & 0x3F);
-        }
-        if (ok && more > 0) {
-            static const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-            if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ok = false;
-        }
-        out += ok ? static_cast<wchar_t>(c) : L'\uFFFD';
-        i += ok ? static_cast<std::size_t>(more) + 1 : 1;
+        std::uint32_t c = 0xFFFD;
+        const int n = utf8At(path, i, &c);
+        appendWide(out, n > 0 ? c : 0xFFFD);
+        i += n > 0 ? static_cast<std::size_t>(n) : 1;
     }
     return out;
 }

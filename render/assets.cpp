@@ -25,6 +25,8 @@ Bitmap* startFrame3 = nullptr;
 Bitmap* passageLevel = nullptr;
 Bitmap* passageLevelSmile = nullptr;
 Bitmap* topScore = nullptr;
+Bitmap* startBlank = nullptr;
+Bitmap* keyCap = nullptr;
 
 FontFamily* fontFamily = nullptr;
 Font* font = nullptr;
@@ -35,11 +37,12 @@ Font* font3 = nullptr;
 Font* font4 = nullptr;
 
 void createFonts() {
-    fontFamily = new FontFamily(L"Times New Roman", nullptr);
+    // FontFamily(L"Times New Roman", nullptr), or its stand-in where the system lacks it.
+    fontFamily = loadFontFamily(L"Times New Roman");
     font = new Font(fontFamily, 24, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    fontFamily2 = new FontFamily(L"Times New Roman", nullptr);
+    fontFamily2 = loadFontFamily(L"Times New Roman");
     font2 = new Font(fontFamily2, 12, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    fontFamily3 = new FontFamily(L"Times New Roman", nullptr);
+    fontFamily3 = loadFontFamily(L"Times New Roman");
     font3 = new Font(fontFamily3, 18, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     // The leaderboard messages share the rows' family.
     font4 = new Font(fontFamily3, 22, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
@@ -80,6 +83,8 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 void loadPictures() {
     // Bitmap::FromFile, with what the file declares looked at first.
     for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
+    startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
+    keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
 }
 
 std::vector<std::string> picturesNotLoaded() {

@@ -11,6 +11,8 @@
 # make_wine_prefix DIR: a fresh prefix there, exported as WINEPREFIX, in which
 #   "Times New Roman" is Liberation Serif and a crash says where on standard
 #   error instead of in a dialog. Returns non-zero when it was not made.
+# make_plain_wine_prefix DIR: the same without the font replacement, as a
+#   player's fresh prefix is.
 # stop_wine: the prefix's server ended, and waited for (a minute at most).
 start_xvfb() {
   local file=$1 screen=${2:-1024x768x24}
@@ -39,15 +41,20 @@ wine_environment() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-make_wine_prefix() {
+make_plain_wine_prefix() {
   wine_environment
   export WINEPREFIX=$1
   # wineboot returns before the prefix is written; the server ends when it is.
   env -u DISPLAY wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ]
+}
+
+make_wine_prefix() {
+  make_plain_wine_prefix "$1" || return 1
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f >/dev/null 2>&1
+  wineserver -w
 }
 
 stop_wine() {

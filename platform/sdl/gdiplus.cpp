@@ -7,6 +7,7 @@
 
 #include "platform/fileops.h"
 #include "platform/memory/decoded_files.h"
+#include "platform/memory/graphics.h"
 #include "platform/picture_size.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
@@ -56,6 +57,14 @@ unsigned generation = 1;
 std::set<TTF_Font*>& openFaces() {
     static std::set<TTF_Font*> faces;
     return faces;
+}
+
+// The faces opened to stand in for missing glyphs, by file and size, shared
+// by every font of the start-up (and closed with the others at its end).
+// Never destroyed: fonts kept to the process's end still hold its faces.
+std::map<std::pair<std::string, int>, TTF_Font*>& standInFaces() {
+    static auto* faces = new std::map<std::pair<std::string, int>, TTF_Font*>;
+    return *faces;
 }
 
 std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
@@ -202,12 +211,13 @@ void blendRun(std::uint32_t* out, const std::uint32_t* in, int n) {
     for (; i < n; ++i) out[i] = over(in[i], out[i]);
 }
 
-// Puts premultiplied pixels at (x, y) of the target, clipped: copied when
-// they are all opaque, else span by span, copying or blending.
-void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque) {
+// Puts premultiplied pixels at (x, y) of the target, inside `bounds` (within
+// the target): copied when they are all opaque, else span by span, copying
+// or blending.
+void compose(SDL_Surface* target, SDL_Surface* src, int x, int y, bool opaque, const SDL_Rect& bounds) {
     if (!target || !src || !drawable(target)) return;
-    int left = std::max(x, 0), top = std::max(y, 0);
-    int right = std::min(x + src->w, target->w), bottom = std::min(y + src->h, target->h);
+    int left = std::max(x, bounds.x), top = std::max(y, bounds.y);
+    int right = std::min(x + src->w, bounds.x + bounds.w), bottom = std::min(y + src->h, bounds.y + bounds.h);
     if (right <= left || bottom <= top) return;
     bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     if (SDL_MUSTLOCK(target) && !locked) return;
@@ -323,6 +333,7 @@ void GdiplusShutdown(ULONG_PTR) {
     decodes().clear();  // pictures still held by a Bitmap stay with it
     for (TTF_Font* face : openFaces()) TTF_CloseFont(face);
     openFaces().clear();
+    standInFaces().clear();
     TTF_Quit();
     IMG_Quit();
     ++generation;
@@ -333,6 +344,7 @@ void GdiplusShutdown(ULONG_PTR) {
 FontFamily::FontFamily(const WCHAR* name, void*) : data(std::make_unique<FamilyData>()) {
     std::string family = name ? utf8(name) : std::string();
     if (family.empty()) return;
+    data->name = family;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -377,6 +389,8 @@ void FontData::open(const FontFamily* family, REAL emSize) {
     face = TTF_OpenFontDPI(file.c_str(), pixels, 72, 72);
     if (!face) return;
     openFaces().insert(face);
+    this->family = FamilyData::of(*family).name;
+    this->pixels = pixels;
     generation = Gdiplus::generation;
     status = Ok;
 }
@@ -389,14 +403,108 @@ FontData::~FontData() {
     }
 }
 
+TTF_Font* FontData::faceFor(std::uint32_t c) {
+    if (TTF_GlyphIsProvided32(face, c)) return face;
+    if (auto it = standIns.find(c); it != standIns.end()) return it->second;
+    TTF_Font* found = face;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    if (pattern && chars) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcCharSetAddChar(chars, c);
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), pixels);
+                auto& faces = standInFaces();
+                auto it = faces.find(key);
+                if (it == faces.end()) {
+                    TTF_Font* opened = TTF_OpenFontDPI(key.first.c_str(), pixels, 72, 72);
+                    if (opened) openFaces().insert(opened);
+                    it = faces.emplace(key, opened).first;
+                }
+                if (it->second && TTF_GlyphIsProvided32(it->second, c)) found = it->second;
+            }
+            FcPatternDestroy(match);
+        }
+    }
+    if (chars) FcCharSetDestroy(chars);
+    if (pattern) FcPatternDestroy(pattern);
+    if (standIns.size() < standInLimit) standIns[c] = found;
+    return found;
+}
+
+std::vector<FontData::Run> FontData::runs(const std::wstring& text) {
+    std::vector<Run> parts;
+    for (wchar_t c : text) {
+        TTF_Font* f = faceFor(static_cast<std::uint32_t>(c));
+        if (parts.empty() || parts.back().face != f) parts.push_back(Run{f, {}});
+        parts.back().text += c;
+    }
+    return parts;
+}
+
+bool FontData::size(const std::wstring& text, int* w, int* h) {
+    *w = 0;
+    *h = face ? TTF_FontHeight(face) : 0;
+    if (!face || generation != Gdiplus::generation) return false;
+    for (const Run& run : runs(text)) {
+        int runW = 0, runH = 0;
+        if (TTF_SizeUTF8(run.face, utf8(run.text).c_str(), &runW, &runH) != 0) return false;
+        *w += runW;
+    }
+    return true;
+}
+
+namespace {
+
+// A text whose parts come in different faces, each part rendered in its
+// own and set side by side on the font's own baseline, in its line's box.
+SDL_Surface* renderRuns(TTF_Font* own, const std::vector<FontData::Run>& runs, SDL_Color colour) {
+    int width = 0;
+    for (const auto& run : runs) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.face, utf8(run.text).c_str(), &w, &h) == 0) width += w;
+    }
+    SDL_Surface* all = width > 0 ? argbSurface(width, TTF_FontHeight(own)) : nullptr;
+    if (!all) return nullptr;
+    SDL_FillRect(all, nullptr, 0);
+    int x = 0;
+    for (const auto& run : runs) {
+        const std::string text = utf8(run.text);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(run.face, text.c_str(), &w, &h);
+        if (SDL_Surface* raw = TTF_RenderUTF8_Blended(run.face, text.c_str(), colour)) {
+            SDL_Surface* part = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+            if (part) {
+                SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, TTF_FontAscent(own) - TTF_FontAscent(run.face), part->w, part->h};
+                SDL_BlitSurface(part, nullptr, all, &at);
+                SDL_FreeSurface(part);
+            }
+        }
+        x += w;
+    }
+    return all;
+}
+
+}  // namespace
+
 SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, int room) {
     if (!face || generation != Gdiplus::generation || whole.empty() || (argb >> 24) == 0 || room <= 0) return nullptr;
     // Only the characters that reach into the room are rendered, so a very
     // long line costs what shows of it; one more covers kerning and overhang.
     std::size_t shown = 0;
     for (int pen = 0; shown < whole.size() && pen < room; ++shown) {
+        const auto c = static_cast<Uint32>(whole[shown]);
         int advance = 0;
-        if (TTF_GlyphMetrics32(face, static_cast<Uint32>(whole[shown]), nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+        if (TTF_GlyphMetrics32(faceFor(c), c, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
             pen += std::max(advance, 0);
     }
     const std::wstring text = shown + 1 < whole.size() ? whole.substr(0, shown + 1) : whole;
@@ -407,7 +515,9 @@ SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
         return it->second.surface;
     }
     SDL_Color colour{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), 255};
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(face, utf8(text).c_str(), colour);
+    const std::vector<Run> parts = runs(text);
+    SDL_Surface* raw = parts.size() == 1 && parts[0].face == face ? TTF_RenderUTF8_Blended(face, utf8(text).c_str(), colour)
+                                                                    : renderRuns(face, parts, colour);
     if (!raw) return nullptr;
     SDL_Surface* surface = raw->format->format == SDL_PIXELFORMAT_ARGB8888
                                ? raw
@@ -483,6 +593,24 @@ SDL_Surface* Picture::scaled(int width, int height) {
 
 // ---- Drawing ----
 
+namespace {
+
+// A rectangle through the scaling, as SDL's.
+SDL_Rect sdlRect(INT x, INT y, INT width, INT height, REAL sx, REAL sy) {
+    const Rect r = transformed(x, y, width, height, sx, sy);
+    return SDL_Rect{r.X, r.Y, r.Width, r.Height};
+}
+
+// What drawing may reach of the surface: all of it, or the clip inside it.
+SDL_Rect reach(const SDL_Surface* to, bool clipped, const Rect& clip) {
+    SDL_Rect all{0, 0, to->w, to->h}, inside{};
+    if (!clipped) return all;
+    const SDL_Rect c{clip.X, clip.Y, clip.Width, clip.Height};
+    return SDL_IntersectRect(&all, &c, &inside) ? inside : SDL_Rect{0, 0, 0, 0};
+}
+
+}  // namespace
+
 Graphics::Graphics(HDC dc) : target(dc) {}
 
 Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
@@ -490,13 +618,15 @@ Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
     if (image->GetLastStatus() != Ok) return image->GetLastStatus();
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
-    if (width <= 0 || height <= 0) return Ok;
-    // Only a rectangle that reaches the surface is worth scaling.
-    if (x >= to->w || y >= to->h || x + width <= 0 || y + height <= 0) return Ok;
+    const SDL_Rect r = sdlRect(x, y, width, height, scaleX, scaleY), bounds = reach(to, clipped, clip);
+    if (r.w <= 0 || r.h <= 0) return Ok;
+    // Only a rectangle that reaches what may be drawn is worth scaling.
+    if (r.x >= bounds.x + bounds.w || r.y >= bounds.y + bounds.h || r.x + r.w <= bounds.x || r.y + r.h <= bounds.y)
+        return Ok;
     Picture& whole = Picture::of(*image);
-    SDL_Surface* picture = whole.scaled(width, height);
+    SDL_Surface* picture = whole.scaled(r.w, r.h);
     if (!picture) return GenericError;
-    compose(to, picture, x, y, whole.opaque);
+    compose(to, picture, r.x, r.y, whole.opaque, bounds);
     return Ok;
 }
 
@@ -507,11 +637,25 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
-    const int x = static_cast<int>(std::lround(origin.X));
+    const int x = static_cast<int>(std::lround(origin.X * scaleX)), y = static_cast<int>(std::lround(origin.Y * scaleY));
+    const SDL_Rect bounds = reach(to, clipped, clip);
     Color colour;
     brush->GetColor(&colour);
-    if (SDL_Surface* s = FontData::of(*font).rendered(line, colour.GetValue(), to->w - x))
-        compose(to, s, x, static_cast<int>(std::lround(origin.Y)), false);
+    // Only what reaches into the bounds is rendered, measured in the text's own pixels.
+    const int room = static_cast<int>(std::ceil((bounds.x + bounds.w - x) / std::max(scaleX, 1e-3f)));
+    SDL_Surface* s = FontData::of(*font).rendered(line, colour.GetValue(), room);
+    if (!s) return Ok;
+    if (scaleX == 1 && scaleY == 1) {
+        compose(to, s, x, y, false, bounds);
+        return Ok;
+    }
+    // Scaled as a picture is: averaged down, so a condensed text keeps its strokes.
+    const int w = std::max(1, static_cast<int>(std::lround(s->w * scaleX)));
+    const int h = std::max(1, static_cast<int>(std::lround(s->h * scaleY)));
+    SDL_Surface* scaled = scalePicture(s, w, h);
+    if (!scaled) return GenericError;
+    compose(to, scaled, x, y, false, bounds);
+    freeSurface(scaled);
     return Ok;
 }
 
@@ -521,7 +665,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
     if (font->GetLastStatus() != Ok) return font->GetLastStatus();
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(FontData::of(*font).face, utf8(line).c_str(), &w, &h) != 0) return GenericError;
+    if (!line.empty() && !FontData::of(*font).size(line, &w, &h)) return GenericError;
     *bounds = RectF(origin.X, origin.Y, static_cast<REAL>(w), static_cast<REAL>(h));
     return Ok;
 }
@@ -530,8 +674,10 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
     if (!brush) return InvalidParameter;
     SDL_Surface* to = dcSurface(target);
     if (!to) return InvalidParameter;
-    SDL_Rect r{x, y, width, height}, clipped;
-    if (width <= 0 || height <= 0 || !SDL_IntersectRect(&r, &to->clip_rect, &clipped)) return Ok;
+    const SDL_Rect r = sdlRect(x, y, width, height, scaleX, scaleY), bounds = reach(to, this->clipped, clip);
+    SDL_Rect clipped;
+    if (r.w <= 0 || r.h <= 0 || !SDL_IntersectRect(&r, &bounds, &clipped) || !SDL_IntersectRect(&clipped, &to->clip_rect, &clipped))
+        return Ok;
     Color colour;
     brush->GetColor(&colour);
     const std::uint32_t c = colour.GetValue();
@@ -554,3 +700,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 
 // The decoder refuses a picture too large to draw by itself.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }
+
+// fontconfig finds the metric-compatible stand-in by itself.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name) { return new Gdiplus::FontFamily(name, nullptr); }

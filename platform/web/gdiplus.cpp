@@ -9,6 +9,7 @@
 
 #include "platform/fileops.h"
 #include "platform/memory/decoded_files.h"
+#include "platform/memory/graphics.h"
 #include "platform/picture_size.h"
 #include "platform/premultiplied.h"
 #include "platform/utf8.h"
@@ -110,15 +111,16 @@ EM_JS(void, browserMeasure, (const char* font, const char* text, int* out), {
     HEAP32[(out >> 2) + 4] = Math.ceil(descent);
 });
 
-// The text in colour 0xRRGGBB with its pen at (x, baseline) of a w by h box,
-// as RGBA bytes at `out`; the scratch canvas is w by h.
-EM_JS(void, browserText, (const char* font, const char* text, int rgb, int x, int baseline, int w, int h,
-                          std::uint8_t* out), {
+// The text in colour 0xRRGGBB scaled by sx and sy, its pen at (x, baseline)
+// of a w by h box, as RGBA bytes at `out`; the scratch canvas is w by h.
+EM_JS(void, browserText, (const char* font, const char* text, int rgb, int x, int baseline, float sx, float sy, int w,
+                          int h, std::uint8_t* out), {
     var g = Module.mugsleyScratch.context;
     g.font = UTF8ToString(font);
     g.textBaseline = 'alphabetic';
     g.fillStyle = '#' + ('00000' + rgb.toString(16)).slice(-6);
-    g.fillText(UTF8ToString(text), x, baseline);
+    g.setTransform(sx, 0, 0, sy, 0, 0);
+    g.fillText(UTF8ToString(text), x / sx, baseline / sy);
     HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
 });
 
@@ -135,10 +137,15 @@ bool premultiply(Image& image, std::uint32_t extraAlpha) {
     return all;
 }
 
-// Puts a premultiplied image at (x, y) of the pixels, clipped.
-void compose(const PixelView& to, const Image& from, int x, int y) {
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + from.width, to.width), bottom = std::min(y + from.height, to.height);
+// What drawing may reach of the pixels: [left, right) by [top, bottom).
+struct Bounds {
+    int left, top, right, bottom;
+};
+
+// Puts a premultiplied image at (x, y) of the pixels, inside the bounds.
+void compose(const PixelView& to, const Image& from, int x, int y, const Bounds& b) {
+    const int left = std::max(x, b.left), top = std::max(y, b.top);
+    const int right = std::min(x + from.width, b.right), bottom = std::min(y + from.height, b.bottom);
     if (right <= left || bottom <= top) return;
     for (int row = top; row < bottom; ++row) {
         std::uint32_t* out = to.pixels + static_cast<std::size_t>(row) * to.width;
@@ -242,9 +249,10 @@ Font::~Font() = default;
 
 Status Font::GetLastStatus() const { return data->status; }
 
-const Image* FontData::rendered(const std::wstring& whole, std::uint32_t argb, int room) {
-    if (status != Ok || whole.empty() || (argb >> 24) == 0 || room <= 0) return nullptr;
-    auto key = std::make_pair(whole, argb);
+const Image* FontData::rendered(const std::wstring& whole, std::uint32_t argb, int room, float sx, float sy) {
+    if (status != Ok || whole.empty() || (argb >> 24) == 0 || room <= 0 || !(sx > 0) || !(sy > 0)) return nullptr;
+    const auto thousandths = [](float v) { return static_cast<std::uint64_t>(std::lround(v * 1000)) & 0xFFFF; };
+    auto key = std::make_pair(whole, std::uint64_t{argb} | thousandths(sx) << 32 | thousandths(sy) << 48);
     auto it = cache.find(key);
     if (it != cache.end()) {
         it->second.lastUse = ++uses;
@@ -254,17 +262,18 @@ const Image* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
     int m[5] = {};
     scratchCanvas(1, 1);
     browserMeasure(css.c_str(), text.c_str(), m);
-    const int left = m[1], ascent = m[3];
+    const int left = static_cast<int>(std::ceil(m[1] * sx)), ascent = static_cast<int>(std::ceil(m[3] * sy));
     // What reaches past the room never shows: the box stops a little after it.
-    const int width = static_cast<int>(std::min<long long>({left + m[2], room + 64LL + left, WIDEST_TEXT}));
-    const int height = ascent + m[4];
+    const int width = static_cast<int>(
+        std::min<long long>({left + static_cast<long long>(std::ceil(m[2] * sx)), room + 64LL + left, WIDEST_TEXT}));
+    const int height = ascent + static_cast<int>(std::ceil(m[4] * sy));
     if (width <= 0 || height <= 0) return nullptr;
     Image image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * height);
     scratchCanvas(width, height);
-    browserText(css.c_str(), text.c_str(), static_cast<int>(argb & 0xFFFFFF), left, ascent, width, height,
+    browserText(css.c_str(), text.c_str(), static_cast<int>(argb & 0xFFFFFF), left, ascent, sx, sy, width, height,
                 reinterpret_cast<std::uint8_t*>(image.pixels.data()));
     premultiply(image, argb >> 24);
     image.opaque = false;  // text always has its gaps
@@ -331,6 +340,17 @@ const Image* Picture::scaled(int w, int h) {
 
 // ---- Drawing ----
 
+namespace {
+
+// What drawing may reach of the pixels: all of them, or the clip inside them.
+Bounds reach(const PixelView& to, bool clipped, const Rect& clip) {
+    if (!clipped) return {0, 0, to.width, to.height};
+    return {std::max(clip.X, 0), std::max(clip.Y, 0), std::min(clip.X + clip.Width, to.width),
+            std::min(clip.Y + clip.Height, to.height)};
+}
+
+}  // namespace
+
 Graphics::Graphics(HDC dc) : target(dc) {}
 
 Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
@@ -338,12 +358,14 @@ Status Graphics::DrawImage(Bitmap* image, INT x, INT y, INT width, INT height) {
     if (image->GetLastStatus() != Ok) return image->GetLastStatus();
     PixelView to;
     if (!dcPixels(target, &to)) return InvalidParameter;
-    if (width <= 0 || height <= 0) return Ok;
-    // Only a rectangle that reaches the pixels is worth scaling.
-    if (x >= to.width || y >= to.height || x + width <= 0 || y + height <= 0) return Ok;
-    const Image* picture = Picture::of(*image).scaled(width, height);
+    const Rect r = transformed(x, y, width, height, scaleX, scaleY);
+    const Bounds b = reach(to, clipped, clip);
+    if (r.Width <= 0 || r.Height <= 0) return Ok;
+    // Only a rectangle that reaches what may be drawn is worth scaling.
+    if (r.X >= b.right || r.Y >= b.bottom || r.X + r.Width <= b.left || r.Y + r.Height <= b.top) return Ok;
+    const Image* picture = Picture::of(*image).scaled(r.Width, r.Height);
     if (!picture) return GenericError;
-    compose(to, *picture, x, y);
+    compose(to, *picture, r.X, r.Y, b);
     return Ok;
 }
 
@@ -354,11 +376,12 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     PixelView to;
     if (!dcPixels(target, &to)) return InvalidParameter;
     const std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
-    const int x = static_cast<int>(std::lround(origin.X));
+    const int x = static_cast<int>(std::lround(origin.X * scaleX)), y = static_cast<int>(std::lround(origin.Y * scaleY));
+    const Bounds b = reach(to, clipped, clip);
     Color colour;
     brush->GetColor(&colour);
-    if (const Image* s = FontData::of(*font).rendered(line, colour.GetValue(), to.width - x))
-        compose(to, *s, x - s->penX, static_cast<int>(std::lround(origin.Y)));
+    if (const Image* s = FontData::of(*font).rendered(line, colour.GetValue(), b.right - x, scaleX, scaleY))
+        compose(to, *s, x - s->penX, y, b);
     return Ok;
 }
 
@@ -378,8 +401,10 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
     if (!brush) return InvalidParameter;
     PixelView to;
     if (!dcPixels(target, &to)) return InvalidParameter;
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + std::max(width, 0), to.width), bottom = std::min(y + std::max(height, 0), to.height);
+    const Rect r = transformed(x, y, width, height, scaleX, scaleY);
+    const Bounds b = reach(to, clipped, clip);
+    const int left = std::max(r.X, b.left), top = std::max(r.Y, b.top);
+    const int right = std::min(r.X + std::max(r.Width, 0), b.right), bottom = std::min(r.Y + std::max(r.Height, 0), b.bottom);
     if (right <= left || bottom <= top) return Ok;
     Color colour;
     brush->GetColor(&colour);
@@ -403,3 +428,6 @@ Status Graphics::FillRectangle(const SolidBrush* brush, INT x, INT y, INT width,
 
 // The decoding refuses a picture too large to draw by itself.
 Gdiplus::Bitmap* loadPicture(const WCHAR* path) { return Gdiplus::Bitmap::FromFile(path, FALSE); }
+
+// The page loads the metric-compatible stand-in and every family names it.
+Gdiplus::FontFamily* loadFontFamily(const WCHAR* name) { return new Gdiplus::FontFamily(name, nullptr); }

@@ -42,12 +42,14 @@ struct FontData {
     std::string css;  // the CSS font shorthand: size and family
     Status status = GenericError;
     std::uint64_t uses = 0;
-    std::map<std::pair<std::wstring, std::uint32_t>, Image> cache;
+    // By text, colour and scale (as thousandths, across and down).
+    std::map<std::pair<std::wstring, std::uint64_t>, Image> cache;
     static constexpr std::size_t cacheLimit = 64;
 
-    // The text in the colour (ARGB), only as far as it reaches into `room`
-    // pixels; nullptr for an empty text or a font that is not there.
-    const Image* rendered(const std::wstring& text, std::uint32_t argb, int room = INT_MAX);
+    // The text in the colour (ARGB), scaled by sx and sy, only as far as it
+    // reaches into `room` pixels; nullptr for an empty text or a font that is
+    // not there.
+    const Image* rendered(const std::wstring& text, std::uint32_t argb, int room = INT_MAX, float sx = 1, float sy = 1);
 
     static FontData& of(const Font& font) { return *font.data; }
 };

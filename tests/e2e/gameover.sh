@@ -21,7 +21,7 @@ score=${first%% *}
 expected=$(printf '%s Bob         \n' "$score"; for _ in $(seq 19); do printf '0  \n'; done)
 [ "$(cat "$SCRATCH/classifica.txt")" = "$expected" ] || fail "classifica.txt bytes: $(od -c "$SCRATCH/classifica.txt" | head)"
 cmp -s <(printf '%s\n' "$expected") "$SCRATCH/classifica.txt" || fail "classifica.txt does not end each line with one line break"
-[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
 # "press enter to restart": Enter starts again and writes nothing more.
 saved_inode=$(stat -c %i "$SCRATCH/classifica.txt")

@@ -2,6 +2,9 @@
 // manager does, grabs its contents, and measures regions of grabbed frames.
 //   xwin close WID                       WM_DELETE_WINDOW to the window
 //   xwin unfocus                         the keyboard focus to no window
+//   xwin focus WID                       the keyboard focus to the window, as
+//                                        a window manager gives it (Wine's
+//                                        windows wait for WM_TAKE_FOCUS)
 //   xwin grab WID FILE.ppm               the window's pixels as a binary PPM
 //   xwin mean FILE.ppm X Y W H           mean red, green, blue of a region
 //   xwin diff A.ppm B.ppm X Y W H        mean absolute difference of a region
@@ -43,6 +46,23 @@ int closeWindow(Window w) {
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
+int focus(Window w) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_TAKE_FOCUS", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XSync(d, False);
@@ -143,6 +163,7 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "close" && argc == 3) return closeWindow(windowId(argv[2]));
     if (cmd == "unfocus" && argc == 2) return unfocus();
+    if (cmd == "focus" && argc == 3) return focus(windowId(argv[2]));
     if (cmd == "grab" && argc == 4) return grab(windowId(argv[2]), argv[3]);
     if (cmd == "damage" && argc == 4) return damage(windowId(argv[2]), std::atof(argv[3]));
     if (cmd == "mean" && argc == 7) {
@@ -189,7 +210,7 @@ int main(int argc, char** argv) {
         std::printf("%d\n", changed);
         return 0;
     }
-    std::cerr << "usage: xwin close WID | unfocus | grab WID FILE | damage WID SECONDS | mean FILE X Y W H | diff A B X Y W H"
+    std::cerr << "usage: xwin close WID | unfocus | focus WID | grab WID FILE | damage WID SECONDS | mean FILE X Y W H | diff A B X Y W H"
                  " | changed A B X Y W H\n";
     return 1;
 }

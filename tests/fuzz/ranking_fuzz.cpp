@@ -31,6 +31,7 @@ namespace {
 const TopTable& plainReading(std::string_view bytes, std::size_t lineLimit) {
     static TopTable rows;
     static std::string scoreText;
+    bytes = bytes.substr(0, tableLimit(lineLimit));  // all that is ever read
     std::size_t at = 0;
     for (int i = 0; i < TOP_ROWS; ++i) {
         if (at >= bytes.size()) {

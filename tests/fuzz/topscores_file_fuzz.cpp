@@ -80,7 +80,8 @@ bool onlyTheTable() {
     bool only = true;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        only = only && (name == "." || name == ".." || name == CLASSIFICA_FILE);
+        // The lock file the saves take turns on stays by design.
+        only = only && (name == "." || name == ".." || name == CLASSIFICA_FILE || name == std::string(CLASSIFICA_FILE) + ".lock");
     }
     ::closedir(dir);
     return only;

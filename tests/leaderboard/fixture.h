@@ -78,13 +78,15 @@ inline bool exists(const std::string& path) {
 }
 
 // Files beside the table whose names start with its name: what a save left
-// behind. Empty after every save, good or refused.
+// behind. Empty after every save, good or refused. (The lock file the saves
+// take turns on stays by design.)
 inline std::vector<std::string> leftBehind(const std::string& folder = ".") {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name != "classifica.txt" && name.rfind("classifica.txt", 0) == 0) names.push_back(name);
+        if (name != "classifica.txt" && name != "classifica.txt.lock" && name.rfind("classifica.txt", 0) == 0)
+            names.push_back(name);
     }
     return names;
 }

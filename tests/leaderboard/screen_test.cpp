@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 
@@ -289,12 +290,15 @@ TEST_F(LeaderboardScreen, NamingThenEnterSavesAndOffersTheRestart) {
     EXPECT_TRUE(sameRegion(saved, savedMessage, 0, BAND_TOP, WIDTH, BAND_BOTTOM));
 
     // Later frames draw without saving; a second Enter writes the same table again.
-    std::filesystem::remove(CLASSIFICA_FILE);
+    const auto written = std::filesystem::last_write_time(CLASSIFICA_FILE);
+    std::filesystem::last_write_time(CLASSIFICA_FILE, written - std::chrono::hours(1));
     frame(score);
-    EXPECT_FALSE(exists(CLASSIFICA_FILE));
+    EXPECT_EQ(std::filesystem::last_write_time(CLASSIFICA_FILE), written - std::chrono::hours(1));
     pressEnter();
     frame(score);
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), expected);
+    EXPECT_NE(std::filesystem::last_write_time(CLASSIFICA_FILE), written - std::chrono::hours(1))
+        << "the second Enter wrote nothing";
     EXPECT_EQ(log, "reading topscores\n") << "the file is read once per game over";
 }
 
@@ -406,36 +410,60 @@ TEST_F(LeaderboardScreen, AReusedNameNamesOnlyThePlayersRow) {
     }
 }
 
-TEST_F(LeaderboardScreen, NamesWithHighBytesShowAsLatin1) {
-    const std::string name = "J\xf6rg \xe9\xe8\xff\x80";
-    writeBytes(CLASSIFICA_FILE, fileText(padded({{900, name}, {800, std::string(50000, 'W')}})));
-    const Frame f = frame(-1);
-    const Frame expected = referenceText(L" 1. J\u00f6rg \u00e9\u00e8\u00ff\u0080", font3, 160, 130, WHITE);
-    EXPECT_TRUE(sameRegion(f, expected, 100, 130, 310, 155));
-    EXPECT_GT(find(f, isWhite, 160, 155, 800, 180).count, 100) << "a huge name still draws";
-    EXPECT_EQ(n2[1].size(), 50000u) << "and is kept whole";
+// A hand-edited name shows as UTF-8 where its bytes are UTF-8 throughout,
+// else each byte as the Latin-1 character of its code, as it always did.
+TEST_F(LeaderboardScreen, NamesShowAsUtf8WhereTheyAreElseAsLatin1) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"Chinese and Cyrillic", "\xe4\xb8\xad\xe6\x96\x87 \xd0\x9a\xd0\xb8\xd1\x80", L"\u4e2d\u6587 \u041a\u0438\u0440"},
+        {"accents in UTF-8", "M\xc3\xbcller \xc3\xa9", L"M\u00fcller \u00e9"},
+        {"a character past U+FFFF", "G\xf0\x9d\x84\x9e", L"G\U0001d11e"},
+        {"Latin-1 bytes", "J\xf6rg \xe9\xe8\xff\x80", L"J\u00f6rg \u00e9\u00e8\u00ff\u0080"},
+        {"UTF-8 with one stray byte", "\xc3\xa9t\xe9", L"\u00c3\u00a9t\u00e9"},
+        {"an overlong slash", "a\xc0\xaf" "b", L"a\u00c0\u00af" L"b"},
+        {"a surrogate in UTF-8", "\xed\xa0\x80", L"\u00ed\u00a0\u0080"},
+        {"a sequence cut at the end", "Zo\xc3", L"Zo\u00c3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameOver();
+        writeBytes(CLASSIFICA_FILE, fileText(padded({{900, c.bytes}, {800, std::string(50000, 'W')}})));
+        const Frame f = frame(-1);
+        const Frame expected = referenceText(L" 1. " + c.shown, font3, 160, 130, WHITE);
+        EXPECT_TRUE(sameRegion(f, expected, 100, 130, 308, 155));
+        EXPECT_GT(find(f, isWhite, 160, 155, 308, 180).count, 100) << "a huge name still draws";
+        EXPECT_EQ(n2[1].size(), 50000u) << "and is kept whole";
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// A hand-edited name longer than any cut the screen makes is drawn as far as
-// the frame's edge: narrow apostrophes still show past the 160th byte.
-TEST_F(LeaderboardScreen, ALongNameIsDrawnUpToTheFramesEdge) {
+// A hand-edited name longer than any cut the screen makes is cut between two
+// of its characters: cut inside one, a UTF-8 name would show as Latin-1.
+TEST_F(LeaderboardScreen, ALongUtf8NameIsCutBetweenItsCharacters) {
     // Nothing past WIDTH bytes can show only while no character is narrower than a pixel.
     for (Uint32 c = 1; c < 256; ++c) {
         int advance = 0;
         ASSERT_EQ(TTF_GlyphMetrics32(Gdiplus::FontData::of(*font3).face, c, nullptr, nullptr, nullptr, nullptr, &advance), 0) << c;
         EXPECT_GE(advance, 1) << "character " << c;
     }
-    const std::string name(1000, '\'');
-    std::vector<Row> rows = padded({{900, name}});
-    writeBytes(CLASSIFICA_FILE, fileText(rows));
-    hero.nick = name;  // the player's row, so its name is red
-    const Frame f = frame(0);
-    const Box row = find(f, isRed, 0, 130, WIDTH, 155);
-    EXPECT_GE(row.right, WIDTH - 4) << "the name stops at " << row.right;
+    const std::string han = "\xe4\xb8\xad";  // three bytes: the frame's width falls inside one
+    std::string whole, under;
+    for (int i = 0; i < 20000; ++i) whole += han;
+    for (std::size_t i = 0; under.size() + han.size() < WIDTH; ++i) under += han;
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{900, whole}, {800, under}})));
+    const Frame f = frame(-1);
+    // Both show the same characters, as far as the column lets them, after
+    // their ranks (condensed alike: both far too wide).
+    for (int y = 130; y < 155; ++y)
+        for (int x = 175; x < 308; ++x) ASSERT_EQ(f.at(x, y), f.at(x, y + 25)) << x << "," << y;
+    EXPECT_GT(find(f, isWhite, 160, 130, 308, 155).count, 100);
 }
 
 }  // namespace
@@ -505,8 +533,9 @@ TEST_F(LeaderboardScreen, ARefusedSaveIsSaidOnACardBelowTheTableUntilEnterSaves)
     EXPECT_FALSE(sameRegion(refused, otherReason, 0, CARD_TOP + 30, WIDTH, CARD_TOP + 54));
     EXPECT_TRUE(sameRegion(refused, otherReason, 0, CARD_TOP, WIDTH, CARD_TOP + 28)) << "the same title";
 
-    // Enter again once the folder is gone: saved, and the card goes.
+    // Enter again once the folder is gone and the table back: saved, and the card goes.
     std::filesystem::remove(CLASSIFICA_FILE);
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}})));
     pressEnter();
     frame(300);
     const Frame saved = frame(300);

@@ -27,9 +27,10 @@ using TextFile = InTempDir;
 
 TEST_F(TextFile, SaveWritesEveryLineWithTheSystemsLineBreak) {
     const std::vector<Row> rows = padded({{1500, "Bob         "}, {900, "Ann  Marie  "}, {-3, "L\xE9on"}});
-    setNewTable(rows);
-    m = -1;
-    quietly([](const std::string& nick, int) { salvaClassifica(nick); }, "x", 0);
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{900, "Ann  Marie  "}, {-3, "L\xE9on"}})));
+    quietly(caricaClassifica, PLACEHOLDER, 1500);
+    m = 0;
+    quietly([](const std::string& nick, int) { salvaClassifica(nick); }, "Bob         ", 0);
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), withBreaks(rows, LINE_BREAK));
     EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     EXPECT_FALSE(scritturaClassificaAggiornata);

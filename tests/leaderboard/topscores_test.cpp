@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 
 #include "fixture.h"
 #include "leaderboard/topscores.h"
+#include "platform/fileops.h"
 
 // Every fsync of this process, by the path it was called on: the test binary's
 // own fsync stands in front of the C library's and passes the call on, or
@@ -51,6 +54,24 @@ std::pair<std::string, std::string> captured(F f) {
 
 void load(int score, const std::string& nick = PLACEHOLDER) {
     captured([&] { caricaClassifica(nick, score); });
+}
+
+// The game over of a game of `score` over what the file holds, its row taken
+// as the leaderboard's first frame takes it: the last that bears the
+// placeholder.
+void finishGame(int score) {
+    newGameOver();
+    load(score);
+    classificaLetta = true;
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (n2[i] == PLACEHOLDER) m = i;
+    }
+}
+
+// Enter with the name typed: the save, and what it said on standard error.
+std::string saveAs(const std::string& name) {
+    scritturaClassificaAggiornata = true;
+    return captured([&] { salvaClassifica(name); }).second;
 }
 
 // Twenty rows, best first, every one scoring more than 50 but the last, which scores exactly 50.
@@ -194,7 +215,8 @@ TEST_F(TopScoreFile, ReadsWindowsLineEndsLikePlainOnes) {
 }
 
 TEST_F(TopScoreFile, DamagedLinesNeverStopTheRestOfTheFile) {
-    const std::string longDigits(1 << 20, '9');
+    // Long lines, but all of them within what twenty lines can hold.
+    const std::string longDigits(400000, '9');
     writeBytes(CLASSIFICA_FILE, "\n" + std::string("\0\xff zz", 5) + "\n" + longDigits + " long\n" +
                                     std::string(300000, ' ') + "\n" + "77 After\r\n" + "1 Last");
     std::string err;
@@ -248,6 +270,69 @@ TEST_F(TopScoreFile, LinesAtTheLengthLimitKeepTheirStartAndTheNextLine) {
     }
 }
 
+// Bytes this process has read so far, from any file.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        std::uint64_t value = 0;
+        io >> value;
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+TEST_F(TopScoreFile, AFileThatGoesOnPastTwentyLinesIsReadNoFurther) {
+    // Huge files that cost nothing on disk: the game over reads no more of
+    // them than twenty lines can hold, so it takes no longer than a table.
+    constexpr off_t HUGE = off_t(20) << 30;  // 20 GiB, sparse
+    const std::string fullLine = "7 " + std::string(MAX_LINE_BYTES - 2, 'x');
+    std::string nineteen;
+    for (int i = 0; i < TOP_ROWS - 1; ++i) nineteen += fullLine + "\n";
+    std::vector<Row> nineteenRows(TOP_ROWS - 1, Row{7, std::string(MAX_NAME_BYTES, 'x')});
+    struct Case {
+        const char* what;
+        std::string text;  // at the file's start, the rest a hole of zero bytes
+        std::vector<Row> rows;
+        bool beyondSaid;  // the rest of the file is said not to be read
+    };
+    const std::vector<Case> cases = {
+        {"nothing but zero bytes: one line without end", "", padded({{0, std::string(MAX_NAME_BYTES, '\0')}}), true},
+        {"two lines, then zero bytes", "300 Ann\n200 Bob\n",
+         padded({{300, "Ann"}, {200, "Bob"}, {0, std::string(MAX_NAME_BYTES, '\0')}}), true},
+        {"twenty lines of the longest kept, then zero bytes", nineteen + fullLine + "\n",
+         [&] {
+             std::vector<Row> r = nineteenRows;
+             r.push_back({7, std::string(MAX_NAME_BYTES, 'x')});
+             return r;
+         }(),
+         false},
+        {"nineteen of them, then a line that runs on", nineteen + "5 ",
+         [&] {
+             std::vector<Row> r = nineteenRows;
+             r.push_back({5, std::string(MAX_NAME_BYTES, '\0')});
+             return r;
+         }(),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, c.text);
+        ASSERT_EQ(::truncate(CLASSIFICA_FILE, HUGE), 0);
+        const std::uint64_t before = bytesReadSoFar();
+        std::string err;
+        std::tie(std::ignore, err) = captured([] { caricaClassifica(PLACEHOLDER, -1); });
+        const std::uint64_t read = bytesReadSoFar() - before;
+        // A piece of the reading more at most, and this counting's own reading.
+        EXPECT_LE(read, tableLimit() + (64 << 10) + 4096) << "read beyond twenty lines";
+        for (int i = 0; i < TOP_ROWS; ++i) {
+            const Row got = oldTable()[i];
+            EXPECT_TRUE(got == c.rows[i]) << "row " << i + 1 << ": " << got.score << ", " << got.name.size()
+                                          << " bytes of name starting " << int(got.name[0]);
+        }
+        EXPECT_EQ(err.find("the rest of the file is not read") != std::string::npos, c.beyondSaid) << err;
+    }
+}
+
 TEST_F(TopScoreFile, ReadsTwentyLinesAndSavesTwenty) {
     std::vector<Row> rows;
     for (int i = 0; i < 25; ++i) rows.push_back({2500 - 100 * i, "P" + std::to_string(i)});
@@ -295,16 +380,21 @@ TEST_F(TopScoreSave, KeepsNamesByteForByteAndRewritesTheSameContent) {
     salvaClassifica(PLACEHOLDER);
     const std::string first = readBytes(CLASSIFICA_FILE);
     EXPECT_EQ(first, fileText(rows)) << "written with plain line ends";
-    std::filesystem::remove(CLASSIFICA_FILE);
+    struct stat before, after;
+    ASSERT_EQ(::stat(CLASSIFICA_FILE, &before), 0);
     salvaClassifica(PLACEHOLDER);  // Enter again
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), first);
+    ASSERT_EQ(::stat(CLASSIFICA_FILE, &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "Enter again writes the table once more";
 }
 
 TEST_F(TopScoreSave, RequestWithoutAPlayerRowNamesNoRow) {
     const auto rows = padded({{300, "Ann"}, {200, "Bea"}});
+    writeBytes(CLASSIFICA_FILE, fileText(rows));
     for (int row : {-1, TOP_ROWS, INT_MIN}) {
         SCOPED_TRACE(row);
-        setNewTable(rows);
+        load(-5);  // below every row
+        ASSERT_EQ(newTable(), rows);
         m = row;
         scritturaClassificaAggiornata = true;
         salvaClassifica("Zed_________");
@@ -317,15 +407,16 @@ TEST_F(TopScoreSave, RequestWithoutAPlayerRowNamesNoRow) {
 TEST_F(TopScoreSave, KeepsThePermissionsOfTheTable) {
     writeBytes(CLASSIFICA_FILE, "1 A\n");
     ::chmod(CLASSIFICA_FILE, 0640);
-    setNewTable(padded({}));
-    salvaClassifica(PLACEHOLDER);
+    finishGame(0);
+    saveAs("Ann         ");
     struct stat st;
     ASSERT_EQ(::stat(CLASSIFICA_FILE, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 const std::vector<Row> OLD_ROWS = padded({{500, "Old"}, {400, "Table"}});
-const std::vector<Row> NEW_ROWS = padded({{999, "New"}, {1, "Rows"}});
+// OLD_ROWS with a game of 999 saved as "New".
+const std::vector<Row> NEW_ROWS = padded({{999, "New"}, {500, "Old"}, {400, "Table"}});
 
 TEST_F(TopScoreSave, AFailedSaveKeepsTheOldFileAndClearsTheRequest) {
     struct Setup {
@@ -344,15 +435,15 @@ TEST_F(TopScoreSave, AFailedSaveKeepsTheOldFileAndClearsTheRequest) {
         std::filesystem::remove_all(CLASSIFICA_FILE);
         if (s.oldFileIsRegular) writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
         s.prepare();
-        setNewTable(NEW_ROWS);
-        m = -1;
+        finishGame(999);
+        const std::vector<Row> shown = newTable();
         scritturaClassificaAggiornata = true;
-        auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
+        auto [out, err] = captured([] { salvaClassifica("New"); });
         flushFails = false;
         EXPECT_FALSE(scritturaClassificaAggiornata);
         EXPECT_FALSE(lastSave.written);
         EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::refused);
-        EXPECT_EQ(newTable(), NEW_ROWS) << "the table in memory is unchanged";
+        EXPECT_EQ(newTable(), shown) << "the table in memory is unchanged";
         if (s.oldFileIsRegular) {
             EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(OLD_ROWS));
         } else {
@@ -376,10 +467,8 @@ TEST_F(TopScoreSave, TemporaryFilesAnEndedSaveLeftAreRemovedAndNothingElse) {
     writeBytes("settings.txt.tmp.Ab3dE9", "another file's");
     ASSERT_EQ(::symlink("/dev/full", "classifica.txt.tmp.Link00"), 0);
     std::filesystem::create_directory("classifica.txt.tmp.Fold00");
-    setNewTable(NEW_ROWS);
-    scritturaClassificaAggiornata = true;
-    auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
-    EXPECT_EQ(err, "");
+    finishGame(999);
+    EXPECT_EQ(saveAs("New"), "");
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
     std::vector<std::string> left = leftBehind();
     std::sort(left.begin(), left.end());
@@ -411,15 +500,15 @@ TEST_F(TopScoreSave, ATemporaryFileARunningSaveHoldsIsLeftAlone) {
     char ok = 'n';
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    setNewTable(NEW_ROWS);
-    captured([] { salvaClassifica(PLACEHOLDER); });
+    finishGame(999);
+    saveAs("New");
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
     EXPECT_TRUE(exists("classifica.txt.tmp.Other1")) << "a running save's file was taken away";
     (void)!::write(done[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     // Once that copy has ended, its file is a leftover like any other.
-    captured([] { salvaClassifica(PLACEHOLDER); });
+    saveAs("New");
     EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
@@ -431,11 +520,10 @@ TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
     if (child == 0) {
         // A full disk in miniature: the write stops after a few bytes.
         ::signal(SIGXFSZ, SIG_IGN);
+        finishGame(999);
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        setNewTable(NEW_ROWS);
-        scritturaClassificaAggiornata = true;
-        captured([] { salvaClassifica(PLACEHOLDER); });
+        saveAs("New");
         ::_exit(scritturaClassificaAggiornata ? 1 : 0);
     }
     int status = 0;
@@ -449,10 +537,9 @@ TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
 TEST_F(TopScoreSave, AReadOnlyFolderLeavesOneWholeTable) {
     // Root writes into a read-only folder anyway; anyone else keeps the old table.
     writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
+    finishGame(999);
     ASSERT_EQ(::chmod(".", 0555), 0);
-    setNewTable(NEW_ROWS);
-    scritturaClassificaAggiornata = true;
-    captured([] { salvaClassifica(PLACEHOLDER); });
+    saveAs("New");
     ::chmod(".", 0700);
     const std::string now = readBytes(CLASSIFICA_FILE);
     EXPECT_TRUE(now == fileText(OLD_ROWS) || now == fileText(NEW_ROWS)) << now;
@@ -461,30 +548,29 @@ TEST_F(TopScoreSave, AReadOnlyFolderLeavesOneWholeTable) {
 }
 
 TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
-    // Long names make every save take a while, so the kills land all over it.
-    std::vector<Row> a, b;
-    for (int i = 0; i < TOP_ROWS; ++i) {
-        a.push_back({2000 - i, std::string(2000, 'a' + i % 26)});
-        b.push_back({1000 - i, std::string(1500, 'A' + i % 26)});
-    }
-    const std::string textA = fileText(a), textB = fileText(b);
-    setNewTable(a);
-    salvaClassifica(PLACEHOLDER);
-    ASSERT_EQ(readBytes(CLASSIFICA_FILE), textA);
+    // Game over after game over, each beating the table and saved under a
+    // long name of its score, so every save takes a while and the kills land
+    // all over it. The table after any number of saves is known: after a
+    // kill the file must be one of them, whole.
+    const auto nameOf = [](int score) { return std::string(2000, static_cast<char>('a' + score % 26)); };
+    std::vector<Row> table;
+    for (int i = 0; i < TOP_ROWS; ++i) table.push_back({1000 - i, nameOf(1000 - i)});
+    writeBytes(CLASSIFICA_FILE, fileText(table));
 
     std::mt19937 rng(20240611);
-    int seenA = 0, seenB = 0;
-    // At least 200 kills, and on until both tables have been seen: on a busy
+    int keptOld = 0, savedNew = 0;
+    // At least 200 kills, and on until both outcomes have been seen: on a busy
     // machine a save can take longer than the kills allow, so they wait longer.
     useconds_t longest = 4000;
-    for (int round = 0; round < 200 || ((seenA == 0 || seenB == 0) && round < 5000); ++round) {
+    for (int round = 0; round < 200 || ((keptOld == 0 || savedNew == 0) && round < 5000); ++round) {
         if (round >= 200 && round % 50 == 0) longest = std::min<useconds_t>(longest * 2, 1000000);
+        const int top = table[0].score;
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
-            for (bool useB = true;; useB = !useB) {
-                setNewTable(useB ? b : a);
-                salvaClassifica(PLACEHOLDER);
+            for (int score = top + 1;; ++score) {
+                finishGame(score);
+                saveAs(nameOf(score));
             }
         }
         ::usleep(std::uniform_int_distribution<useconds_t>(0, longest)(rng));
@@ -492,13 +578,22 @@ TEST_F(TopScoreSave, AKilledSaveLeavesTheOldTableOrTheNewOneWhole) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const std::string now = readBytes(CLASSIFICA_FILE);
-        ASSERT_TRUE(now == textA || now == textB) << "round " << round << ": " << now.size() << " bytes";
-        (now == textA ? seenA : seenB)++;
+        // The saves that went through put their rows on top, one each.
+        const int newTop = std::atoi(now.c_str());
+        ASSERT_GE(newTop, top) << "round " << round << ": " << now.size() << " bytes";
+        std::vector<Row> expected = table;
+        for (int score = top + 1; score <= newTop && score - top <= 1000; ++score) {
+            expected.insert(expected.begin(), Row{score, nameOf(score)});
+            expected.pop_back();
+        }
+        ASSERT_TRUE(now == fileText(expected)) << "round " << round << ": " << now.size() << " bytes, no whole table";
+        (newTop == top ? keptOld : savedNew)++;
+        table = expected;
         load(0);
-        ASSERT_EQ(oldTable(), now == textA ? a : b);
+        ASSERT_EQ(oldTable(), table);
     }
-    EXPECT_GT(seenA, 0);
-    EXPECT_GT(seenB, 0);
+    EXPECT_GT(keptOld, 0);
+    EXPECT_GT(savedNew, 0);
 }
 
 }  // namespace
@@ -507,9 +602,9 @@ namespace {
 
 TEST_F(TopScoreSave, FlushesTheNewTableAndItsFolderBeforeTheyCount) {
     writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
-    setNewTable(NEW_ROWS);
+    finishGame(999);
     flushedPaths.clear();
-    captured([] { salvaClassifica(PLACEHOLDER); });
+    saveAs("New");
     const std::string here = std::filesystem::canonical(".").string();
     // The temporary file is flushed under its own name, before the rename.
     ASSERT_EQ(flushedPaths.size(), 2u);
@@ -554,10 +649,8 @@ TEST_F(TopScoreSave, ALinkedTableIsSavedThroughItsLink) {
         SCOPED_TRACE(c.what);
         for (const char* p : {CLASSIFICA_FILE, "synced", "real", "linked", "middle"}) std::filesystem::remove_all(p);
         c.make();
-        setNewTable(NEW_ROWS);
-        scritturaClassificaAggiornata = true;
-        auto [out, err] = captured([] { salvaClassifica(PLACEHOLDER); });
-        EXPECT_EQ(err, "");
+        finishGame(999);
+        EXPECT_EQ(saveAs("New"), "");
         EXPECT_TRUE(std::filesystem::is_symlink(CLASSIFICA_FILE)) << "the link was replaced";
         EXPECT_EQ(readBytes(c.real), fileText(NEW_ROWS));
         for (const auto& e : std::filesystem::recursive_directory_iterator("."))
@@ -566,6 +659,128 @@ TEST_F(TopScoreSave, ALinkedTableIsSavedThroughItsLink) {
         load(0);
         EXPECT_EQ(oldTable(), NEW_ROWS);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of the game open at once, both on the leaderboard: each save
+// merges its game into the table as the other copy left it.
+using TwoCopies = InTempDir;
+
+const std::string AAA = "Aaa         ", BBB = "Bbb         ", CCC = "Ccc         ";
+
+// Another copy of the game, in a process of its own: its whole game over
+// and save, between this copy's game over and its save.
+void otherCopySaves(int score, const std::string& name) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        finishGame(score);
+        saveAs(name);
+        ::_exit(lastSave.written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's save failed";
+}
+
+TEST_F(TwoCopies, ASaveMergesItsGameIntoTheTableAnotherCopySavedMeanwhile) {
+    const std::vector<Row> start = padded({{900, "Ann"}, {100, "Cid"}});
+    const std::vector<Row> full = fullTable();
+    std::vector<Row> fullWithTheirs = full;  // 975 goes in at row 4, the last row drops
+    fullWithTheirs.insert(fullWithTheirs.begin() + 3, {975, BBB});
+    fullWithTheirs.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<Row> before;  // the file at both game overs
+        int ours, theirs;         // theirs saved as Bbb first, then ours as Aaa
+        std::vector<Row> saved;
+        int ourRow;  // the row the leaderboard then highlights, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"their record above ours", start, 500, 700, padded({{900, "Ann"}, {700, BBB}, {500, AAA}, {100, "Cid"}}), 2},
+        {"their record below ours", start, 700, 500, padded({{900, "Ann"}, {700, AAA}, {500, BBB}, {100, "Cid"}}), 1},
+        {"the same score: the one saved later goes above", start, 500, 500,
+         padded({{900, "Ann"}, {500, AAA}, {500, BBB}, {100, "Cid"}}), 1},
+        {"their record pushes ours, the last row, off the table", full, 50, 975, fullWithTheirs, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(CLASSIFICA_FILE, fileText(c.before));
+        finishGame(c.ours);
+        ASSERT_GE(m, 0) << "our game is not in the table at its game over";
+        otherCopySaves(c.theirs, BBB);
+        const std::string err = saveAs(AAA);
+        EXPECT_EQ(err, "");
+        EXPECT_TRUE(lastSave.written);
+        EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(c.saved));
+        EXPECT_EQ(newTable(), c.saved) << "the leaderboard shows what was saved";
+        EXPECT_EQ(m, c.ourRow) << "the highlighted row is not ours";
+    }
+}
+
+TEST_F(TwoCopies, ARetriedSaveMergesAgainAndEnterAgainAddsNothing) {
+    writeBytes(CLASSIFICA_FILE, fileText(padded({{900, "Ann"}, {100, "Cid"}})));
+    finishGame(500);
+    flushFails = true;  // the first Enter is refused
+    saveAs(AAA);
+    flushFails = false;
+    ASSERT_FALSE(lastSave.written);
+    otherCopySaves(700, BBB);
+    saveAs(AAA);  // Enter again: the retry
+    EXPECT_TRUE(lastSave.written);
+    const std::vector<Row> both = padded({{900, "Ann"}, {700, BBB}, {500, AAA}, {100, "Cid"}});
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(both));
+    EXPECT_EQ(m, 2);
+    // Saved; another copy saves; Enter once more: our record is in there already.
+    otherCopySaves(300, CCC);
+    saveAs(AAA);
+    const std::vector<Row> three = padded({{900, "Ann"}, {700, BBB}, {500, AAA}, {300, CCC}, {100, "Cid"}});
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(three));
+    EXPECT_EQ(newTable(), three);
+    EXPECT_EQ(m, 2);
+    // The table removed since: Enter puts the record into the empty table.
+    std::filesystem::remove(CLASSIFICA_FILE);
+    saveAs(AAA);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{500, AAA}})));
+    EXPECT_EQ(m, 0);
+}
+
+TEST_F(TwoCopies, ASaveWhileAnotherCopyKeepsTheLockIsRefusedAndEnterTriesAgain) {
+    const std::vector<Row> before = padded({{900, "Ann"}});
+    writeBytes(CLASSIFICA_FILE, fileText(before));
+    finishGame(500);
+    // Another copy stopped in the middle of its save (Ctrl-Z, a debugger).
+    int up[2], down[2];
+    ASSERT_EQ(::pipe(up), 0);
+    ASSERT_EQ(::pipe(down), 0);
+    const pid_t other = ::fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) {
+        FileLock lock = takeFileLock(CLASSIFICA_FILE, 0, nullptr);
+        const char held = lock.state == LockState::held ? 'y' : 'n';
+        (void)!::write(up[1], &held, 1);
+        char go;
+        (void)!::read(down[0], &go, 1);
+        ::_exit(0);
+    }
+    char held = 'n';
+    ASSERT_EQ(::read(up[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const std::string err = saveAs(AAA);
+    EXPECT_FALSE(lastSave.written);
+    EXPECT_EQ(tableTrouble, (TableTrouble{TableTrouble::Kind::refused, "another copy of the game keeps it"}));
+    EXPECT_NE(err.find("another copy of the game keeps it; the previous table is kept"), std::string::npos) << err;
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(before));
+    (void)!::write(down[1], "g", 1);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    saveAs(AAA);
+    EXPECT_TRUE(lastSave.written);
+    EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::none);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{900, "Ann"}, {500, AAA}})));
+    for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
 }
 
 }  // namespace

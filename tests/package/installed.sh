@@ -28,7 +28,7 @@ desktop_exec() { sed -n 's/^Exec=//p' "$1"; }
 snapshot() { (cd "$1" && find . -printf '%y %m %s %p\n' | sort && find . -type f -print0 | sort -z | xargs -0r md5sum); }
 
 # The player's files after a game, in home_files' order.
-PLAYER_FILES=$'./.config/mugsley/settings.txt\n./.local/share/mugsley/classifica.txt\n./.local/state/mugsley/cout.txt'
+PLAYER_FILES=$'./.config/mugsley/settings.txt\n./.local/share/mugsley/classifica.txt\n./.local/share/mugsley/classifica.txt.lock\n./.local/state/mugsley/cout.txt'
 
 # Every file a player's game left in HOME, one a line.
 home_files() { (cd "$PLAYER_HOME" && find . -type f | sort); }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -67,16 +68,6 @@ Table longNames(std::size_t length) {
     return rows;
 }
 
-// The merged table in memory, no row of it the player's, its save requested.
-void requestSave(const Table& rows) {
-    for (int i = 0; i < TOP_ROWS; ++i) {
-        punteggi2[i] = rows[i].score;
-        n2[i] = rows[i].name;
-    }
-    m = -1;
-    scritturaClassificaAggiornata = true;
-}
-
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -108,17 +99,27 @@ std::string nameFor(int score) {
     return name;
 }
 
-// One whole game over as the leaderboard runs it: merge the finished game,
-// take its row, type the name and press Enter.
-void gameOver(int score, const std::string& name) {
+// The game over as the leaderboard runs it: merge the finished game and
+// take its row.
+void finishGame(int score) {
     newGameOver();
     caricaClassifica(PLACEHOLDER, score);
     classificaLetta = true;
     for (int i = 0; i < TOP_ROWS; ++i) {
         if (n2[i] == PLACEHOLDER) m = i;
     }
+}
+
+// Enter with the name typed.
+void save(const std::string& name) {
     scritturaClassificaAggiornata = true;
     salvaClassifica(name);
+}
+
+// One whole game over: then type the name and press Enter.
+void gameOver(int score, const std::string& name) {
+    finishGame(score);
+    save(name);
 }
 
 Table newTable() {
@@ -234,8 +235,8 @@ std::string bindReadOnly(const std::string& path) {
 
 TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
     const Table oldRows = annAndBob();
-    // Long names: the new table needs more room than a nearly full device has.
-    const Table newRows = longNames(400);
+    // A long name: the new table needs more room than a nearly full device has.
+    static const std::string longName(9000, 'z');
 
     struct Case {
         const char* what;
@@ -269,17 +270,17 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
             const auto expect = [&](bool ok, const std::string& what) {
                 if (!ok) failures += what + "\n";
             };
-            requestSave(newRows);
-            const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            stderrOf([] { finishGame(5000); });
+            const Table shown = newTable();
+            const std::string err = stderrOf([] { save(longName); });
             expect(!scritturaClassificaAggiornata, "the request is still pending");
-            expect(newTable() == newRows, "the table in memory changed");
+            expect(newTable() == shown, "the table in memory changed");
             expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "the old table changed on disk");
             expect(temporaryFiles() == 0, "the temporary file was left behind");
             expect(err.find("the previous table is kept") != std::string::npos, "no clear message: " + err);
             expect(err.find(c.error) != std::string::npos, "the message does not say why: " + err);
             // Enter again: the same refusal, nothing worse.
-            scritturaClassificaAggiornata = true;
-            stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            stderrOf([] { save(longName); });
             expect(readBytes(CLASSIFICA_FILE) == fileText(oldRows), "a second save changed the old table");
             // The next game over still reads the old table.
             stderrOf([] { gameOver(5000, "Next        "); });
@@ -301,8 +302,9 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
 // fails part way. Root is refused like anyone else by giving up root.
 TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     const Table oldRows = annAndBob();
-    // Long names: more than the small device below can hold.
-    const Table newRows = longNames(600);
+    // A long name: more than the small device below can hold.
+    static const std::string longName(9000, 'z');
+    const Table newRows = withTopRow(oldRows, {5000, longName});
     struct Case {
         const char* what;
         bool fullDevice;   // a tmpfs too small for the new table
@@ -333,8 +335,7 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
                 return std::string("SKIP chmod: ") + std::strerror(errno);
             }
             std::string failures;
-            requestSave(newRows);
-            const std::string err = stderrOf([] { salvaClassifica(PLACEHOLDER); });
+            const std::string err = stderrOf([] { gameOver(5000, longName); });
             if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
             if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
                 failures += c.saved ? "the record was not saved\n" : "the old table did not survive\n";
@@ -496,24 +497,53 @@ TEST_F(UnreadableTable, IsNeverSavedOverAndEnterReadsItAgainBeforeMerging) {
 namespace {
 
 // Two copies of the game saving at the same moment and a third reading the
-// table all the while: every read finds one whole table, whichever saved
-// last, and so does every moment both copies are killed at.
+// table all the while: every read finds one whole table, and so does every
+// moment both copies are killed at; and no record either copy saved is lost
+// to the other's save.
 using ConcurrentSaves = InScratchFolder;
 
-TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceAlwaysLeaveOneWholeTable) {
-    // Long names: each save takes a while, so the two overlap often.
-    Table tables[2] = {longNames(2000), longNames(1500)};
-    for (Row& r : tables[1]) r.name[0] = '#';
-    const std::string texts[2] = {fileText(tables[0]), fileText(tables[1])};
-    writeBytes(CLASSIFICA_FILE, texts[0]);
+// A record's name tells its copy and its score, so a row torn from two
+// tables, or one no save wrote, shows. Long: each save takes a while, so the
+// two overlap often.
+std::string recordName(int copy, int score) {
+    return std::string(copy == 0 ? 2000 : 1500, copy == 0 ? 'a' : '#') + std::to_string(score);
+}
+
+// What a whole table written by these saves looks like: twenty rows, best
+// first, each one of the first table's or a record of one of the copies.
+std::string wholeTableProblem(const std::string& text, const Table& first) {
+    std::istringstream in(text);
+    std::string line;
+    int rows = 0, above = INT_MAX;
+    while (std::getline(in, line)) {
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos) return "a line without a blank";
+        const int score = std::atoi(line.c_str());
+        const Row row{score, line.substr(blank + 1)};
+        if (std::find(first.begin(), first.end(), row) == first.end() && row.name != recordName(0, score) &&
+            row.name != recordName(1, score))
+            return "line " + std::to_string(rows + 1) + " no save wrote";
+        if (score > above) return "rows out of order";
+        above = score;
+        ++rows;
+    }
+    if (rows != TOP_ROWS || text.empty() || text.back() != '\n') return std::to_string(rows) + " lines";
+    return "";
+}
+
+TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceKeepEveryRecordInOneWholeTable) {
+    const Table first = longNames(1000);
+    writeBytes(CLASSIFICA_FILE, fileText(first));
     std::mt19937 rng(2024);
     constexpr int ROUNDS = 60, SAVES_PER_ROUND = 12;
-    int reads = 0, broken = 0, brokenAfterKill = 0;
+    int reads = 0, broken = 0, brokenAfterKill = 0, lost = 0, saves = 0;
     std::string example;
     for (int round = 0; round < ROUNDS; ++round) {
         int saved[2];
         ASSERT_EQ(::pipe(saved), 0);
         ASSERT_EQ(::fcntl(saved[0], F_SETFL, O_NONBLOCK), 0);
+        // Every game of this round beats the table; the copies' scores interleave.
+        const int base = 100000 * (round + 1);
         pid_t writers[2];
         for (int w = 0; w < 2; ++w) {
             writers[w] = ::fork();
@@ -522,25 +552,28 @@ TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceAlwaysLeaveOneWholeTable) {
                 ::close(saved[0]);
                 std::cout.rdbuf(nullptr);
                 std::cerr.rdbuf(nullptr);
-                for (;;) {
-                    requestSave(tables[w]);
-                    salvaClassifica(PLACEHOLDER);
-                    if (::write(saved[1], "s", 1) != 1) ::_exit(1);
+                for (int score = base + w;; score += 2) {
+                    gameOver(score, recordName(w, score));
+                    if (!lastSave.written) ::_exit(1);
+                    if (::write(saved[1], &score, sizeof score) != sizeof score) ::_exit(1);
                 }
             }
         }
         ::close(saved[1]);
         // Read while both save, until they have saved a dozen times between them.
-        for (int saves = 0; saves < SAVES_PER_ROUND;) {
-            char buf[64];
-            const ssize_t r = ::read(saved[0], buf, sizeof buf);
-            if (r > 0) saves += static_cast<int>(r);
-            if (r == 0) break;  // both writers are gone: said below
-            const std::string now = readBytes(CLASSIFICA_FILE);
+        std::vector<int> reported;
+        const auto drain = [&] {
+            int score;
+            ssize_t r;
+            while ((r = ::read(saved[0], &score, sizeof score)) == sizeof score) reported.push_back(score);
+            return r != 0;  // false: both writers are gone
+        };
+        while (reported.size() < SAVES_PER_ROUND && drain()) {
+            const std::string problem = wholeTableProblem(readBytes(CLASSIFICA_FILE), first);
             ++reads;
-            if (now != texts[0] && now != texts[1]) {
+            if (!problem.empty()) {
                 ++broken;
-                example = std::to_string(now.size()) + " bytes";
+                example = problem;
             }
         }
         // Both killed somewhere in a save.
@@ -551,21 +584,28 @@ TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceAlwaysLeaveOneWholeTable) {
             ASSERT_EQ(::waitpid(w, &status, 0), w);
             ASSERT_TRUE(WIFSIGNALED(status)) << "a writer stopped by itself";
         }
+        drain();
         ::close(saved[0]);
         const std::string now = readBytes(CLASSIFICA_FILE);
-        if (now != texts[0] && now != texts[1]) {
+        if (const std::string problem = wholeTableProblem(now, first); !problem.empty()) {
             ++brokenAfterKill;
-            example = std::to_string(now.size()) + " bytes after the kills of round " + std::to_string(round);
+            example = problem + " after the kills of round " + std::to_string(round);
         }
+        // The best reported records are all there: at most one unreported save
+        // of each copy may have pushed the last two out.
+        std::sort(reported.rbegin(), reported.rend());
+        for (std::size_t i = 0; i < reported.size() && i < TOP_ROWS - 2; ++i) {
+            const int score = reported[i];
+            lost += now.find(std::to_string(score) + " " + recordName(score % 2, score) + "\n") == std::string::npos;
+        }
+        saves += static_cast<int>(reported.size());
     }
-    std::cout << reads << " reads during " << ROUNDS << " rounds of two copies saving\n";
+    std::cout << reads << " reads and " << saves << " saves during " << ROUNDS << " rounds of two copies saving\n";
     EXPECT_EQ(broken, 0) << "reads that found no whole table, as " << example;
     EXPECT_EQ(brokenAfterKill, 0) << "kills that left no whole table, as " << example;
+    EXPECT_EQ(lost, 0) << "saved records that another copy's save threw away";
     // What the kills left behind goes with the next save.
-    stderrOf([&] {
-        requestSave(tables[0]);
-        salvaClassifica(PLACEHOLDER);
-    });
+    stderrOf([&] { gameOver(100000 * (ROUNDS + 1), "Last        "); });
     EXPECT_EQ(temporaryFiles(), 0);
 }
 

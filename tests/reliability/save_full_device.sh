@@ -40,7 +40,7 @@ wait_stderr "^classifica.txt: cannot \(write\|flush\) classifica.txt.tmp.[A-Za-z
   "no clear message about the failed save"
 wait_until "no card on the screen about the failed save" card_shown
 cmp -s "$SCRATCH/expected-old.txt" "$HERE/classifica.txt" || fail "the failed save changed the previous table"
-[ -z "$(find "$HERE" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+[ -z "$(find "$HERE" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped after the failed save"
 
 # Room again: Enter saves, and the card goes.

@@ -37,7 +37,7 @@ key Return
 wait_stderr "$message" 2 "no clear message for the second refused save"
 cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the refused save changed the previous table"
 [ "$(grep -c "$message" "$SCRATCH/stderr.txt")" -eq 2 ] || fail "not one clear message for each of the two refused saves"
-[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
 wait_log "difficolta: 1 clienti: 1000" 5

@@ -13,7 +13,8 @@ mkdir -p "$unpacked" "$SCRATCH/elsewhere/media"
 (cd "$unpacked" && unzip -q "$ZIP") || fail "cannot unpack $ZIP"
 folder=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d)
 [ "$(wc -l <<< "$folder")" -eq 1 ] || fail "the archive does not hold exactly one folder"
-for f in mugsley.exe readme.txt portable.txt media/level1.jpg media/boccale.png media/sounds/served.wav; do
+for f in mugsley.exe readme.txt portable.txt media/level1.jpg media/boccale.png media/sounds/served.wav \
+  fonts/LiberationSerif-Regular.ttf fonts/LiberationSerif-LICENSE.txt; do
   [ -f "$folder/$f" ] || fail "the archive has no $f"
 done
 [ -e "$folder/media/src" ] && fail "the archive carries the artwork sources"

@@ -20,7 +20,8 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mugsley'
 rm -rf "$installed" "$records"
 
 (cd "$SCRATCH/elsewhere" && "$WINE_RUN" "$SETUP" /S) || fail "the silent install failed"
-for f in mugsley.exe readme.txt uninstall.exe media/level1.jpg media/boccale.png media/sounds/served.wav; do
+for f in mugsley.exe readme.txt uninstall.exe media/level1.jpg media/boccale.png media/sounds/served.wav \
+  fonts/LiberationSerif-Regular.ttf fonts/LiberationSerif-LICENSE.txt; do
   [ -f "$installed/$f" ] || fail "the install has no $f"
 done
 [ -e "$installed/portable.txt" ] && fail "the installed game is marked portable"

@@ -44,7 +44,7 @@ first=$(head -n1 "$SCRATCH/classifica.txt")
 score=${first%% *}
 cmp -s <(printf '%s Bob         \r\n' "$score"; for _ in $(seq 19); do printf '0  \r\n'; done) "$SCRATCH/classifica.txt" ||
   fail "classifica.txt bytes: $(od -c "$SCRATCH/classifica.txt" | head)"
-[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
 wait_same waiting again 100 50 600 400 "space brings back the start picture"

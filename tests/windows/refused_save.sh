@@ -21,7 +21,7 @@ wait_until "no card on the screen about the refused save" card_shown
 grep -q "classifica.txt: cannot replace it: .*; the previous table is kept" "$SCRATCH/stderr.txt" ||
   fail "the refused save was not reported on standard error"
 cmp -s <(printf '%s' "$old") "$SCRATCH/classifica.txt" || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
-[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*')" ] || fail "a temporary file was left beside classifica.txt"
+[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
 key space
 wait_same waiting again 100 50 600 400 "the game goes on to the start picture"
