@@ -216,12 +216,13 @@ void switchBuffer(const View&) {
     ReleaseDC(window, windowDC);
 }
 
-void showFrame(const View& view) {
+bool showFrame(const View& view) {
     FrameContent now = frameContent(view);
     if (!backBufferHolds(now)) {
         compose(std::move(now));
         switchBuffer(view);
-        return;
+        return true;
     }
     if (windowInvalid()) switchBuffer(view);
+    return false;
 }

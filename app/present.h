@@ -12,8 +12,9 @@
 
 // One frame of the loop: composed and presented when its contents differ
 // from the frame last composed; otherwise nothing is drawn, and the window
-// gets the frame again only if it lost it (resized or uncovered).
-void showFrame(const View& view);
+// gets the frame again only if it lost it (resized or uncovered). True when
+// a new frame was composed.
+bool showFrame(const View& view);
 // Presents the back buffer: scaled to fit the client area, black bars
 // around, and after the first time only what changed.
 void switchBuffer(const View& view = {});

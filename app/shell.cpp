@@ -31,6 +31,7 @@ Comfort comfort;
 namespace {
 
 TimePoint previousTime;
+bool lastFrameChanged = true;  // the last iteration composed a new frame
 TimePoint currentTime;
 
 void pauseGame(int ms) { Sleep(static_cast<DWORD>(ms)); }
@@ -316,8 +317,14 @@ void frameIteration(MSG* msg) {
     showCursorForPlay();
     const bool hadRecord = record;
     frameStep();
+    // A name asked for: a keyboard of the screen's own may type it.
+    static bool naming = false;
+    if (const bool now = hero.lives == 0 && record && !repeat; now != naming) {
+        naming = now;
+        wantTextInput(now);
+    }
     describeScreens(comfort.view);
-    showFrame(comfort.view);
+    lastFrameChanged = showFrame(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
 }
 
@@ -326,12 +333,16 @@ void frameStep() {
     if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
 }
 
-std::optional<TimePoint> idleUntil(TimePoint now) {
+std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // At most this long even so: a wait that missed its wake-up never holds
     // the game longer.
     constexpr auto LONGEST_IDLE = std::chrono::seconds(1);
     const bool standsStill = comfort.view.paused || start == 4 || hero.lives == 0;
-    if (!isRunning || !standsStill || scritturaClassificaAggiornata || padsConnected()) return std::nullopt;
+    // A frame that changed may lead the next one to change too (a name
+    // typed shows in the frame after the key): the loop waits only after a
+    // frame that changed nothing.
+    if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata || padsConnected())
+        return std::nullopt;
     TimePoint until = now + LONGEST_IDLE;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
@@ -350,7 +361,7 @@ void frameLoop(MSG* msg) {
     Pacer pacer{previousTime};
     while (isRunning) {
         frameIteration(msg);
-        if (const std::optional<TimePoint> until = idleUntil(adesso())) {
+        if (const std::optional<TimePoint> until = idleUntil(adesso(), lastFrameChanged)) {
             const TimePoint last = previousTime;
             pacer.idle(*until);
             resumeAfterIdle(last, adesso());

@@ -67,12 +67,14 @@ constexpr std::chrono::nanoseconds FRAME{1'000'000'000LL / 60};
 constexpr int IDLE_FRAME_MS = 1000 / 60;
 
 // When nothing on the screen changes without the player (paused, the start
-// screen, the leaderboard) and no pad has to be looked at: the moment up to
+// screen, the leaderboard), the frame just shown changed nothing on it (one
+// that did may lead the next to change too: a name typed shows in the frame
+// after the key) and no pad has to be looked at: the moment up to
 // which the loop may wait for input after a frame begun at `now`, when
 // something would change by itself (the sound notice going, the frame-time
 // figure's next reading), at most a second away. Empty while the loop must
 // run every frame.
-std::optional<TimePoint> idleUntil(TimePoint now);
+std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged);
 // After the loop waited from the frame begun at `last` until `now`: the next
 // frame shows what a 60 Hz loop would show then, the frames it ran meanwhile
 // counted and a 60 Hz frame's time measured.

@@ -343,6 +343,12 @@ void sleepUntil(std::chrono::steady_clock::time_point deadline);
 // caller looks again.
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline);
 
+// Ours on every system: the game takes a typed name now, or no longer.
+// Where the player types on a keyboard of the screen's own (a phone's), a
+// touch of the name brings it up; what it types comes as key-down messages.
+// Elsewhere the keyboard types as ever and nothing changes.
+void wantTextInput(bool on);
+
 // Our own, on every system: the picture in `from` of src's bitmap stretched
 // into `onto` of dest, drawn only within the `count` rectangles of `parts`,
 // each pixel exactly as the whole stretch gives it, so a window is brought up

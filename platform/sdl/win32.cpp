@@ -896,6 +896,9 @@ void Sleep(DWORD ms) {
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
+// The keyboard types as ever: SDL's text input stays as it is.
+void wantTextInput(bool) {}
+
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     MSG queued;
     if (peekQueued(&queued, nullptr, 0, 0, PM_NOREMOVE)) return true;

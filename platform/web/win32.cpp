@@ -14,6 +14,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -179,7 +180,15 @@ bool gameKey(WPARAM vk) {
            vk == VK_BACK || vk == VK_ESCAPE || vk == VK_F11 || vk == VK_TAB || (vk >= 'A' && vk <= 'Z');
 }
 
+// The page's field for the name has the keyboard: it sends what is typed
+// there itself (listenToNameField), letters and all.
+EM_JS(int, nameFieldHasKeys, (), {
+    var field = Module['mugsleyNameField'];
+    return field && document.activeElement === field ? 1 : 0;
+});
+
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (nameFieldHasKeys()) return EM_FALSE;
     const WPARAM vk = virtualKey(e->key, e->code);
     HWND hwnd = liveWindow();
     if (!vk || !hwnd) return EM_FALSE;
@@ -199,7 +208,10 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     return gameKey(vk) && !e->ctrlKey && !e->metaKey ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
+// The window's own focus only: the page's elements taking it from one
+// another (the canvas, the field for the name) are no window losing it.
+EM_BOOL onFocus(int type, const EmscriptenFocusEvent* e, void*) {
+    if (std::strcmp(e->nodeName, "#window") != 0) return EM_FALSE;
     if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_ACTIVATE, type == EMSCRIPTEN_EVENT_BLUR ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
@@ -209,6 +221,101 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_ACTIVATE, e->hidden ? WA_INACTIVE : WA_ACTIVE);
     return EM_FALSE;
 }
+
+// Pointer events on the canvas, as Windows sends them (HACKING, "Pointers
+// and touch"): a mouse as the mouse messages, a finger or a pen as the
+// pointer messages, at the point of the 800 by 550 canvas under it however
+// large the page shows it (and in full screen, where the browser fits it
+// on black, a point on the black is outside it). A touch is held by the
+// canvas: no scrolling, zooming, selecting or callout comes of it.
+EM_JS(void, listenToPointers, (), {
+    var canvas = Module['canvas'];
+    if (!canvas || typeof PointerEvent === 'undefined') return;
+    var at = function(e) {
+        var r = canvas.getBoundingClientRect();
+        var scale = Math.min(r.width / canvas.width, r.height / canvas.height);
+        var x = (e.clientX - r.left - (r.width - canvas.width * scale) / 2) / scale;
+        var y = (e.clientY - r.top - (r.height - canvas.height * scale) / 2) / scale;
+        return [Math.floor(x), Math.floor(y)];
+    };
+    var post = function(kind, e) {
+        var p = at(e);
+        Module['_mugsleyPointer'](kind, e.pointerType === 'mouse' ? 1 : 0, e.pointerId & 0xFFFF, e.isPrimary ? 1 : 0,
+                                  e.buttons & 1, p[0], p[1]);
+    };
+    canvas.addEventListener('pointerdown', function(e) {
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        // No mouse events made of a touch as well, and the touch stays the canvas's.
+        if (e.pointerType !== 'mouse') {
+            e.preventDefault();
+            if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+        }
+        post(0, e);
+        if (e.pointerType !== 'mouse' && Module.mugsleyText) Module.mugsleyText.onPress(at(e));
+    });
+    canvas.addEventListener('pointermove', function(e) { post(1, e); });
+    canvas.addEventListener('pointerup', function(e) { post(2, e); });
+    canvas.addEventListener('pointercancel', function(e) { post(2, e); });
+    canvas.addEventListener('contextmenu', function(e) { if (e.pointerType !== 'mouse') e.preventDefault(); });
+});
+
+// The page's field for the name (Module.mugsleyNameField), for a keyboard
+// of the screen's own (a phone's): while the game asks for a name
+// (wantTextInput), a press on the leaderboard's table gives the field the
+// keys, and the phone brings up its keyboard. What is typed there reaches
+// the game as the letter keys (letters only, accents taken off), a letter
+// erased as Backspace, Enter (or the keyboard's Done) as Enter; the field
+// lets go of the keys once the name is saved.
+EM_JS(void, listenToNameField, (), {
+    var field = Module['mugsleyNameField'];
+    if (!field) return;
+    // The table on the leaderboard, in the frame's pixels.
+    var TABLE = [100, 50, 700, 450];
+    var text = Module.mugsleyText = {wanted: false, typed: ""};
+    var letters = function(value) {
+        var plain = value.normalize ? value.normalize('NFD') : value;
+        return plain.replace(/[^A-Za-z]/g, "").toUpperCase();
+    };
+    var key = function(vk) { Module['_mugsleyTyped'](vk); };
+    text.onPress = function(p) {
+        if (!text.wanted || p[0] < TABLE[0] || p[0] >= TABLE[2] || p[1] < TABLE[1] || p[1] >= TABLE[3]) return;
+        field.value = "";
+        text.typed = "";
+        field.focus({preventScroll: true});
+    };
+    text.want = function(on) {
+        text.wanted = on;
+        if (!on && document.activeElement === field) {
+            field.blur();
+            Module['canvas'].focus({preventScroll: true});
+        }
+    };
+    field.addEventListener('input', function() {
+        var now = letters(field.value);
+        var same = 0;
+        while (same < now.length && same < text.typed.length && now[same] === text.typed[same]) ++same;
+        for (var i = same; i < text.typed.length; ++i) key(8);  // VK_BACK
+        for (var j = same; j < now.length; ++j) key(now.charCodeAt(j));
+        text.typed = now;
+        if (field.value !== now) field.value = now;
+    });
+    field.addEventListener('keydown', function(e) {
+        if (e.key === 'Enter' || e.keyCode === 13) {
+            e.preventDefault();
+            key(13);  // VK_RETURN
+        } else if ((e.key === 'Backspace' || e.keyCode === 8) && !field.value) {
+            key(8);   // a letter typed before the field had the keys
+        } else if (e.key === 'Escape') {
+            field.blur();
+            Module['canvas'].focus({preventScroll: true});
+        }
+    });
+    field.addEventListener('blur', function() { text.typed = ""; });
+});
+
+EM_JS(void, textWanted, (int on), {
+    if (Module.mugsleyText) Module.mugsleyText.want(!!on);
+});
 
 void listen() {
     Page& p = page();
@@ -221,6 +328,8 @@ void listen() {
     emscripten_set_focus_callback(target, nullptr, EM_TRUE, onFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
     listenToPage();
+    listenToPointers();
+    listenToNameField();
 }
 
 // ---- Pixels ----
@@ -274,6 +383,35 @@ EMSCRIPTEN_KEEPALIVE void mugsleyFullscreenLeft() {
     // The game still thinks it is in full screen: its own key brings it back,
     // Alt+Enter, which no choice of the player's rebinds (F11 may be).
     if (HWND hwnd = liveWindow()) postFromPage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (LPARAM{1} << 29));
+}
+
+// A pointer event of the canvas (listenToPointers): kind 0 down, 1 move, 2
+// up, at (x, y) of the canvas.
+EMSCRIPTEN_KEEPALIVE void mugsleyPointer(int kind, int mouse, int id, int primary, int pressed, int x, int y) {
+    HWND hwnd = liveWindow();
+    if (!hwnd) return;
+    const LPARAM point = static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                                             static_cast<std::uint16_t>(x));
+    if (mouse) {
+        const UINT message = kind == 0 ? WM_LBUTTONDOWN : kind == 1 ? WM_MOUSEMOVE : WM_LBUTTONUP;
+        postFromPage(hwnd, message, pressed || kind == 0 ? MK_LBUTTON : 0, point);
+        return;
+    }
+    WORD flags = POINTER_MESSAGE_FLAG_INRANGE;
+    if (kind == 0) flags |= POINTER_MESSAGE_FLAG_NEW;
+    if (kind != 2) flags |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
+    if (primary) flags |= POINTER_MESSAGE_FLAG_PRIMARY;
+    const UINT message = kind == 0 ? WM_POINTERDOWN : kind == 1 ? WM_POINTERUPDATE : WM_POINTERUP;
+    postFromPage(hwnd, message, static_cast<WPARAM>((static_cast<std::uint32_t>(flags) << 16) | static_cast<std::uint16_t>(id)), point);
+}
+
+// A key typed in the page's field for the name (listenToNameField): down
+// and up, as the keyboard sends them.
+EMSCRIPTEN_KEEPALIVE void mugsleyTyped(int vk) {
+    HWND hwnd = liveWindow();
+    if (!hwnd) return;
+    postFromPage(hwnd, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    postFromPage(hwnd, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (LPARAM{1} << 30) | (LPARAM{1} << 31));
 }
 
 EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {
@@ -655,6 +793,8 @@ bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(4);
     return woken;
 }
+
+void wantTextInput(bool on) { textWanted(on ? 1 : 0); }
 
 // ---- What the shared memory layer asks of this backend ----
 

@@ -7,6 +7,9 @@
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
+// The keyboard types as ever (Windows' own touch keyboard is the player's to open).
+void wantTextInput(bool) {}
+
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     // XInput has no events: a pad plugged in while the game waits is looked
     // for at least this often.

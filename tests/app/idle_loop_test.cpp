@@ -62,6 +62,9 @@ TEST_F(IdleLoop, WaitsOnlyWhileNothingChangesWithoutThePlayer) {
         {"the figure at a 60 Hz frame's time", [] { start = 4; cont = 120; }, 1s},
         {"the game ending", [] { start = 4; isRunning = false; }, std::nullopt},
     };
+    // A frame that changed something: the next may change too.
+    start = 4;
+    EXPECT_FALSE(idleUntil(T0, true).has_value());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gametest::resetGame();
@@ -69,7 +72,7 @@ TEST_F(IdleLoop, WaitsOnlyWhileNothingChangesWithoutThePlayer) {
         notice = Notice{};
         milliseconds2 = IDLE_FRAME_MS;
         c.set();
-        const std::optional<TimePoint> until = idleUntil(T0);
+        const std::optional<TimePoint> until = idleUntil(T0, false);
         ASSERT_EQ(until.has_value(), c.waits.has_value());
         if (until) {
             EXPECT_EQ(*until - T0, *c.waits);
@@ -113,7 +116,7 @@ TEST_F(IdleLoop, TheFigureReadsA60HzFrameAfterAWait) {
     cont = 119;
     milliseconds2 = 40;  // a slow frame read before the wait
     frameIteration(&msg);  // frame 120
-    const std::optional<TimePoint> until = idleUntil(T0);
+    const std::optional<TimePoint> until = idleUntil(T0, false);
     ASSERT_TRUE(until.has_value());
     ASSERT_EQ(*until - T0, 30 * FRAME);
     gametest::fakeNow = *until + 1ms;
@@ -121,7 +124,7 @@ TEST_F(IdleLoop, TheFigureReadsA60HzFrameAfterAWait) {
     frameIteration(&msg);
     EXPECT_EQ(cont, 150);
     EXPECT_EQ(milliseconds2, IDLE_FRAME_MS);
-    const std::optional<TimePoint> next = idleUntil(gametest::fakeNow);
+    const std::optional<TimePoint> next = idleUntil(gametest::fakeNow, false);
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(*next - gametest::fakeNow, 1s) << "nothing more to change by itself";
 }

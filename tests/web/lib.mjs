@@ -165,14 +165,16 @@ function sight() {
 // The pictures the scenarios look for, by the names they use.
 export const PICTURES = {
   start: 'startFrame.jpg', three: 'startFrame3.jpg', two: 'startFrame2.jpg', one: 'startFrame1.jpg',
-  level1: 'level1.jpg', mug: 'boccale.png', barmanLeft: 'mugsleyLeft.png', leaderboard: 'classifica.jpg',
+  level1: 'level1.jpg', mug: 'boccale.png', barmanLeft: 'mugsleyLeft.png', barman: 'mugsley.png', leaderboard: 'classifica.jpg',
 };
 
 // Opens the game's page; `before` runs in the page before any of its
 // scripts; `quota` bytes are all the site may store (set before its first
-// use); `requests` gets every URL the page asks for.
-export async function openGame(browser, url, { before, environment, quota, requests } = {}) {
+// use); `requests` gets every URL the page asks for; `viewport` is the
+// window's (a phone's, with touch) from the start.
+export async function openGame(browser, url, { before, environment, quota, requests, viewport } = {}) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   if (requests) page.on('request', (r) => requests.push(r.url()));
   if (quota) {
     const cdp = await page.createCDPSession();
