@@ -1,9 +1,11 @@
 // The few file operations whose form differs between systems: what a name
 // is, reading a plain file, replacing a file's contents in one step, the
-// lock copies of the game take around an update.
+// lock copies of the game take around an update, and opening the log.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -110,6 +112,14 @@ constexpr int FILE_LOCK_WAIT_MS = 5000;
 FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem);
 // Lets go of a lock (of any state); the lock is then as a fresh one.
 void releaseFileLock(FileLock& lock);
+
+// Opens the game's log for writing from its start, emptied, the way the
+// player's other files are opened: created when missing; only a plain file
+// of its own, never through a link (symbolic, a reparse point, or a second
+// name of another file), so no other file is emptied; never waiting on a
+// pipe nobody reads, nor writing into a device; in the system's text mode.
+// nullptr when it cannot be, and *problem says why in a few words.
+std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem);
 
 // Pushes what was written to a POSIX file descriptor (a file or a folder) to
 // the disk; false when the device refuses. The game's always flushes; the

@@ -261,3 +261,38 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
     flushFolderToDisk(folderOf(target).c_str());
     return true;
 }
+
+std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem) {
+    FileProblem ignored;
+    FileProblem& p = problem ? *problem : ignored;
+    const std::string name = path.string();
+    const auto refuse = [&](const std::string& why) {
+        p = {"cannot write the log " + name + ": " + why, why};
+        return nullptr;
+    };
+    // Not emptied on opening: only once it is known to be a plain file of its own.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP) return refuse("it is a link, and the file it leads to is not emptied");
+        if (errno == ENXIO) return refuse("it is a pipe, not a plain file");
+        const int error = errno;
+        p = problemWith("cannot write the log " + name, error);
+        return nullptr;
+    }
+    struct stat st;
+    const char* why = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "it is not a plain file";
+    else if (st.st_nlink > 1) why = "it is a second name of another file, which is not emptied";
+    if (why) {
+        ::close(fd);
+        return refuse(why);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        p = problemWith("cannot write the log " + name, error);
+    }
+    return file;
+}
