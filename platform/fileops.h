@@ -3,6 +3,7 @@
 // lock copies of the game take around an update, and opening the log.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 struct FileProblem {
     std::string message;  // "cannot create ./classifica.txt.tmp.a1B2c3: Read-only file system"
     std::string reason;   // "Read-only file system"
+    bool inPlace = false;  // a save rewrote the file where it stands (its folder takes no new file)
 };
 
 enum class FileRead {
@@ -55,10 +57,24 @@ bool fileIdentity(const char* path, FileIdentity* id);
 // files that an ended process left (a crash, a kill) are removed first. On
 // failure path is untouched, the temporary file is gone and *problem says
 // what went wrong. A path that is a link is saved through it, beside and over
-// the file it leads to. Where the folder refuses new files but the file is
-// writable, the file is rewritten in place instead (its old text put back if
-// that fails); problem->message then says so, on success too.
-bool replaceFile(const char* path, const std::string& text, FileProblem* problem);
+// the file it leads to.
+//
+// Where the folder refuses new files but the file is writable (POSIX), the
+// file is rewritten in place instead, with inPlaceText when one is given:
+// problem->inPlace and problem->message then say so, on success too. Only a
+// text of at most IN_PLACE_LIMIT bytes is written in place, by one write at
+// the file's start and then a cut to its length: a kill (or a crash of a
+// disk that writes 4 KiB at once) lands before the write, between the two
+// or after them, never inside the write, so the file holds the old text, or
+// the new text followed by old bytes, or the new text alone. A reader that
+// reads the new text's lines and no further (the top-score table: twenty
+// lines, which tableBytes always writes) reads the new text in the middle
+// case too. A longer text is refused there and the file left as it was; a
+// write the device refuses part way gets the old text put back.
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem,
+                 const std::string* inPlaceText = nullptr);
+// One page: what a single write at a file's start puts there whole.
+constexpr std::size_t IN_PLACE_LIMIT = 4096;
 
 // One copy of the game at a time updates a file: the copy that saves holds
 // the file's lock while it reads the file as it stands now, merges into it

@@ -162,7 +162,9 @@ HANDLE createTemp(const std::string& target, std::string* name) {
 
 }  // namespace
 
-bool replaceFile(const char* path, const std::string& text, FileProblem* problem) {
+// Nothing is ever written in place here: a folder that takes no temporary
+// file refuses the save.
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem, const std::string*) {
     FileProblem found;
     FileProblem& p = problem ? *problem : found;
     p = {};
