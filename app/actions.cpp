@@ -1,8 +1,11 @@
 #include "app/actions.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
+#include "app/menus.h"
+#include "app/present.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
@@ -32,7 +35,6 @@ Bindings defaultBindings() {
 }
 
 Bindings bindings = defaultBindings();
-Source lastInput = Source::keyboard;
 
 namespace {
 
@@ -148,6 +150,8 @@ std::string joined(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string keysFor(Action a, const Bindings& b) { return keysOf(a, b); }
+
 std::string keysText(const KeyHelp& line, const Bindings& b) {
     if (line.first == Action::typeLetter) return line.keys;  // the letters are no binding
     return joined(keysOf(line.first, b), keysOf(line.second, b));
@@ -170,8 +174,6 @@ char letterFor(KeyCode key, int place) {
     return static_cast<char>((place == 0 ? 'A' : 'a') + (key - keycode::LETTER_A));
 }
 
-namespace {
-
 void toggleMute() {
     const bool muted = !soundMuted();
     setMuted(muted);
@@ -182,6 +184,8 @@ void toggleMute() {
     kept.mute = muted;
     keepSettings(kept);
 }
+
+namespace {
 
 // The first place still holding the placeholder, or NICK_LENGTH when the name is full.
 int cursorPlace() {
@@ -197,14 +201,14 @@ bool typeLetter(KeyCode key) {
     return true;
 }
 
+// The last letter typed goes, the twelfth too: until Enter a name can be
+// mended in every place. A name once confirmed holds no placeholder, and
+// stays as it is.
 bool eraseLetter() {
-    for (int i = 0; i < NICK_LENGTH; ++i) {
-        if (hero.nick[i] == '_' && i != 0) {
-            hero.nick[i - 1] = '_';
-            return true;
-        }
-    }
-    return false;
+    const int place = cursorPlace();
+    if (place == 0 || repeat) return false;
+    hero.nick[place - 1] = '_';
+    return true;
 }
 
 void confirmNick() {
@@ -221,6 +225,9 @@ void confirmNick() {
 bool lettersTyped() {
     return insertNick && cursorPlace() < NICK_LENGTH;
 }
+
+// The name is being entered: the leaderboard asks for it and it is not yet confirmed.
+bool naming() { return hero.lives == 0 && insertNick && !repeat; }
 
 void serve() {
     if (start == 4) {
@@ -259,13 +266,17 @@ Command commandAt(int, int y) {
 }
 
 void act(const Command& c, Source from) {
-    lastInput = from;
+    comfort.input.last = from;
     if (c.action == Action::fullScreen) {
         toggleFullscreen();
         return;
     }
     if (c.action == Action::pause) {
         togglePause();
+        return;
+    }
+    if (c.action == Action::controls) {
+        openControls();
         return;
     }
     if (comfort.view.paused) {
@@ -304,12 +315,76 @@ void act(const Command& c, Source from) {
     case Action::none:
     case Action::pause:
     case Action::fullScreen:
+    case Action::controls:
         break;
     }
 }
 
-void keyDown(WPARAM vk) {
-    act(commandOfKey(vk <= 0xFFFF ? static_cast<KeyCode>(vk) : keycode::NONE), Source::keyboard);
+void keyDown(WPARAM vk, bool repeat) {
+    const KeyCode key = vk <= 0xFFFF ? static_cast<KeyCode>(vk) : keycode::NONE;
+    InputState& in = comfort.input;
+    in.last = Source::keyboard;
+    in.pointerSeen = false;
+    if (in.controls && in.waiting) {
+        if (!repeat) bindWaitingKey(key);
+        return;
+    }
+    if (cardShown()) {
+        const Action a = actionOfKey(bindings, key);
+        if (key == keycode::UP || a == Action::counterUp) onCard(CardInput::up);
+        else if (key == keycode::DOWN || a == Action::counterDown) onCard(CardInput::down);
+        else if (key == keycode::ENTER || a == Action::confirmName) onCard(CardInput::choose);
+        else if (a == Action::pause) onCard(CardInput::leave);  // Esc among them
+        else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::keyboard);
+        return;
+    }
+    act(commandOfKey(key), Source::keyboard);
+}
+
+namespace {
+
+// A pad's button on the name: the D-pad turns the letter it offers, right
+// (or the serve button) takes it, left (or the erase button) erases, the
+// save button saves. False for the buttons the name leaves to play.
+bool padOnName(PadButton button, Action a) {
+    if (!naming()) return false;
+    int& letter = comfort.input.padLetter;
+    constexpr int LETTERS = keycode::LETTER_Z - keycode::LETTER_A + 1;
+    if (a == Action::counterUp) letter = (letter + 1) % LETTERS;
+    else if (a == Action::counterDown) letter = (letter + LETTERS - 1) % LETTERS;
+    else if (button == padbutton::DPAD_RIGHT || a == Action::serve)
+        act(Command{Action::typeLetter, keycode::LETTER_A + letter}, Source::pad);
+    else if (button == padbutton::DPAD_LEFT || a == Action::eraseLetter) act(Command{Action::eraseLetter}, Source::pad);
+    else if (a == Action::confirmName) act(Command{Action::confirmName}, Source::pad);
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+void padDown(PadButton button) {
+    InputState& in = comfort.input;
+    in.last = Source::pad;
+    in.pointerSeen = false;
+    if (in.controls && in.waiting) {
+        bindWaitingButton(button);
+        return;
+    }
+    Action a = actionOfButton(bindings, button);
+    if (cardShown()) {
+        // The D-pad, A and Start, B and Back always work a card, whatever is bound.
+        if (button == padbutton::DPAD_UP || a == Action::counterUp) onCard(CardInput::up);
+        else if (button == padbutton::DPAD_DOWN || a == Action::counterDown) onCard(CardInput::down);
+        else if (button == padbutton::A || button == padbutton::START || a == Action::serve || a == Action::confirmName)
+            onCard(CardInput::choose);
+        else if (button == padbutton::B || button == padbutton::BACK || a == Action::pause) onCard(CardInput::leave);
+        else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::pad);
+        return;
+    }
+    if (padOnName(button, a)) return;
+    // The pad's button for the name is the one for play where no name is asked for.
+    if (a == Action::confirmName && !insertNick) a = Action::serve;
+    act(Command{a}, Source::pad);
 }
 
 void pollGamepads() {
@@ -327,16 +402,13 @@ void pollGamepads() {
             now = state.Gamepad.wButtons;
             if (state.Gamepad.sThumbLY > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_UP;
             if (state.Gamepad.sThumbLY < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_DOWN;
+            if (state.Gamepad.sThumbLX > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_RIGHT;
+            if (state.Gamepad.sThumbLX < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_LEFT;
         }
         const WORD pressed = now & ~comfort.padHeld[i];
         comfort.padHeld[i] = now;
-        for (PadButton button : ORDER) {
-            if (!(pressed & button)) continue;
-            Action a = actionOfButton(bindings, button);
-            // The pad's button for the name is the one for play where no name is asked for.
-            if (a == Action::confirmName && !insertNick) a = Action::serve;
-            act(Command{a}, Source::pad);
-        }
+        for (PadButton button : ORDER)
+            if (pressed & button) padDown(button);
     }
 }
 
@@ -350,9 +422,57 @@ bool framePoint(int width, int height, POINT client, POINT* inFrame) {
     return true;
 }
 
-void pointerDown(HWND hwnd, POINT client) {
+namespace {
+
+bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+bool toFrame(HWND hwnd, POINT client, POINT* p) {
     RECT area{};
+    return GetClientRect(hwnd, &area) && framePoint(area.right - area.left, area.bottom - area.top, client, p);
+}
+
+}  // namespace
+
+void pointerPressed(int x, int y) {
+    InputState& in = comfort.input;
+    const Source before = in.last;
+    in.last = Source::pointer;
+    if (cardPointer(x, y, true)) return;
+    if (naming()) {
+        // The letters show from the first press on; that press only shows them.
+        if (before == Source::keyboard) return;
+        const int place = letterPlaceAt(x, y);
+        if (place >= 0 && place < ERASE_PLACE) act(Command{Action::typeLetter, keycode::LETTER_A + place}, Source::pointer);
+        else if (place == ERASE_PLACE) act(Command{Action::eraseLetter}, Source::pointer);
+        else if (place == ENTER_PLACE) act(Command{Action::confirmName}, Source::pointer);
+        return;
+    }
+    // The pause button shows in play once the pointer plays.
+    if (before == Source::pointer && inPlay() && inside(pauseButtonPlace(), x, y)) {
+        togglePause();
+        return;
+    }
+    act(commandAt(x, y), Source::pointer);
+}
+
+void pointerDown(HWND hwnd, POINT client) {
     POINT p{};
-    if (!GetClientRect(hwnd, &area) || !framePoint(area.right - area.left, area.bottom - area.top, client, &p)) return;
-    act(commandAt(p.x, p.y), Source::pointer);
+    if (toFrame(hwnd, client, &p)) pointerPressed(p.x, p.y);
+}
+
+void pointerMoved(HWND hwnd, POINT client) {
+    // A move of the mouse itself, not of the window under it (full screen
+    // on or off) nor the one a window gets as it opens under the mouse.
+    InputState& in = comfort.input;
+    POINT origin{0, 0};
+    if (ScreenToClient(hwnd, &origin)) {
+        const POINT screen{client.x - origin.x, client.y - origin.y};
+        constexpr long A_MOVE = 4;
+        if (in.mouseKnown && (std::abs(screen.x - in.mouseAt.x) >= A_MOVE || std::abs(screen.y - in.mouseAt.y) >= A_MOVE))
+            in.pointerSeen = true;
+        in.mouseKnown = true;
+        in.mouseAt = screen;
+    }
+    POINT p{};
+    if (toFrame(hwnd, client, &p)) cardPointer(p.x, p.y, false);
 }

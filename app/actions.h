@@ -31,7 +31,28 @@ struct Bindings {
 Bindings defaultBindings();
 // The bindings the game plays with.
 extern Bindings bindings;
-extern Source lastInput;
+
+// What the inputs left behind: which one was last, the pad's letter on the
+// name, where the pause menu and the Controls card stand. Kept in the
+// shell's comfort, so a fresh one is a fresh start.
+struct InputState {
+    Source last = Source::keyboard;
+    bool pointerSeen = false;  // the mouse moved since the last key or button: its pointer shows
+    bool mouseKnown = false;   // where it last was, on the screen
+    POINT mouseAt{};
+    int padLetter = 0;  // the letter the pad offers for the name, 0 for A
+    // The pause menu: the line its keys are on, and whether it is marked yet.
+    // A pad's A serves in play: a press meant for the game as the menu opens
+    // must not choose for the player, so a menu a pad opened shows no mark
+    // until the pad moves or presses again.
+    int menuLine = 0;
+    bool menuMarked = false;
+    // The Controls card, opened from the pause menu or the start card.
+    bool controls = false;
+    bool controlsFromPause = false;
+    int controlsLine = 0;
+    bool waiting = false;  // the line waits for the new key or button
+};
 
 // The action of a key or a pad button under the bindings `b` (a fixed key's
 // action whatever they say); none when it has none.
@@ -70,17 +91,31 @@ std::string buttonsText(const KeyHelp& line, const Bindings& b);
 // Where an action sits in the binding table; -1 for one that is not bound.
 int bindingIndex(Action a);
 
+// The keys that do an action as the lists name them ("Esc, P"), in force.
+std::string keysFor(Action a, const Bindings& b);
+
 // Carries out a command, whatever it came from.
 void act(const Command& c, Source from);
+// The sound off or on, remembered, with its notice.
+void toggleMute();
 
-// The keyboard's entry: a key-down message's virtual-key code.
-void keyDown(WPARAM vk);
+// The keyboard's entry: a key-down message's virtual-key code; `repeat`
+// when the system repeats a held key (a held key binds nothing).
+void keyDown(WPARAM vk, bool repeat = false);
 // The pads' entry, once per frame: a button pressed since the last frame
 // acts once, the left stick as the D-pad.
 void pollGamepads();
+// One button of a pad pressed: its action, or on a card or the name what
+// the button does there.
+void padDown(PadButton button);
 // The pointers' entry: a press (mouse button or touch) at a point of the
 // window's client area, mapped into the frame as it is shown.
 void pointerDown(HWND hwnd, POINT client);
+// A press at a point of the frame: a card's line, a letter of the name, the
+// pause button in play (once the pointer plays), else commandAt's action.
+void pointerPressed(int x, int y);
+// A pointer moving over the window: the line of a card under it is marked.
+void pointerMoved(HWND hwnd, POINT client);
 
 // The point of the frame under a point of a client area of width by height
 // pixels, the frame fitted as the present fits it (fitFrame); false on the

@@ -19,6 +19,7 @@ enum class Action : std::uint8_t {
     pause,        // pause and play on
     sound,        // sound off or on
     fullScreen,
+    controls,     // the Controls card: the keys and buttons chosen
     // Not bound to one key: a letter of the name, and a counter pointed at.
     typeLetter,
     goToCounter,
@@ -38,8 +39,11 @@ inline constexpr KeyCode F11 = 0x7A;
 // The letter keys: their codes are the capital letters' character codes.
 inline constexpr KeyCode LETTER_A = 'A';
 inline constexpr KeyCode LETTER_Z = 'Z';
+inline constexpr KeyCode C = 'C';
 inline constexpr KeyCode M = 'M';
 inline constexpr KeyCode P = 'P';
+inline constexpr KeyCode LEFT = 0x25;
+inline constexpr KeyCode RIGHT = 0x27;
 }  // namespace keycode
 
 // Pad buttons are XInput's button bits.
@@ -81,10 +85,11 @@ inline constexpr Binding DEFAULT_BINDINGS[] = {
     {Action::counterDown, "down", keycode::DOWN, padbutton::DPAD_DOWN},
     {Action::serve, "serve", keycode::SPACE, padbutton::A},
     {Action::confirmName, "save", keycode::ENTER, padbutton::START},
-    {Action::eraseLetter, "erase", keycode::BACKSPACE, padbutton::NONE},
+    {Action::eraseLetter, "erase", keycode::BACKSPACE, padbutton::B},
     {Action::pause, "pause", keycode::P, padbutton::BACK, "Esc", true},
     {Action::sound, "sound", keycode::M, padbutton::NONE},
     {Action::fullScreen, "fullscreen", keycode::F11, padbutton::NONE, "Alt+Enter", false},
+    {Action::controls, "controls", keycode::C, padbutton::Y},
 };
 inline constexpr int BINDABLE = static_cast<int>(sizeof DEFAULT_BINDINGS / sizeof DEFAULT_BINDINGS[0]);
 
@@ -109,17 +114,22 @@ inline constexpr KeyHelp KEYS[] = {
     {"Esc, P", "pause and play on (P is a letter while typing a name)", "pause", Action::pause},
     {"M", "sound off or on, remembered (a letter while typing a name)", "sound", Action::sound},
     {"F11, Alt+Enter", "full screen or back to the window", "full screen", Action::fullScreen},
+    {"C", "choose the keys and buttons (a letter while typing a name)", "controls", Action::controls},
     {"A to Z", "type your name into the top scores", nullptr, Action::typeLetter},
     {"Backspace", "erase the last letter of your name", nullptr, Action::eraseLetter},
     {"Enter", "save your name; once it is saved, play again", nullptr, Action::confirmName},
 };
 
-// A gamepad, plugged in at any time; names are typed on the keyboard.
+// A gamepad, plugged in at any time. On the top scores the D-pad turns the
+// letter of the name, A or right takes it, B or left erases.
 inline constexpr KeyHelp PAD_BUTTONS[] = {
-    {"D-pad, left stick", "change counter", nullptr, Action::counterUp, Action::counterDown},
-    {"A (Cross)", "start, serve a beer, next bar, play again", nullptr, Action::serve},
+    {"D-pad, left stick", "change counter; on your name, choose a letter", nullptr, Action::counterUp,
+     Action::counterDown},
+    {"A (Cross)", "start, serve a beer, next bar, play again; take the letter", nullptr, Action::serve},
+    {"B (Circle)", "erase the last letter of your name", nullptr, Action::eraseLetter},
     {"Start", "as A, or save your name", nullptr, Action::confirmName},
     {"Back (Select)", "pause and play on", nullptr, Action::pause},
+    {"Y (Triangle)", "choose the keys and buttons", nullptr, Action::controls},
 };
 
 // What the start card says of the pad.

@@ -85,6 +85,12 @@ std::string usageText(const Places& where, const Bindings& in) {
     listKeys(text, KEYS, std::size(KEYS), in, false);
     text += "\nA gamepad:\n";
     listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS), in, true);
+    // A pad button the player gave an action the pad has none of by default.
+    for (const KeyHelp& k : KEYS) {
+        bool listed = false;
+        for (const KeyHelp& p : PAD_BUTTONS) listed = listed || p.first == k.first;
+        if (!listed) listKeys(text, &k, 1, in, true);
+    }
     text += "\nFiles (" + keepingText(where) + "):\n";
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");

@@ -11,6 +11,7 @@
 
 #include "app/actions.h"
 #include "app/log.h"
+#include "app/menus.h"
 #include "app/options.h"
 #include "app/places.h"
 #include "platform/system.h"
@@ -81,7 +82,8 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         return 0;
     }
     case WM_KEYDOWN:
-        keyDown(param);
+        // Bit 30: the key was down already, a repeat of a held key.
+        keyDown(param, (lparam & (LPARAM{1} << 30)) != 0);
         return 0;
     case WM_SYSKEYDOWN:
         // Alt+Enter: Alt is the context bit.
@@ -99,6 +101,9 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         if (ScreenToClient(hwnd, &p)) pointerDown(hwnd, p);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        pointerMoved(hwnd, pointOf(lparam));
+        return 0;
     case WM_POINTERUPDATE:
     case WM_POINTERUP:
         return 0;
@@ -139,10 +144,12 @@ bool inPlay() { return start == 0 && !nuovoLivello && hero.lives > 0; }
 void togglePause() {
     if (comfort.view.paused) {
         comfort.view.paused = false;
+        comfort.input.controls = comfort.input.waiting = false;
         shiftTimes(adesso() - comfort.pausedAt);
     } else if (inPlay()) {
         comfort.view.paused = true;
         comfort.pausedAt = adesso();
+        pauseMenuOpened();
     }
 }
 
@@ -171,7 +178,9 @@ void toggleFullscreen() {
 
 // The pointer hides over a game in play in full screen.
 static void showCursorForPlay() {
-    const bool hide = comfort.view.fullscreen && inPlay();
+    // One who plays with the mouse, or moves it, sees it.
+    const bool hide = comfort.view.fullscreen && inPlay() && comfort.input.last != Source::pointer &&
+                      !comfort.input.pointerSeen;
     if (hide == comfort.cursorHidden) return;
     ShowCursor(hide ? FALSE : TRUE);
     comfort.cursorHidden = hide;
@@ -299,6 +308,7 @@ void frameIteration(MSG* msg) {
     showCursorForPlay();
     const bool hadRecord = record;
     frameStep();
+    describeScreens(comfort.view);
     showFrame(comfort.view);
     if (record && !hadRecord) playSound(Sound::newRecord);
 }

@@ -2,6 +2,7 @@
 // pacing, the message drain and the window procedure with the key commands.
 #pragma once
 
+#include "app/actions.h"
 #include "platform/win32.h"
 #include "platform/xinput.h"
 #include "game/game.h"
@@ -77,6 +78,7 @@ struct Comfort {
     ClientSize remembered;      // as read at start-up
     ClientSize openedClient;    // the client size the window opened at
     ClientSize windowedClient;  // the client size in the window (neither maximised nor full screen)
+    InputState input;           // the last input, the pad's letter, the menus (app/actions.h)
 };
 extern Comfort comfort;
 

@@ -19,6 +19,9 @@ struct Leaderboard {
     bool placed = false;              // record: the game has a row
     bool confirmed = false;           // repeat: its name was confirmed
     TableTrouble trouble;             // the card below the table, as this frame's save left it
+    // The keys the messages name: the design's words, or the keys the
+    // player chose instead (the shell says which).
+    std::string serveKey = "space", saveKey = "enter";
     bool operator==(const Leaderboard&) const = default;
 };
 

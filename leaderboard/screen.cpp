@@ -95,11 +95,11 @@ void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
     }
 
     if (!board.placed)
-        drawText(gf, "Sorry you didn't enter topscores, press space to restart", font4, 160, 400, white);
+        drawText(gf, "Sorry you didn't enter topscores, press " + board.serveKey + " to restart", font4, 160, 400, white);
     else if (!board.confirmed)
-        drawText(gf, "Compliments! new record: write your name and press enter", font4, 130, 400, yellow);
+        drawText(gf, "Compliments! new record: write your name and press " + board.saveKey, font4, 130, 400, yellow);
     else
-        drawText(gf, "Compliments! new record: press enter to restart", font4, 160, 400, white);
+        drawText(gf, "Compliments! new record: press " + board.saveKey + " to restart", font4, 160, 400, white);
 
     drawTableTrouble(board.trouble, gf);
 }

@@ -25,6 +25,8 @@ Bitmap* startFrame3 = nullptr;
 Bitmap* passageLevel = nullptr;
 Bitmap* passageLevelSmile = nullptr;
 Bitmap* topScore = nullptr;
+Bitmap* startBlank = nullptr;
+Bitmap* keyCap = nullptr;
 
 FontFamily* fontFamily = nullptr;
 Font* font = nullptr;
@@ -81,6 +83,8 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 void loadPictures() {
     // Bitmap::FromFile, with what the file declares looked at first.
     for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
+    startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
+    keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
 }
 
 std::vector<std::string> picturesNotLoaded() {

@@ -34,6 +34,10 @@ extern Bitmap* startFrame3;
 extern Bitmap* passageLevel;
 extern Bitmap* passageLevelSmile;
 extern Bitmap* topScore;
+// The start card without its keys and call, and a blank key cap: the game
+// names the keys in force on them when the player chose others.
+extern Bitmap* startBlank;
+extern Bitmap* keyCap;
 
 extern FontFamily* fontFamily;
 extern Font* font;   // 24 px: score, level, lives
@@ -49,7 +53,7 @@ Bitmap* drawable(Bitmap* loaded);
 
 // The fonts, in start-up order.
 void createFonts();
-// The eighteen pictures, in start-up order.
+// The eighteen pictures, in start-up order, then the two for the keys in force.
 constexpr std::size_t PICTURE_COUNT = 18;
 void loadPictures();
 // The files of those that did not load (missing, damaged or refused), in

@@ -193,6 +193,10 @@ FrameContent frameContent(const View& view) {
     }
     if (noticeShowing(adesso())) c.notice = notice.text;
     c.paused = view.paused;
+    c.card = view.card;
+    c.letters = view.letters;
+    c.pauseButton = view.pauseButton;
+    c.startCard = view.startCard;
     return c;
 }
 
@@ -223,8 +227,12 @@ void compose(FrameContent content) {
     drawDrinks(c, &gf);
     drawHero(c, &gf);
     drawLayer(c, &gf);
+    if (c.start == 4 && c.startCard.redrawn) drawStartCard(&gf, c.startCard);
     if (c.levelPassed) drawLevelPassed(&gf);
     if (c.board) classifica(c.leaderboard, &gf);
+    drawLetters(&gf, c.letters);
+    if (c.pauseButton) drawPauseButton(&gf);
     drawNotice(c.notice, &gf);
-    if (c.paused) drawPaused(&gf);
+    if (c.card.kind != CardView::Kind::none) drawCardView(&gf, c.card);
+    else if (c.paused) drawPaused(&gf);
 }

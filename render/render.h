@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "leaderboard/board.h"
 #include "render/assets.h"
+#include "render/cards.h"
 
 using Gdiplus::Graphics;
 
@@ -18,10 +19,15 @@ extern HBITMAP backbufferBitmap;
 extern std::uint32_t* backbufferBits;
 
 // How a frame is shown: with the pause card over it, and in full screen
-// scaled to the window's whole client area.
+// scaled to the window's whole client area; with what the player's input
+// calls for beyond the design's screens (render/cards.h).
 struct View {
     bool paused = false;
     bool fullscreen = false;
+    CardView card;          // the pause menu or the Controls card
+    LettersView letters;    // the name's letters for a pad or a pointer
+    bool pauseButton = false;  // the pointer's way to the pause menu
+    StartCardView startCard;   // the keys in force on the start card
 };
 
 void initializeGraphics();
@@ -57,6 +63,10 @@ struct FrameContent {
     // Over the rest.
     std::wstring notice;  // empty when none shows
     bool paused = false;
+    CardView card;
+    LettersView letters;
+    bool pauseButton = false;
+    StartCardView startCard;
 
     bool operator==(const FrameContent&) const = default;
 };

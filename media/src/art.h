@@ -11,6 +11,9 @@ constexpr int CUSTOMER_W = 43, CUSTOMER_H = 31;
 constexpr int MUG_W = 27, MUG_H = 35;
 constexpr int BARTENDER_W = 30, BARTENDER_H = 97;
 constexpr int SCREEN_W = 600, SCREEN_H = 400;   // start, countdown, leaderboard
+// The blank key cap the game draws the keys in force on (keycap.png): the
+// large one above the small one, render/cards.cpp cuts them apart.
+constexpr int KEY_CAP_W = 64, KEY_CAP_LARGE = 28, KEY_CAP_SMALL = 22;
 constexpr int PASSED_W = 500, PASSED_H = 332;
 constexpr int FACE_W = 150, FACE_H = 199;
 constexpr int FACE_X = 170, FACE_Y = 70;         // where the face lands on the level-passed panel

@@ -113,7 +113,7 @@ void keyCap(cairo_t* cr, double x, double y, double w, double h, const std::stri
         cairo_close_path(cr);
         cairo_fill(cr);
     } else {
-        useFont(cr, Face::SansBold, h >= 30 ? 15 : 13);
+        useFont(cr, Face::SansBold, h >= 28 ? 15 : 13);
         cairo_new_path(cr);
         centredTextPath(cr, label, x + w / 2, y + h / 2 + 5.5);
         cairo_fill(cr);
@@ -197,13 +197,13 @@ std::vector<std::string> keyNames(const char* keys) {
 
 double capWidth(cairo_t* cr, const std::string& name, double h) {
     if (name == "up" || name == "down") return h + 6;
-    useFont(cr, Face::SansBold, h >= 30 ? 15 : 13);
+    useFont(cr, Face::SansBold, h >= 28 ? 15 : 13);
     cairo_text_extents_t e;
     cairo_text_extents(cr, name.c_str(), &e);
     return std::max(h, e.x_advance + (name.size() > 3 ? 26 : 18));
 }
 
-double wordSize(double h) { return h >= 30 ? 20 : 16; }
+double wordSize(double h) { return h >= 28 ? 20 : 16; }
 
 // How wide a row is: its caps, the gaps, its words.
 double rowWidth(cairo_t* cr, const KeyHelp& k, double h) {
@@ -229,9 +229,11 @@ void keyRow(cairo_t* cr, const KeyHelp& k, double x, double y, double h, double 
 
 // How to play, from the keys table: the first two rows large, each on a line
 // of its own; the rest small, as many to a line as the left column takes.
+// The game lays them out the same way when the player chose other keys
+// (render/cards.cpp), over the card drawn without them.
 void drawKeys(cairo_t* cr) {
-    constexpr double LEFT = 112, RIGHT = 372, LARGE = 30, SMALL = 22;
-    double x = LEFT, y = 196;
+    constexpr double LEFT = 112, RIGHT = 372, LARGE = KEY_CAP_LARGE, SMALL = KEY_CAP_SMALL;
+    double x = LEFT, y = 178;
     int shown = 0;
     for (const KeyHelp& k : KEYS) {
         if (!k.card) continue;
@@ -252,7 +254,9 @@ void drawKeys(cairo_t* cr) {
     }
 }
 
-void makeStart(const std::string& path) {
+// The start card; without its keys and its call (`named` false) for the game
+// to name the keys in force on it.
+void makeStart(const std::string& path, bool named) {
     Canvas c(SCREEN_W, SCREEN_H, false);
     cairo_t* cr = c.cr();
     framedCard(cr, SCREEN_W, SCREEN_H, [&](double x, double y, double w, double h) {
@@ -277,8 +281,7 @@ void makeStart(const std::string& path) {
     setColor(cr, hex(0xc9a56a));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    centred(cr, "How to play", 300, 190, Face::SerifBold, 20, RED);
-    drawKeys(cr);
+    if (named) drawKeys(cr);
     // what the number on a customer means
     paintCustomer(cr, 392, 192, 2.3, 2, 3, true);
     cairo_move_to(cr, 392, 263.5);
@@ -293,9 +296,21 @@ void makeStart(const std::string& path) {
             15, hex(0x6a3a1a));
 
     ribbon(cr, 300, 338, 300, 38, RED);
-    useFont(cr, Face::SerifBold, 25);
-    fancyText(cr, "press space to start", 300, 365, hex(0xfff3d0), hex(0x5a0f14), 1.2, 0);
+    if (named) {
+        useFont(cr, Face::SerifBold, 25);
+        fancyText(cr, "press space to start", 300, 365, hex(0xfff3d0), hex(0x5a0f14), 1.2, 0);
+    }
     c.writeJpeg(path);
+}
+
+// A blank key cap as the start card draws them, large (30 high) above small
+// (22 high), each with its shadow: the game draws the keys in force on them,
+// its ends as they are and its middle stretched to the key's name.
+void makeKeyCaps(const std::string& path) {
+    Canvas c(KEY_CAP_W, KEY_CAP_LARGE + KEY_CAP_SMALL + 8, true);
+    keyCap(c.cr(), 0.75, 0.75, KEY_CAP_W - 1.5, KEY_CAP_LARGE, "", 0);
+    keyCap(c.cr(), 0.75, KEY_CAP_LARGE + 4.75, KEY_CAP_W - 1.5, KEY_CAP_SMALL, "", 0);
+    c.writePng(path);
 }
 
 void makeCountdown(const std::string& path, int n) {
@@ -443,7 +458,9 @@ void makeLeaderboard(const std::string& path) {
 }  // namespace
 
 void makeScreens(const std::string& dir) {
-    makeStart(dir + "/startFrame.jpg");
+    makeStart(dir + "/startFrame.jpg", true);
+    makeStart(dir + "/startBlank.jpg", false);
+    makeKeyCaps(dir + "/keycap.png");
     makeCountdown(dir + "/startFrame3.jpg", 3);
     makeCountdown(dir + "/startFrame2.jpg", 2);
     makeCountdown(dir + "/startFrame1.jpg", 1);

@@ -59,6 +59,14 @@ std::set<TTF_Font*>& openFaces() {
     return faces;
 }
 
+// The faces opened to stand in for missing glyphs, by file and size, shared
+// by every font of the start-up (and closed with the others at its end).
+// Never destroyed: fonts kept to the process's end still hold its faces.
+std::map<std::pair<std::string, int>, TTF_Font*>& standInFaces() {
+    static auto* faces = new std::map<std::pair<std::string, int>, TTF_Font*>;
+    return *faces;
+}
+
 std::string narrowPath(const WCHAR* path) { return path ? utf8(path) : std::string(); }
 
 void premultiply(SDL_Surface* s, std::uint32_t extraAlpha, bool* opaque) {
@@ -325,6 +333,7 @@ void GdiplusShutdown(ULONG_PTR) {
     decodes().clear();  // pictures still held by a Bitmap stay with it
     for (TTF_Font* face : openFaces()) TTF_CloseFont(face);
     openFaces().clear();
+    standInFaces().clear();
     TTF_Quit();
     IMG_Quit();
     ++generation;
@@ -335,6 +344,7 @@ void GdiplusShutdown(ULONG_PTR) {
 FontFamily::FontFamily(const WCHAR* name, void*) : data(std::make_unique<FamilyData>()) {
     std::string family = name ? utf8(name) : std::string();
     if (family.empty()) return;
+    data->name = family;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -379,6 +389,8 @@ void FontData::open(const FontFamily* family, REAL emSize) {
     face = TTF_OpenFontDPI(file.c_str(), pixels, 72, 72);
     if (!face) return;
     openFaces().insert(face);
+    this->family = FamilyData::of(*family).name;
+    this->pixels = pixels;
     generation = Gdiplus::generation;
     status = Ok;
 }
@@ -391,14 +403,108 @@ FontData::~FontData() {
     }
 }
 
+TTF_Font* FontData::faceFor(std::uint32_t c) {
+    if (TTF_GlyphIsProvided32(face, c)) return face;
+    if (auto it = standIns.find(c); it != standIns.end()) return it->second;
+    TTF_Font* found = face;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    if (pattern && chars) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcCharSetAddChar(chars, c);
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), pixels);
+                auto& faces = standInFaces();
+                auto it = faces.find(key);
+                if (it == faces.end()) {
+                    TTF_Font* opened = TTF_OpenFontDPI(key.first.c_str(), pixels, 72, 72);
+                    if (opened) openFaces().insert(opened);
+                    it = faces.emplace(key, opened).first;
+                }
+                if (it->second && TTF_GlyphIsProvided32(it->second, c)) found = it->second;
+            }
+            FcPatternDestroy(match);
+        }
+    }
+    if (chars) FcCharSetDestroy(chars);
+    if (pattern) FcPatternDestroy(pattern);
+    if (standIns.size() < standInLimit) standIns[c] = found;
+    return found;
+}
+
+std::vector<FontData::Run> FontData::runs(const std::wstring& text) {
+    std::vector<Run> parts;
+    for (wchar_t c : text) {
+        TTF_Font* f = faceFor(static_cast<std::uint32_t>(c));
+        if (parts.empty() || parts.back().face != f) parts.push_back(Run{f, {}});
+        parts.back().text += c;
+    }
+    return parts;
+}
+
+bool FontData::size(const std::wstring& text, int* w, int* h) {
+    *w = 0;
+    *h = face ? TTF_FontHeight(face) : 0;
+    if (!face || generation != Gdiplus::generation) return false;
+    for (const Run& run : runs(text)) {
+        int runW = 0, runH = 0;
+        if (TTF_SizeUTF8(run.face, utf8(run.text).c_str(), &runW, &runH) != 0) return false;
+        *w += runW;
+    }
+    return true;
+}
+
+namespace {
+
+// A text whose parts come in different faces, each part rendered in its
+// own and set side by side on the font's own baseline, in its line's box.
+SDL_Surface* renderRuns(TTF_Font* own, const std::vector<FontData::Run>& runs, SDL_Color colour) {
+    int width = 0;
+    for (const auto& run : runs) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.face, utf8(run.text).c_str(), &w, &h) == 0) width += w;
+    }
+    SDL_Surface* all = width > 0 ? argbSurface(width, TTF_FontHeight(own)) : nullptr;
+    if (!all) return nullptr;
+    SDL_FillRect(all, nullptr, 0);
+    int x = 0;
+    for (const auto& run : runs) {
+        const std::string text = utf8(run.text);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(run.face, text.c_str(), &w, &h);
+        if (SDL_Surface* raw = TTF_RenderUTF8_Blended(run.face, text.c_str(), colour)) {
+            SDL_Surface* part = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+            if (part) {
+                SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+                SDL_Rect at{x, TTF_FontAscent(own) - TTF_FontAscent(run.face), part->w, part->h};
+                SDL_BlitSurface(part, nullptr, all, &at);
+                SDL_FreeSurface(part);
+            }
+        }
+        x += w;
+    }
+    return all;
+}
+
+}  // namespace
+
 SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, int room) {
     if (!face || generation != Gdiplus::generation || whole.empty() || (argb >> 24) == 0 || room <= 0) return nullptr;
     // Only the characters that reach into the room are rendered, so a very
     // long line costs what shows of it; one more covers kerning and overhang.
     std::size_t shown = 0;
     for (int pen = 0; shown < whole.size() && pen < room; ++shown) {
+        const auto c = static_cast<Uint32>(whole[shown]);
         int advance = 0;
-        if (TTF_GlyphMetrics32(face, static_cast<Uint32>(whole[shown]), nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+        if (TTF_GlyphMetrics32(faceFor(c), c, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
             pen += std::max(advance, 0);
     }
     const std::wstring text = shown + 1 < whole.size() ? whole.substr(0, shown + 1) : whole;
@@ -409,7 +515,9 @@ SDL_Surface* FontData::rendered(const std::wstring& whole, std::uint32_t argb, i
         return it->second.surface;
     }
     SDL_Color colour{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), 255};
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(face, utf8(text).c_str(), colour);
+    const std::vector<Run> parts = runs(text);
+    SDL_Surface* raw = parts.size() == 1 && parts[0].face == face ? TTF_RenderUTF8_Blended(face, utf8(text).c_str(), colour)
+                                                                    : renderRuns(face, parts, colour);
     if (!raw) return nullptr;
     SDL_Surface* surface = raw->format->format == SDL_PIXELFORMAT_ARGB8888
                                ? raw
@@ -557,7 +665,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
     if (font->GetLastStatus() != Ok) return font->GetLastStatus();
     std::wstring line(text, length < 0 ? std::wcslen(text) : static_cast<std::size_t>(length));
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(FontData::of(*font).face, utf8(line).c_str(), &w, &h) != 0) return GenericError;
+    if (!line.empty() && !FontData::of(*font).size(line, &w, &h)) return GenericError;
     *bounds = RectF(origin.X, origin.Y, static_cast<REAL>(w), static_cast<REAL>(h));
     return Ok;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -20,6 +21,7 @@ namespace Gdiplus {
 
 // A family by name, resolved through fontconfig to a font file.
 struct FamilyData {
+    std::string name;  // as asked for
     std::string path;  // empty when no font file was found
 
     static const FamilyData& of(const FontFamily& family) { return *family.data; }
@@ -42,11 +44,29 @@ struct FontData {
     // How many rendered texts a font keeps at most.
     static constexpr std::size_t cacheLimit = 64;
 
+    // The face that draws a character: the font's own, or where it has no
+    // glyph for it, the face fontconfig finds nearest to the family with one
+    // (a Chinese name, Georgian letters), at the same size; the own face
+    // (and its mark for a missing glyph) when none has it.
+    TTF_Font* faceFor(std::uint32_t c);
+    // A text cut where its face changes, each part with its face.
+    struct Run {
+        TTF_Font* face;
+        std::wstring text;
+    };
+    std::vector<Run> runs(const std::wstring& text);
+    // The width and height of a text, its parts in their faces.
+    bool size(const std::wstring& text, int* w, int* h);
+
     struct Rendered {
         SDL_Surface* surface = nullptr;
         std::uint64_t lastUse = 0;
     };
     TTF_Font* face = nullptr;
+    std::string family;  // as asked for, where another face is looked for
+    int pixels = 0;
+    std::map<std::uint32_t, TTF_Font*> standIns;  // faces found for characters the face lacks, kept few
+    static constexpr std::size_t standInLimit = 4096;
     unsigned generation = 0;  // of the text engine the face was opened with
     Status status = GenericError;
     std::uint64_t uses = 0;

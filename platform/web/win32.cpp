@@ -252,8 +252,9 @@ EMSCRIPTEN_KEEPALIVE void mugsleyFullscreenLeft() {
     Page& p = page();
     if (!p.fullscreenAsked) return;
     p.fullscreenAsked = false;
-    // The game still thinks it is in full screen: its own key brings it back.
-    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_KEYDOWN, VK_F11, 1);
+    // The game still thinks it is in full screen: its own key brings it back,
+    // Alt+Enter, which no choice of the player's rebinds (F11 may be).
+    if (HWND hwnd = liveWindow()) postMessage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (LPARAM{1} << 29));
 }
 
 EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {

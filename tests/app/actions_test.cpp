@@ -7,10 +7,14 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
+#include "app/menus.h"
+#include "app/options.h"
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "tests/app/game_window.h"
 #include "tests/app/phases.h"
 #include "tests/game/fixture.h"
@@ -27,6 +31,18 @@ TEST(BindingTable, TheListsNameTheDefaultBindings) {
     for (const KeyHelp& line : KEYS) EXPECT_EQ(keysText(line, defaults), line.keys) << line.does;
     for (const KeyHelp& line : PAD_BUTTONS) EXPECT_EQ(buttonsText(line, defaults), line.keys) << line.does;
     EXPECT_EQ(bindings, defaults) << "a new game plays with its own bindings";
+}
+
+TEST(BindingTable, HelpListsTheKeysInForce) {
+    Bindings b = defaultBindings();
+    b.key[bindingIndex(Action::serve)] = 'S';
+    b.key[bindingIndex(Action::pause)] = keycode::NONE;
+    b.button[bindingIndex(Action::sound)] = padbutton::X;
+    const std::string help = usageText(Places{}, b);
+    EXPECT_NE(help.find("\n  S                  start, serve a beer"), std::string::npos) << help;
+    EXPECT_EQ(help.find("\n  space "), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  Esc                pause and play on"), std::string::npos) << "Esc always pauses";
+    EXPECT_NE(help.find("\n  X (Square)         "), std::string::npos) << "a pad button for the sound";
 }
 
 TEST(BindingTable, EveryNamedKeyAndButtonReadsBackAsItself) {
@@ -104,7 +120,7 @@ TEST(Actions, APointedCounterTakesTheBartenderThereWhereTheArrowsWould) {
     playing();
     act(Command{Action::goToCounter, 2}, Source::pointer);
     EXPECT_EQ(hero.pos, 2);
-    EXPECT_EQ(lastInput, Source::pointer);
+    EXPECT_EQ(comfort.input.last, Source::pointer);
     act(commandAt(400, COUNTER_Y[2]), Source::pointer);
     EXPECT_EQ(mugsOn(2), 1) << "his own counter serves";
 
@@ -157,6 +173,121 @@ TEST(Actions, TheBindingsInForceDriveTheKeys) {
 
     bindings = before;
     std::cout.rdbuf(saved);
+}
+
+// A name without a keyboard: the pad turns the letter it offers and takes
+// it, the pointer presses the letters beside the table; the name keeps its
+// rules (a capital first, twelve places, final once entered).
+struct NameCase {
+    const char* name;
+    std::vector<std::function<void()>> inputs;
+    const char* nick;
+    bool confirmed;
+};
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class NameWithoutKeyboard : public ::testing::TestWithParam<NameCase> {};
+
+auto pad(PadButton b) { return [b] { padDown(b); }; }
+auto tap(int place) {
+    return [place] {
+        const RECT r = letterKey(place);
+        pointerPressed((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+}
+auto tapAt(int x, int y) { return [x, y] { pointerPressed(x, y); }; }
+const auto UP_ = pad(padbutton::DPAD_UP), DOWN_ = pad(padbutton::DPAD_DOWN), A_ = pad(padbutton::A),
+           B_ = pad(padbutton::B), LEFT_ = pad(padbutton::DPAD_LEFT), RIGHT_ = pad(padbutton::DPAD_RIGHT),
+           START_ = pad(padbutton::START);
+constexpr int N = 13, O = 14, P = 15;
+
+TEST_P(NameWithoutKeyboard, EntersIt) {
+    std::ostringstream log;
+    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
+    naming();
+    for (const auto& in : GetParam().inputs) in();
+    EXPECT_EQ(hero.nick, GetParam().nick);
+    EXPECT_EQ(repeat, GetParam().confirmed);
+    EXPECT_EQ(hero.lives, 0);
+    EXPECT_EQ(mugsOn(0), 0) << "A takes a letter on the name, it serves no mug";
+    std::cout.rdbuf(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameWithoutKeyboard,
+    ::testing::Values(
+        NameCase{"APadTakesTheLetterItOffers", {A_, UP_, UP_, A_, DOWN_, RIGHT_}, "Acb_________", false},
+        NameCase{"ThePadsLettersWrapAround", {DOWN_, A_, UP_, A_}, "Za__________", false},
+        NameCase{"BAndLeftErase", {A_, A_, A_, B_, LEFT_}, "A___________", false},
+        NameCase{"StartSaves", {UP_, A_, START_}, "B           ", true},
+        NameCase{"ThePadMendsTheTwelfthLetter",
+                 {A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, B_, UP_, A_}, "Aaaaaaaaaaab", false},
+        NameCase{"ThePointersFirstPressOnlyShowsTheLetters", {tap(1)}, "____________", false},
+        NameCase{"ThePointerPressesTheLetters", {tap(0), tap(1), tap(O), tap(P), tap(25)}, "Bopz________", false},
+        NameCase{"ThePointerErasesAndEnters", {tap(0), tap(N), tap(N), tap(ERASE_PLACE), tap(ENTER_PLACE)},
+                 "N           ", true},
+        NameCase{"AnInnerKeyReachesIntoTheMargin", {tap(0), tapAt(140, 100), tapAt(660, 100), tapAt(760, 100)},
+                 "Bop_________", false},
+        NameCase{"APressOnTheTableTypesNothing", {tap(0), tapAt(400, 200), tapAt(300, 460)}, "____________", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+// What the screens show follows the last input; a keyboard player sees the
+// design's screens with nothing added.
+TEST(Screens, OnlyAPadOrAPointerBringsTheirOwn) {
+    const std::function<void()> phases[] = {waiting, countdown, playing, levelPassed, naming, saved, notInTable};
+    for (const auto& phase : phases) {
+        phase();
+        View v;
+        describeScreens(v);
+        EXPECT_EQ(v.card, CardView{});
+        EXPECT_EQ(v.letters, LettersView{});
+        EXPECT_FALSE(v.pauseButton);
+        EXPECT_FALSE(v.startCard.redrawn);
+    }
+    naming();
+    comfort.input.last = Source::pad;
+    comfort.input.padLetter = 3;
+    View v;
+    describeScreens(v);
+    EXPECT_TRUE(v.letters.shown);
+    EXPECT_EQ(v.letters.marked, 3);
+    EXPECT_EQ(v.letters.eraseButton, L"B");
+    EXPECT_EQ(v.letters.enterButton, L"Start");
+    comfort.input.last = Source::pointer;
+    describeScreens(v);
+    EXPECT_TRUE(v.letters.shown);
+    EXPECT_EQ(v.letters.marked, -1);
+    saved();
+    comfort.input.last = Source::pointer;
+    describeScreens(v);
+    EXPECT_FALSE(v.letters.shown) << "once entered the name needs no letters";
+
+    waiting();
+    comfort.input.last = Source::pointer;
+    describeScreens(v);
+    EXPECT_TRUE(v.startCard.redrawn);
+    EXPECT_EQ(v.startCard.call, L"tap to start");
+    comfort.input.last = Source::keyboard;
+    const Bindings before = bindings;
+    bindings.key[bindingIndex(Action::pause)] = 'Q';
+    describeScreens(v);
+    EXPECT_TRUE(v.startCard.redrawn) << "the card names the keys in force";
+    ASSERT_EQ(v.startCard.lines.size(), 6u);
+    EXPECT_EQ(v.startCard.lines[2].keys, (std::vector<std::wstring>{L"Esc", L"Q"}));
+    EXPECT_EQ(v.startCard.call, L"press space to start");
+
+    // The table's messages name the keys in force, the design's words while they are the game's own.
+    notInTable();
+    describeScreens(v);
+    EXPECT_EQ(leaderboard.serveKey, "space");
+    EXPECT_EQ(leaderboard.saveKey, "enter");
+    bindings.key[bindingIndex(Action::serve)] = 'S';
+    bindings.key[bindingIndex(Action::confirmName)] = keycode::NONE;
+    describeScreens(v);
+    EXPECT_EQ(leaderboard.serveKey, "S");
+    EXPECT_EQ(leaderboard.saveKey, "the pad's Start");
+    bindings = before;
+    describeScreens(v);
 }
 
 TEST(FramePoint, APointOfTheWindowIsAPointOfTheFrameAsItIsShown) {
@@ -223,7 +354,7 @@ TEST_F(PointerMessages, AMousePressAndATouchPlayWhereTheyLandOnTheFrame) {
     EXPECT_EQ(WindowProcessMessages(window, WM_POINTERDOWN, touch, at(700 - origin.x, COUNTER_Y[0] - origin.y)), 0)
         << "a touch handled is no mouse press as well";
     EXPECT_EQ(hero.pos, 0);
-    EXPECT_EQ(lastInput, Source::pointer);
+    EXPECT_EQ(comfort.input.last, Source::pointer);
 
     // In a window twice as wide, with bars left and right.
     SetWindowPos(window, nullptr, 0, 0, 2 * WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);

@@ -391,6 +391,35 @@ TEST_F(Window, PointerHidesOverPlayInFullScreenOnlyAndTheCountStaysBalanced) {
     EXPECT_EQ(pointerCount(), 0) << "back in the window";
 }
 
+// One who plays with the mouse sees its pointer in full screen too, and one
+// who moves it; a window opening or filling the screen under a still mouse
+// is no move of it.
+TEST_F(Window, APointerThatPlaysOrMovesShowsInFullScreen) {
+    toggleFullscreen();
+    frames(2);
+    auto moveTo = [](long x, long y) {
+        WindowProcessMessages(window, WM_MOUSEMOVE, 0, static_cast<LPARAM>((x & 0xFFFF) | ((y & 0xFFFF) << 16)));
+    };
+    moveTo(300, 300);
+    frames(1);
+    EXPECT_EQ(pointerCount(), -1) << "the first place of the mouse is no move";
+    moveTo(301, 302);
+    frames(1);
+    EXPECT_EQ(pointerCount(), -1) << "nor is a tremble";
+    moveTo(340, 330);
+    frames(1);
+    EXPECT_EQ(pointerCount(), 0) << "moved, it shows";
+    WindowProcessMessages(window, WM_KEYDOWN, VK_DOWN, 0);
+    frames(1);
+    EXPECT_EQ(pointerCount(), -1) << "a key hides it again";
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>(340 | (330 << 16)));
+    frames(1);
+    EXPECT_EQ(pointerCount(), 0) << "a click plays with it";
+    toggleFullscreen();
+    frames(1);
+    EXPECT_EQ(pointerCount(), 0);
+}
+
 // A pad plugged in through SDL's virtual joystick: the game sees it like any other.
 class Gamepad : public Window {
 protected:

@@ -84,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"BackspaceErasesLastAndNextLetterTakesItsPlace", naming, "BOB" + BACK + "X",
                 [] { EXPECT_EQ(hero.nick, "Box_________"); }},
         KeyCase{"BackspaceOnEmptyNameChangesNothing", naming, BACK + BACK, [] { EXPECT_EQ(hero.nick, "____________"); }},
-        KeyCase{"ThirteenthLetterAndBackspaceOnFullNameChangeNothing", naming, "ABCDEFGHIJKLM" + BACK,
+        KeyCase{"ThirteenthLetterChangesNothing", naming, "ABCDEFGHIJKLM",
+                [] { EXPECT_EQ(hero.nick, "Abcdefghijkl"); }},
+        // Until Enter every place can be mended, the twelfth too.
+        KeyCase{"BackspaceOnAFullNameErasesTheTwelfthLetter", naming, "ABCDEFGHIJKL" + BACK + "X",
+                [] { EXPECT_EQ(hero.nick, "Abcdefghijkx"); }},
+        KeyCase{"AfterEnterAFullNameStaysAsItIs",
+                // As the frame after Enter leaves it: the name entry on again, the name confirmed.
+                [] { saved(); hero.nick = "Abcdefghijkl"; }, BACK + BACK + "Z",
                 [] { EXPECT_EQ(hero.nick, "Abcdefghijkl"); }},
         KeyCase{"DigitsKeypadFunctionAndPunctuationNeverType", naming,
                 std::string{'0', '9', char(0x60), char(0x69), char(0x70), char(0xBA), char(0xBE), char(0x25)},

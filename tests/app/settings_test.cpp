@@ -122,9 +122,9 @@ TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
         {"a letter to serve, a pad button for the sound",
          [](Bindings& b) {
              b.key[bindingIndex(Action::serve)] = 'S';
-             b.button[bindingIndex(Action::sound)] = padbutton::Y;
+             b.button[bindingIndex(Action::sound)] = padbutton::X;
          },
-         "key.serve=S\npad.sound=Y (Triangle)\n"},
+         "key.serve=S\npad.sound=X (Square)\n"},
         {"two keys swapped",
          [](Bindings& b) {
              b.key[bindingIndex(Action::serve)] = keycode::UP;
@@ -154,8 +154,7 @@ TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
         EXPECT_EQ(loadBindings(controlsPath()), chosen);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
-    fs::remove("controls.txt");
-    EXPECT_EQ(loadBindings(controlsPath()), defaultBindings()) << "no file: the game's own";
+    EXPECT_EQ(loadBindings("./never-kept.txt"), defaultBindings()) << "no file: the game's own";
 }
 
 // A damaged file loses its damaged lines only; no key ever does two things.

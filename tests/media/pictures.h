@@ -16,6 +16,7 @@ struct PictureFile {
     const char* name;
     int w, h;     // the rectangle the game draws it into
     bool sprite;  // PNG with a transparent background
+    bool figure = true;  // a sprite that is a figure cut out (not a part the game puts together)
 };
 
 inline const std::vector<PictureFile> PICTURES = {
@@ -31,6 +32,8 @@ inline const std::vector<PictureFile> PICTURES = {
     {"level1.jpg", 800, 550, false},     {"level002.jpg", 800, 550, false},
     {"level3.jpg", 800, 550, false},     {"level4.jpg", 800, 550, false},
     {"level5.jpg", 800, 550, false},     {"level6.jpg", 800, 550, false},
+    // The start card without its keys, and the blank key cap: drawn in pieces.
+    {"startBlank.jpg", 600, 400, false}, {"keycap.png", 64, 58, true, false},
 };
 
 // The icon in the sizes of the hicolor theme, scalable, and all sizes in the

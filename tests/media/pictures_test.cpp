@@ -70,7 +70,7 @@ TEST_F(MediaTest, EveryPictureDecodesAtItsDrawnSizeInItsFormat) {
 // a good part of it is clear, and a good part is solid.
 TEST_F(MediaTest, SpritesAreCutOutFigures) {
     for (const PictureFile& f : PICTURES) {
-        if (!f.sprite) continue;
+        if (!f.sprite || !f.figure) continue;
         SCOPED_TRACE(f.name);
         const Picture p(mediaPath(f.name));
         ASSERT_EQ(p.w, f.w);

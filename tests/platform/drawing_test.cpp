@@ -508,6 +508,39 @@ TEST_F(Text, BytesAboveAsciiShowAsTheirLatin1Characters) {
     EXPECT_NO_FATAL_FAILURE(rendered(*font, std::wstring{L'x', wchar_t(0x1F37A), wchar_t(0xD800), wchar_t(0x7FFFFFFF)}, 0xFF000000));
 }
 
+// A character the family's face has no glyph for (a Georgian name, in a
+// table edited by hand) comes from a face that has one, at the same size and
+// on the same baseline; the rest of the text stays in the family's own face.
+TEST_F(Text, ACharacterTheFaceLacksIsDrawnInAFaceThatHasIt) {
+    ASSERT_FALSE(TTF_GlyphIsProvided32(face(*font), 0x10D0)) << "Liberation Serif has Georgian now: pick another script";
+    const auto pixelsOf = [](SDL_Surface* s, int w) {
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < w; ++x) px.push_back(static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x]);
+        return px;
+    };
+    SDL_Surface* an = rendered(*font, L"\u10D0", 0xFF000000);
+    ASSERT_NE(an, nullptr);
+    const auto anPixels = pixelsOf(an, an->w);
+    SDL_Surface* ban = rendered(*font, L"\u10D1", 0xFF000000);
+    ASSERT_NE(ban, nullptr);
+    // Two letters, not twice the mark of a missing glyph.
+    EXPECT_TRUE(an->w != ban->w || anPixels != pixelsOf(ban, ban->w));
+    SDL_Surface* b = rendered(*font, L"B", 0xFF000000);
+    ASSERT_NE(b, nullptr);
+    const int bWidth = b->w;
+    const auto bPixels = pixelsOf(b, bWidth);
+    SDL_Surface* both = rendered(*font, L"B\u10D0", 0xFF000000);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->h, b->h) << "the line keeps the family's height";
+    EXPECT_EQ(both->w, bWidth + an->w);
+    EXPECT_EQ(pixelsOf(both, bWidth), bPixels) << "the family's letters stay where they were";
+    RectF box;
+    Graphics g(dc);
+    ASSERT_EQ(g.MeasureString(L"B\u10D0", -1, font.get(), PointF(0, 0), &box), Ok);
+    EXPECT_EQ(box.Width, static_cast<REAL>(both->w)) << "measured as drawn";
+}
+
 TEST(GdiplusLifetime, FontsOutlivingShutdownAreHarmless) {
     GdiplusStartupInput input;
     ULONG_PTR token = 0;

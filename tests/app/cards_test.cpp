@@ -1,0 +1,137 @@
+// The screens the inputs bring, as drawn: read back from the back buffer on
+// SDL's dummy driver, with the game's own pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/actions.h"
+#include "app/menus.h"
+#include "app/shell.h"
+#include "game/game.h"
+#include "render/cards.h"
+#include "render/render.h"
+#include "render/widen.h"
+#include "source_dir.h"
+#include "tests/app/game_window.h"
+#include "tests/app/phases.h"
+#include "tests/support/pixels.h"
+
+namespace {
+
+using namespace apptest;
+
+class Drawn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        scratch.enter("cards");
+        mediaFolder = widen(MUGSLEY_SOURCE_DIR "/media");
+        ASSERT_NE(openGameWindowWithPictures(), nullptr);
+    }
+    static void TearDownTestSuite() { scratch.leave(); }
+    void SetUp() override {
+        saved = std::cout.rdbuf(log.rdbuf());
+        bindings = defaultBindings();
+    }
+    void TearDown() override {
+        bindings = defaultBindings();
+        std::cout.rdbuf(saved);
+    }
+    // The frame as the loop draws it, after its step.
+    static Pixels drawn() {
+        frameStep();
+        describeScreens(comfort.view);
+        render(comfort.view);
+        return readPixels(backbufferDC);
+    }
+    static int differing(const Pixels& a, const Pixels& b, const RECT& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += a.at(x, y) != b.at(x, y);
+        return n;
+    }
+    static inline Scratch scratch;
+    std::ostringstream log;
+    std::streambuf* saved = nullptr;
+};
+
+int red(std::uint32_t p) { return (p >> 16) & 0xFF; }
+int green(std::uint32_t p) { return (p >> 8) & 0xFF; }
+int blue(std::uint32_t p) { return p & 0xFF; }
+
+TEST_F(Drawn, TheLettersShowBesideTheTableForAPadOrAPointerOnly) {
+    naming();
+    drawn();  // the first leaderboard frame reads and merges the table
+    const Pixels keyboard = drawn();
+    comfort.input.last = Source::pad;
+    comfort.input.padLetter = 2;  // C
+    const Pixels pad = drawn();
+    const RECT a = letterKey(0), c = letterKey(2), table{100, 50, 700, 450};
+    EXPECT_EQ(differing(keyboard, pad, table), 0) << "the table itself stays as it is";
+    EXPECT_GT(differing(keyboard, pad, a), (a.right - a.left) * (a.bottom - a.top) / 2) << "a key where the bar was";
+    // The keys in the table's deep purple, the pad's letter framed in yellow.
+    const std::uint32_t face = pad.at(a.left + 8, a.top + 8);
+    EXPECT_LT(red(face) + green(face) + blue(face), 200);
+    const std::uint32_t edge = pad.at(c.left + 4, (c.top + c.bottom) / 2);
+    EXPECT_EQ(edge, 0xFFFF00u);
+    comfort.input.last = Source::pointer;
+    const Pixels pointer = drawn();
+    EXPECT_NE(pointer.at(c.left + 4, (c.top + c.bottom) / 2), 0xFFFF00u) << "no letter offered to a pointer";
+    comfort.input.last = Source::keyboard;
+    EXPECT_EQ(differing(drawn(), keyboard, RECT{0, 0, WIDTH, HEIGHT}), 0) << "a key brings the design's screen back";
+}
+
+TEST_F(Drawn, TheStartCardNamesTheKeysInForce) {
+    waiting();
+    const Pixels own = drawn();
+    const RECT keys{212, 228, 472, 368}, ribbon{300, 388, 500, 426}, picture{100, 50, 700, 450};
+    bindings.key[bindingIndex(Action::pause)] = 'Q';
+    const Pixels q = drawn();
+    EXPECT_GT(differing(own, q, keys), 300) << "the keys are named anew";
+    // Over the same picture: its title and its people stay.
+    EXPECT_LT(differing(own, q, RECT{180, 70, 620, 210}), 200);
+    EXPECT_LT(differing(own, q, RECT{480, 240, 600, 330}), 400);
+    bindings = defaultBindings();
+    EXPECT_EQ(differing(drawn(), own, picture), 0) << "the game's own keys: the picture as it is";
+    comfort.input.last = Source::pointer;
+    EXPECT_GT(differing(drawn(), own, ribbon), 200) << "a pointer is asked to tap";
+}
+
+TEST_F(Drawn, ThePauseMenuMarksTheLineTheKeysAreOn) {
+    playing();
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    const RECT resume = cardLine(CardView::Kind::pauseMenu, 0), sound = cardLine(CardView::Kind::pauseMenu, 2);
+    Pixels p = drawn();
+    EXPECT_EQ(p.at(resume.left + 2, resume.top + 2), 0xA3202Au) << "the marked line in the cards' red";
+    EXPECT_EQ(p.at(sound.left + 2, sound.top + 2), 0xF6E7C1u);
+    WindowProcessMessages(window, WM_KEYDOWN, VK_DOWN, 0);
+    WindowProcessMessages(window, WM_KEYDOWN, VK_DOWN, 0);
+    p = drawn();
+    EXPECT_EQ(p.at(resume.left + 2, resume.top + 2), 0xF6E7C1u);
+    EXPECT_EQ(p.at(sound.left + 2, sound.top + 2), 0xA3202Au);
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+
+    // A pad's menu opens with no line marked.
+    padDown(padbutton::BACK);
+    p = drawn();
+    EXPECT_EQ(p.at(resume.left + 2, resume.top + 2), 0xF6E7C1u);
+    padDown(padbutton::BACK);
+}
+
+TEST_F(Drawn, TheControlsCardSaysWhatWaits) {
+    waiting();
+    WindowProcessMessages(window, WM_KEYDOWN, 'C', 0);
+    const Pixels still = drawn();
+    WindowProcessMessages(window, WM_KEYDOWN, VK_RETURN, 0);
+    const Pixels waits = drawn();
+    const RECT line = cardLine(CardView::Kind::controls, 0);
+    EXPECT_GT(differing(still, waits, RECT{415, line.top, line.right, line.bottom}), 100) << "its key and button ask";
+    EXPECT_EQ(differing(still, waits, RECT{line.left, line.top, 400, line.bottom}), 0) << "its name stays";
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(comfort.input.controls);
+}
+
+}  // namespace

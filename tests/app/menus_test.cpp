@@ -1,0 +1,293 @@
+// The pause menu and the Controls card, worked by keys, pad buttons and a
+// pointer: what each input does there, what a choice changes, what is kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/actions.h"
+#include "app/menus.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "game/game.h"
+#include "render/cards.h"
+#include "sound/sound.h"
+#include "tests/app/game_window.h"
+#include "tests/app/phases.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace apptest;
+
+// One input as a player gives it.
+struct Key {
+    KeyCode code;
+};
+struct Button {
+    PadButton bit;
+};
+struct Tap {
+    int x, y;
+};
+using Input = std::variant<Key, Button, Tap>;
+
+void give(const Input& in) {
+    if (const Key* k = std::get_if<Key>(&in)) WindowProcessMessages(nullptr, WM_KEYDOWN, k->code, 0);
+    else if (const Button* b = std::get_if<Button>(&in)) padDown(b->bit);
+    else if (const Tap* t = std::get_if<Tap>(&in)) pointerPressed(t->x, t->y);
+}
+
+// The middle of a line of a card.
+Tap onLine(CardView::Kind kind, int line) {
+    const RECT r = cardLine(kind, line);
+    return Tap{static_cast<int>(r.left + r.right) / 2, static_cast<int>(r.top + r.bottom) / 2};
+}
+Tap onMenu(int line) { return onLine(CardView::Kind::pauseMenu, line); }
+Tap onControls(int line) { return onLine(CardView::Kind::controls, line); }
+
+const Key ESC{keycode::ESC}, ENTER{keycode::ENTER}, UP{keycode::UP}, DOWN{keycode::DOWN}, SPACE{keycode::SPACE};
+const Button PAD_A{padbutton::A}, PAD_B{padbutton::B}, PAD_BACK{padbutton::BACK}, PAD_DOWN{padbutton::DPAD_DOWN},
+    PAD_START{padbutton::START}, PAD_X{padbutton::X};
+enum { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT };
+
+// Every case in a folder of its own, where the choices are kept.
+class Cards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch.enter("menus");
+        saved = std::cout.rdbuf(log.rdbuf());
+        bindings = defaultBindings();
+        setMuted(false);
+    }
+    void TearDown() override {
+        std::cout.rdbuf(saved);
+        bindings = defaultBindings();
+        setMuted(false);
+        scratch.leave();
+    }
+    Scratch scratch;
+    std::ostringstream log;
+    std::streambuf* saved = nullptr;
+};
+
+struct MenuCase {
+    const char* name;
+    std::function<void()> setup;
+    std::vector<Input> inputs;
+    std::function<void()> check;
+};
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
+class PauseMenu : public Cards, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(PauseMenu, Answers) {
+    const MenuCase& c = GetParam();
+    c.setup();
+    for (const Input& in : c.inputs) give(in);
+    c.check();
+}
+
+void pausedByKey() { playing(); give(ESC); }
+void pausedByPad() { playing(); give(PAD_BACK); }
+void pausedByPointer() {
+    playing();
+    comfort.input.last = Source::pointer;
+    give(Tap{770, 40});  // the pause button
+}
+bool paused() { return comfort.view.paused; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PauseMenu,
+    ::testing::Values(
+        MenuCase{"AKeyOpensItOnResumeAndEnterResumes", pausedByKey, {ENTER}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"TheArrowsMoveAndWrap", pausedByKey, {UP, UP},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_EQ(comfort.input.menuLine, FULL_SCREEN) << "two up from Resume";
+                 }},
+        MenuCase{"EnterOnSoundTurnsItOffAndKeepsIt", pausedByKey, {DOWN, DOWN, ENTER},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_TRUE(soundMuted());
+                     EXPECT_TRUE(loadSettings(settingsPath()).mute);
+                 }},
+        MenuCase{"SpaceChoosesNothing", pausedByKey, {SPACE, SPACE}, [] { EXPECT_TRUE(paused()); }},
+        MenuCase{"EscResumesAtOnce", pausedByKey, {DOWN, DOWN, ESC}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"PResumesAtOnce", pausedByKey, {Key{keycode::P}}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"APadOpensItUnmarkedSoItsFirstAChoosesNothing", pausedByPad, {PAD_A},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_TRUE(comfort.input.menuMarked);
+                 }},
+        MenuCase{"APadsSecondAChooses", pausedByPad, {PAD_A, PAD_A}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"TheDpadMovesFromResume", pausedByPad, {PAD_DOWN, PAD_A},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_TRUE(comfort.input.controls) << "Controls, the line below Resume";
+                 }},
+        MenuCase{"BResumesAtOnce", pausedByPad, {PAD_DOWN, PAD_B}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"BackResumesAtOnce", pausedByPad, {PAD_BACK}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"APointerTapsALine", pausedByPointer, {onMenu(CONTROLS)},
+                 [] { EXPECT_TRUE(comfort.input.controls); }},
+        MenuCase{"ATapOnResumeResumes", pausedByPointer, {onMenu(RESUME)}, [] { EXPECT_FALSE(paused()); }},
+        MenuCase{"ATapBesideTheCardDoesNothing", pausedByPointer, {Tap{50, 50}, Tap{700, 500}},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_EQ(hero.pos, 0) << "nor does it reach the game";
+                 }},
+        MenuCase{"ThePointersPauseButtonOpensItUnmarked", pausedByPointer, {},
+                 [] {
+                     EXPECT_TRUE(paused());
+                     EXPECT_FALSE(comfort.input.menuMarked);
+                 }}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Cards, ThePauseButtonIsThereOnlyOnceThePointerPlays) {
+    playing();
+    hero.pos = 2;
+    give(Tap{770, 40});
+    EXPECT_FALSE(paused()) << "no button was shown: a press there is one on the top counter";
+    EXPECT_EQ(hero.pos, 0);
+    View v;
+    describeScreens(v);
+    EXPECT_TRUE(v.pauseButton);
+    give(Tap{770, 40});
+    EXPECT_TRUE(paused());
+    give(ESC);
+    describeScreens(v);
+    EXPECT_FALSE(v.pauseButton) << "a key was the last input";
+}
+
+// Quitting from the menu closes the window in full screen too (the
+// scenarios quit in the window), where no window manager may be there to.
+TEST_F(Cards, QuitClosesTheWindowInFullScreen) {
+    ASSERT_NE(openGameWindowWithPictures(), nullptr);
+    playing();
+    isRunning = true;
+    toggleFullscreen();
+    ASSERT_TRUE(comfort.view.fullscreen);
+    give(ESC);
+    for (int i = 0; i < QUIT; ++i) give(DOWN);
+    give(ENTER);
+    MSG msg{};
+    processInput(&msg);
+    EXPECT_FALSE(isRunning) << "the quit message ended the loop";
+    window = nullptr;
+    isRunning = true;
+}
+
+// The Controls card: from the start card and from a paused game, a line
+// chosen waits for a key or a button, which it takes from whoever had it.
+TEST_F(Cards, TheControlsCardOpensFromTheStartCardAndThePauseAndLeavesBack) {
+    waiting();
+    give(Key{keycode::C});
+    EXPECT_TRUE(comfort.input.controls);
+    give(SPACE);
+    EXPECT_EQ(start, 4) << "space works the card, not the game";
+    give(ESC);
+    EXPECT_FALSE(comfort.input.controls);
+    EXPECT_EQ(start, 4);
+
+    playing();
+    give(Button{padbutton::Y});
+    EXPECT_TRUE(paused()) << "in play it pauses first";
+    EXPECT_TRUE(comfort.input.controls);
+    give(PAD_B);
+    EXPECT_FALSE(comfort.input.controls);
+    EXPECT_TRUE(paused()) << "back to the pause menu";
+    EXPECT_TRUE(comfort.input.menuMarked);
+    EXPECT_EQ(comfort.input.menuLine, CONTROLS);
+
+    countdown();
+    give(Key{keycode::C});
+    EXPECT_FALSE(comfort.input.controls) << "not during the countdown";
+    naming();
+    give(Key{keycode::C});
+    EXPECT_FALSE(comfort.input.controls) << "C is a letter on the name";
+    EXPECT_EQ(hero.nick, "C___________");
+}
+
+struct BindCase {
+    const char* name;
+    std::vector<Input> inputs;  // on the Controls card opened from the start card
+    std::function<void(Bindings&)> want;
+};
+void PrintTo(const BindCase& c, std::ostream* out) { *out << c.name; }
+
+class Rebinding : public Cards, public ::testing::WithParamInterface<BindCase> {};
+
+constexpr int LINE_UP = 0, LINE_SERVE = 2, LINE_SAVE = 3, LINE_SOUND = 6, LINE_RESET = BINDABLE;
+
+TEST_P(Rebinding, TakesTheKeyOrButtonWithoutDoublingIt) {
+    const BindCase& c = GetParam();
+    waiting();
+    give(Key{keycode::C});
+    for (const Input& in : c.inputs) give(in);
+    Bindings want = defaultBindings();
+    c.want(want);
+    EXPECT_EQ(bindings, want);
+    EXPECT_EQ(loadBindings(controlsPath()), bindings) << "kept for the next start";
+    for (int i = 0; i < BINDABLE; ++i)
+        for (int j = i + 1; j < BINDABLE; ++j) {
+            if (bindings.key[i]) {
+                EXPECT_NE(bindings.key[i], bindings.key[j]);
+            }
+            if (bindings.button[i]) {
+                EXPECT_NE(bindings.button[i], bindings.button[j]);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Rebinding,
+    ::testing::Values(
+        BindCase{"AFreeKeyLeavesTheOldOneFree", {DOWN, DOWN, ENTER, Key{'S'}},
+                 [](Bindings& b) { b.key[LINE_SERVE] = 'S'; }},
+        BindCase{"ATakenKeyIsSwapped", {ENTER, SPACE},
+                 [](Bindings& b) {
+                     b.key[LINE_UP] = keycode::SPACE;
+                     b.key[LINE_SERVE] = keycode::UP;
+                 }},
+        BindCase{"EscKeepsTheLine", {ENTER, ESC}, [](Bindings&) {}},
+        BindCase{"APadButtonBindsThePadColumn", {DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, ENTER, PAD_X},
+                 [](Bindings& b) { b.button[LINE_SOUND] = padbutton::X; }},
+        BindCase{"ATakenButtonIsSwappedEvenWithNone", {PAD_DOWN, PAD_DOWN, PAD_A, PAD_START},
+                 [](Bindings& b) {
+                     b.button[LINE_SERVE] = padbutton::START;
+                     b.button[LINE_SAVE] = padbutton::A;
+                 }},
+        BindCase{"ThePointerChoosesTheLine", {onControls(LINE_SOUND), Key{'Q'}},
+                 [](Bindings& b) { b.key[LINE_SOUND] = 'Q'; }},
+        BindCase{"APressElsewhereKeepsTheLine", {onControls(LINE_SOUND), Tap{20, 20}, Key{'Q'}}, [](Bindings&) {}},
+        BindCase{"TheResetLineGivesBackTheGamesOwn",
+                 {ENTER, Key{'W'}, onControls(LINE_SERVE), Key{'S'}, onControls(LINE_RESET)}, [](Bindings&) {}}),
+    [](const ::testing::TestParamInfo<BindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Cards, AHeldKeyBindsNothingAndTheCardSaysItWaits) {
+    waiting();
+    give(Key{keycode::C});
+    give(DOWN);
+    give(DOWN);
+    give(ENTER);
+    WindowProcessMessages(nullptr, WM_KEYDOWN, VK_RETURN, LPARAM{1} << 30);  // Enter held: its repeat
+    View v;
+    describeScreens(v);
+    EXPECT_EQ(v.card.kind, CardView::Kind::controls);
+    EXPECT_TRUE(v.card.waiting);
+    EXPECT_EQ(v.card.marked, LINE_SERVE);
+    EXPECT_EQ(bindings, defaultBindings());
+    give(Key{'J'});
+    describeScreens(v);
+    EXPECT_FALSE(v.card.waiting);
+    EXPECT_EQ(v.card.lines[LINE_SERVE].key, L"J");
+    EXPECT_EQ(v.card.lines[LINE_SERVE].pad, L"A (Cross)");
+}
+
+}  // namespace
