@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <type_traits>
 
 #include "app/actions.h"
+#include "app/log.h"
 #include "app/menus.h"
 #include "app/options.h"
 #include "app/places.h"
@@ -359,7 +359,7 @@ namespace {
 
 // What the program's start-up made that its shut-down gives back.
 struct Program {
-    std::ofstream log;
+    LogBuffer log;
     std::streambuf* sbuf = nullptr;  // standard output's own buffer
     Settings settings;
 };
@@ -374,8 +374,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     if (noPlayerFolder.empty() && !places().oldConfig.empty())
         moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
-    program.log.open(places().state.empty() ? std::filesystem::path() : places().state / "cout.txt");
-    program.sbuf = std::cout.rdbuf(program.log.rdbuf());
+    program.sbuf = std::cout.rdbuf(openLog(program.log, places().state.empty() ? std::filesystem::path() : places().state / "cout.txt"));
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     pausa = pauseGame;
@@ -424,7 +423,7 @@ void shutDown(Program& program) {
 
     closeGame();
     std::cout.rdbuf(program.sbuf);
-    program.log.close();
+    closeLog(program.log);
 }
 
 }  // namespace

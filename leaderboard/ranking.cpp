@@ -196,6 +196,43 @@ void nameForSave(TopTable& rows, int m, const std::string& nick) {
     }
 }
 
+namespace {
+
+// The bytes of rows whose names are cut to `room`.
+std::size_t bytesWithNamesCut(const TopTable& rows, std::size_t room) {
+    std::size_t total = 0;
+    char score[16];
+    for (const TopRow& row : rows) {
+        const std::size_t digits = static_cast<std::size_t>(std::to_chars(score, score + sizeof score, row.score).ptr - score);
+        total += digits + 1 + std::min(row.name.size(), room) + 1;
+    }
+    return total;
+}
+
+}  // namespace
+
+void fitWithin(TopTable& rows, std::size_t limit) {
+    std::size_t longest = 0;
+    for (const TopRow& row : rows) longest = std::max(longest, row.name.size());
+    if (bytesWithNamesCut(rows, longest) <= limit) return;
+    // The most room a name may keep: found by halving, as the bytes grow with it.
+    std::size_t fits = 0, tooMuch = longest;
+    while (tooMuch - fits > 1) {
+        const std::size_t room = fits + (tooMuch - fits) / 2;
+        (bytesWithNamesCut(rows, room) <= limit ? fits : tooMuch) = room;
+    }
+    for (TopRow& row : rows) {
+        if (row.name.size() <= fits) continue;
+        std::size_t cut = fits;
+        // Not inside a UTF-8 character: back to the start of the one cut.
+        while (cut > 0 && (static_cast<unsigned char>(row.name[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == 0) cut = fits;  // no UTF-8 here: the bytes as they are
+        row.name.resize(cut);
+        // As it reads back: a name never ends in a carriage return.
+        while (row.name.size() > 1 && row.name.back() == '\r') row.name.pop_back();
+    }
+}
+
 std::string tableBytes(const TopTable& rows) {
     std::string text;
     tableBytes(rows, text);

@@ -88,6 +88,12 @@ void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merg
 // The rows as the save leaves them: row m (when it is a row) named nick, and
 // every row without a name scoring 0.
 void nameForSave(TopTable& rows, int m, const std::string& nick);
+// The rows cut to fit tableBytes into `limit` bytes: the longest names
+// shortened alike, between UTF-8 characters where a name is UTF-8, until they
+// fit; rows that fit are left as they are. No name the game types is ever
+// cut (twenty rows of twelve letters need 500 bytes); a hand-edited table of
+// long names saved where only a short text can be written whole is.
+void fitWithin(TopTable& rows, std::size_t limit);
 // The exact bytes of the saved file: every row as score, blank, name and "\n".
 std::string tableBytes(const TopTable& rows);
 void tableBytes(const TopTable& rows, std::string& into);

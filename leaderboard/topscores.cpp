@@ -211,7 +211,13 @@ void salvaClassifica(const std::string& nick) {
     // The file on disk is at every moment one whole table: on any failure the
     // old file stays, and so does the table on the leaderboard.
     FileProblem problem;
-    lastSave.written = replaceFile(CLASSIFICA_FILE, tableBytes(u.rows), &problem);
+    // Where the file can only be rewritten in place, one write of a page must
+    // hold it: a hand-edited table of long names has them cut to fit.
+    TopTable inPlaceRows = u.rows;
+    fitWithin(inPlaceRows, IN_PLACE_LIMIT);
+    const std::string inPlace = tableBytes(inPlaceRows);
+    lastSave.written = replaceFile(CLASSIFICA_FILE, tableBytes(u.rows), &problem, &inPlace);
+    if (lastSave.written && problem.inPlace) u.rows = inPlaceRows;
     if (lastSave.written) {
         show(u);
         finished.known = true;

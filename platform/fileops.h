@@ -1,9 +1,12 @@
 // The few file operations whose form differs between systems: what a name
 // is, reading a plain file, replacing a file's contents in one step, the
-// lock copies of the game take around an update.
+// lock copies of the game take around an update, and opening the log.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 struct FileProblem {
     std::string message;  // "cannot create ./classifica.txt.tmp.a1B2c3: Read-only file system"
     std::string reason;   // "Read-only file system"
+    bool inPlace = false;  // a save rewrote the file where it stands (its folder takes no new file)
 };
 
 enum class FileRead {
@@ -53,10 +57,24 @@ bool fileIdentity(const char* path, FileIdentity* id);
 // files that an ended process left (a crash, a kill) are removed first. On
 // failure path is untouched, the temporary file is gone and *problem says
 // what went wrong. A path that is a link is saved through it, beside and over
-// the file it leads to. Where the folder refuses new files but the file is
-// writable, the file is rewritten in place instead (its old text put back if
-// that fails); problem->message then says so, on success too.
-bool replaceFile(const char* path, const std::string& text, FileProblem* problem);
+// the file it leads to.
+//
+// Where the folder refuses new files but the file is writable (POSIX), the
+// file is rewritten in place instead, with inPlaceText when one is given:
+// problem->inPlace and problem->message then say so, on success too. Only a
+// text of at most IN_PLACE_LIMIT bytes is written in place, by one write at
+// the file's start and then a cut to its length: a kill (or a crash of a
+// disk that writes 4 KiB at once) lands before the write, between the two
+// or after them, never inside the write, so the file holds the old text, or
+// the new text followed by old bytes, or the new text alone. A reader that
+// reads the new text's lines and no further (the top-score table: twenty
+// lines, which tableBytes always writes) reads the new text in the middle
+// case too. A longer text is refused there and the file left as it was; a
+// write the device refuses part way gets the old text put back.
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem,
+                 const std::string* inPlaceText = nullptr);
+// One page: what a single write at a file's start puts there whole.
+constexpr std::size_t IN_PLACE_LIMIT = 4096;
 
 // One copy of the game at a time updates a file: the copy that saves holds
 // the file's lock while it reads the file as it stands now, merges into it
@@ -110,6 +128,14 @@ constexpr int FILE_LOCK_WAIT_MS = 5000;
 FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem);
 // Lets go of a lock (of any state); the lock is then as a fresh one.
 void releaseFileLock(FileLock& lock);
+
+// Opens the game's log for writing from its start, emptied, the way the
+// player's other files are opened: created when missing; only a plain file
+// of its own, never through a link (symbolic, a reparse point, or a second
+// name of another file), so no other file is emptied; never waiting on a
+// pipe nobody reads, nor writing into a device; in the system's text mode.
+// nullptr when it cannot be, and *problem says why in a few words.
+std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem);
 
 // Pushes what was written to a POSIX file descriptor (a file or a folder) to
 // the disk; false when the device refuses. The game's always flushes; the

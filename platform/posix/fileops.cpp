@@ -161,9 +161,9 @@ int createTemp(const std::string& target, std::string* name) {
     return -1;
 }
 
-// The whole text at the start of fd, flushed; a file rewritten in place is
-// cut to the text's length too. True, or *problem says what went wrong.
-bool writeAll(int fd, const std::string& text, const std::string& name, bool cut, FileProblem* problem) {
+// The whole text at the start of fd, flushed. True, or *problem says what
+// went wrong.
+bool writeAll(int fd, const std::string& text, const std::string& name, FileProblem* problem) {
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t r = ::pwrite(fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
@@ -178,10 +178,6 @@ bool writeAll(int fd, const std::string& text, const std::string& name, bool cut
         }
         written += static_cast<std::size_t>(r);
     }
-    if (cut && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
-        *problem = problemWith("cannot write " + name, errno);
-        return false;
-    }
     if (!flushToDisk(fd)) {
         *problem = problemWith("cannot flush " + name, errno);
         return false;
@@ -189,17 +185,23 @@ bool writeAll(int fd, const std::string& text, const std::string& name, bool cut
     return true;
 }
 
-// The folder refuses new files but the file may still be writable: then it is
-// rewritten where it stands, and its old bytes put back if that fails. False
-// when it cannot even be opened and read; otherwise *problem is empty or says
-// what went wrong.
+// The folder refuses new files but the file may still be writable: then it
+// is rewritten where it stands, by one write of at most IN_PLACE_LIMIT bytes
+// at its start (a kill cannot land inside it: the kernel copies a page of a
+// write whole before it looks for a signal), then cut to the text's length
+// and flushed; its old bytes put back if the device refuses. False when it
+// cannot even be opened and read; otherwise *problem is empty or says what
+// went wrong.
 bool writeInPlace(const std::string& target, const std::string& text, FileProblem* problem) {
     const int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     std::string old;
     bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    for (char buf[4096]; read;) {
+    // What is put back if the device refuses: the file's start, all any
+    // reader of ours reads of it (a sparse file of gigabytes is not held whole).
+    constexpr std::size_t OLD_KEPT = 2 << 20;
+    for (char buf[4096]; read && old.size() < OLD_KEPT;) {
         const ssize_t r = ::read(fd, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) read = false;
@@ -211,17 +213,35 @@ bool writeInPlace(const std::string& target, const std::string& text, FileProble
         return false;
     }
     *problem = {};
-    if (!writeAll(fd, text, target, true, problem)) {
-        FileProblem ignored;
-        writeAll(fd, old, target, true, &ignored);
+    if (text.size() > IN_PLACE_LIMIT) {
+        *problem = {"cannot write " + target + " in place: its " + std::to_string(text.size()) +
+                        " bytes are more than one write puts there whole",
+                    "too long to write in place"};
+    } else {
+        ssize_t r;
+        do r = ::pwrite(fd, text.data(), text.size(), 0);
+        while (r < 0 && errno == EINTR);
+        if (r != static_cast<ssize_t>(text.size())) {
+            *problem = r < 0 ? problemWith("cannot write " + target, errno)
+                             : FileProblem{"cannot write " + target + ": cut short", "cut short"};
+        } else if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+            *problem = problemWith("cannot write " + target, errno);
+        } else if (!flushToDisk(fd)) {
+            *problem = problemWith("cannot flush " + target, errno);
+        }
+        if (!problem->message.empty()) {
+            FileProblem ignored;
+            if (writeAll(fd, old, target, &ignored)) ::ftruncate(fd, static_cast<off_t>(old.size()));
+        }
     }
     if (::close(fd) != 0 && problem->message.empty()) *problem = problemWith("cannot close " + target, errno);
+    problem->inPlace = true;
     return true;
 }
 
 }  // namespace
 
-bool replaceFile(const char* path, const std::string& text, FileProblem* problem) {
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem, const std::string* inPlaceText) {
     FileProblem found;
     FileProblem& p = problem ? *problem : found;
     p = {};
@@ -233,7 +253,8 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
         const bool refused = errno == EACCES || errno == EPERM;
         p = problemWith("cannot create a temporary file beside " + target, errno);
         FileProblem inPlace;
-        if (refused && writeInPlace(target, text, &inPlace)) {
+        if (refused && writeInPlace(target, inPlaceText ? *inPlaceText : text, &inPlace)) {
+            p.inPlace = true;
             if (inPlace.message.empty()) {
                 p.message += "; the file was written in place";
                 return true;
@@ -247,7 +268,7 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
     // A rewrite keeps the permissions the file had.
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAll(fd, text, tmp, false, &p);
+    bool ok = writeAll(fd, text, tmp, &p);
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         p = problemWith("cannot replace it", errno);
         ok = false;
@@ -260,4 +281,39 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
     // The rename itself reaches the disk with the folder.
     flushFolderToDisk(folderOf(target).c_str());
     return true;
+}
+
+std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem) {
+    FileProblem ignored;
+    FileProblem& p = problem ? *problem : ignored;
+    const std::string name = path.string();
+    const auto refuse = [&](const std::string& why) {
+        p = {"cannot write the log " + name + ": " + why, why};
+        return nullptr;
+    };
+    // Not emptied on opening: only once it is known to be a plain file of its own.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP) return refuse("it is a link, and the file it leads to is not emptied");
+        if (errno == ENXIO) return refuse("it is a pipe, not a plain file");
+        const int error = errno;
+        p = problemWith("cannot write the log " + name, error);
+        return nullptr;
+    }
+    struct stat st;
+    const char* why = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "it is not a plain file";
+    else if (st.st_nlink > 1) why = "it is a second name of another file, which is not emptied";
+    if (why) {
+        ::close(fd);
+        return refuse(why);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        p = problemWith("cannot write the log " + name, error);
+    }
+    return file;
 }

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include "platform/windows/system_error.h"
 
 #include <algorithm>
@@ -19,6 +22,12 @@ FileProblem problemWith(const std::string& what, DWORD code) {
 }
 
 bool isMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// A path as the UTF-8 of the messages, whatever script it is in.
+std::string utf8Name(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -153,7 +162,9 @@ HANDLE createTemp(const std::string& target, std::string* name) {
 
 }  // namespace
 
-bool replaceFile(const char* path, const std::string& text, FileProblem* problem) {
+// Nothing is ever written in place here: a folder that takes no temporary
+// file refuses the save.
+bool replaceFile(const char* path, const std::string& text, FileProblem* problem, const std::string*) {
     FileProblem found;
     FileProblem& p = problem ? *problem : found;
     p = {};
@@ -289,4 +300,75 @@ FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem) {
 void releaseFileLock(FileLock& lock) {
     if (lock.state == LockState::held && lock.handle != -1) unlockAndClose(reinterpret_cast<HANDLE>(lock.handle));
     lock = {};
+}
+
+namespace {
+
+// Whether the file opened under path is the file of that name, not one a
+// link led to: the system's own name for what is open ends in the same name
+// (Wine follows a Unix link without calling it a reparse point).
+bool openedAsNamed(HANDLE h, const std::filesystem::path& path) {
+    std::wstring opened(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, opened.data(), static_cast<DWORD>(opened.size()), FILE_NAME_NORMALIZED);
+    if (n >= opened.size()) {
+        opened.resize(n + 1);
+        n = GetFinalPathNameByHandleW(h, opened.data(), static_cast<DWORD>(opened.size()), FILE_NAME_NORMALIZED);
+    }
+    if (n == 0 || n >= opened.size()) return true;  // nothing to compare with: as named
+    opened.resize(n);
+    const std::wstring name = path.filename().wstring();
+    const std::size_t slash = opened.find_last_of(L"\\/");
+    const std::wstring last = slash == std::wstring::npos ? opened : opened.substr(slash + 1);
+    return CompareStringOrdinal(last.c_str(), static_cast<int>(last.size()), name.c_str(), static_cast<int>(name.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem) {
+    FileProblem ignored;
+    FileProblem& p = problem ? *problem : ignored;
+    const std::string name = utf8Name(path);
+    const auto refuse = [&](const std::string& why) {
+        p = {"cannot write the log " + name + ": " + why, why};
+        return nullptr;
+    };
+    // A link is opened as itself, never followed; nothing is emptied before
+    // it is known to be a plain file of its own. Shared, as a text file is.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        p = problemWith("cannot write the log " + name, GetLastError());
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const char* why = nullptr;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        why = "it is not a plain file";
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !openedAsNamed(h, path))
+        why = "it is a link, and the file it leads to is not emptied";
+    else if (info.nNumberOfLinks > 1)
+        why = "it is a second name of another file, which is not emptied";
+    if (why) {
+        CloseHandle(h);
+        return refuse(why);
+    }
+    if (!SetEndOfFile(h)) {
+        p = problemWith("cannot write the log " + name, GetLastError());
+        CloseHandle(h);
+        return nullptr;
+    }
+    // Text mode: each line ends in CR LF.
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_TEXT);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "w") : nullptr;
+    if (!file) {
+        if (fd >= 0) {
+            _close(fd);
+        } else {
+            CloseHandle(h);
+        }
+        p = {"cannot write the log " + name + ": no stream for it", "no stream for it"};
+    }
+    return file;
 }

@@ -102,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t lineLimit = fdp.ConsumeIntegralInRange(0, 15) == 0
                                       ? MAX_LINE_BYTES
                                       : fdp.ConsumeIntegralInRange<std::size_t>(SCORE_ROOM + NICK_LENGTH, 80);
+    // What one write in place holds, the game's being 4096.
+    const std::size_t limit = fdp.ConsumeIntegralInRange<std::size_t>(300, 4096);
     // Whatever the integers left over is the file: it stands at the front.
     const std::string_view file(reinterpret_cast<const char*>(data), fdp.remaining_bytes());
 
@@ -144,5 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.rows != saved) broken("the saved bytes read back as other rows");
     tableBytes(again.rows, bytesAgain);
     if (bytesAgain != bytes) broken("saving the rows read back changed the bytes");
+
+    // Cut to what one write in place holds: within it, every row its score
+    // and the start of its name.
+    static TopTable fitted;
+    fitted = saved;
+    fitWithin(fitted, limit);
+    tableBytes(fitted, bytesAgain);
+    if (bytesAgain.size() > limit) broken("the fitted rows do not fit", std::to_string(bytesAgain.size()));
+    if (bytes.size() <= limit && fitted != saved) broken("rows that fit were cut");
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        if (fitted[i].score != saved[i].score || saved[i].name.compare(0, fitted[i].name.size(), fitted[i].name) != 0)
+            broken("a fitted row is not the start of its row", "row " + std::to_string(i + 1));
+    }
     return 0;
 }

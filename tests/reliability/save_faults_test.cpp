@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "leaderboard/ranking.h"
 #include "leaderboard/topscores.h"
 #include "tests/leaderboard/game_over.h"
 #include "tests/reliability/child.h"
@@ -298,33 +299,37 @@ TEST_F(RefusedSave, TheOldTableStaysWholeTheRequestIsClearedAndTheGameGoesOn) {
 }
 
 // A folder that refuses new files around a table that may still be written:
-// the record is written in place, and the old table survives a write that
-// fails part way. Root is refused like anyone else by giving up root.
+// the record is written in place, by one write no kill can cut (see
+// KilledInPlace below), so a table of long hand-edited names is cut to fit;
+// and the old table survives a device that refuses the write. Root is
+// refused like anyone else by giving up root.
 TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) {
-    const Table oldRows = annAndBob();
-    // A long name: more than the small device below can hold.
-    static const std::string longName(9000, 'z');
-    const Table newRows = withTopRow(oldRows, {5000, longName});
+    const std::string ZOE = "Zoe         ";
     struct Case {
         const char* what;
-        bool fullDevice;   // a tmpfs too small for the new table
-        bool saved;        // the new table is on disk afterwards
+        Table old;         // empty: an empty file
+        bool fullDevice;   // a tmpfs with no room left
+        bool saved;        // the record is on disk afterwards
         const char* said;  // part of the line on standard error
     };
     const std::vector<Case> cases = {
-        {"the table is written where it stands", false, true, "the file was written in place"},
-        {"the device fills up during the write", true, false, "the previous table is kept"},
+        {"a table of typed names is written whole", annAndBob(), false, true, "the file was written in place"},
+        {"a table of 65 KB names has them cut to fit one write", longNames(65000), false, true,
+         "the file was written in place"},
+        {"a full device refuses the write", {}, true, false, "the previous table is kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(CLASSIFICA_FILE, fileText(oldRows));
+        const std::string oldText = c.old.empty() ? "" : fileText(c.old);
+        writeBytes(CLASSIFICA_FILE, oldText);
         const ChildResult result = inChild([&]() -> std::string {
             if (c.fullDevice) {
                 if (std::string why = privateMounts(); !why.empty()) return "SKIP " + why;
                 if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k,mode=755") != 0)
                     return std::string("SKIP tmpfs: ") + std::strerror(errno);
                 std::filesystem::current_path(dir);
-                writeBytes(CLASSIFICA_FILE, fileText(oldRows));
+                writeBytes(CLASSIFICA_FILE, oldText);
+                std::ofstream("filler") << std::string(64 << 10, 'f');  // as much as fits
             }
             if (::getuid() == 0) {
                 // The folder stays root's; the table becomes nobody's, and so do we.
@@ -335,14 +340,29 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
                 return std::string("SKIP chmod: ") + std::strerror(errno);
             }
             std::string failures;
-            const std::string err = stderrOf([] { gameOver(5000, longName); });
+            const std::string err = stderrOf([&] { gameOver(5000, ZOE); });
+            const std::string now = readBytes(CLASSIFICA_FILE);
             if (scritturaClassificaAggiornata) failures += "the request is still pending\n";
-            if (readBytes(CLASSIFICA_FILE) != fileText(c.saved ? newRows : oldRows))
-                failures += c.saved ? "the record was not saved\n" : "the old table did not survive\n";
             if (temporaryFiles() != 0) failures += "a temporary file appeared\n";
             if (err.find("cannot create a temporary file beside classifica.txt: Permission denied") == std::string::npos ||
                 err.find(c.said) == std::string::npos)
                 failures += "the message does not say what happened: " + err;
+            if (!c.saved) {
+                if (now != oldText) failures += "the old table did not survive\n";
+                return failures;
+            }
+            if (now.size() > 4096) failures += "more than one write: " + std::to_string(now.size()) + " bytes\n";
+            if (now != fileText(newTable())) failures += "the leaderboard does not show what was saved\n";
+            const Table expected = withTopRow(c.old, {5000, ZOE});
+            const Table saved = newTable();
+            for (int i = 0; i < TOP_ROWS; ++i) {
+                const Row& want = expected[static_cast<std::size_t>(i)];
+                const Row& got = saved[static_cast<std::size_t>(i)];
+                if (got.score != want.score || want.name.compare(0, got.name.size(), got.name) != 0 ||
+                    got.name.size() < std::min<std::size_t>(want.name.size(), 150))
+                    failures += "row " + std::to_string(i + 1) + " is not the start of the row it was\n";
+            }
+            if (saved[0].name != ZOE) failures += "the player's name was cut\n";
             return failures;
         });
         ::chmod(dir.c_str(), 0700);
@@ -350,6 +370,102 @@ TEST_F(RefusedSave, AWritableTableInAFolderThatRefusesNewFilesIsWrittenInPlace) 
         if (result.report.rfind("SKIP ", 0) == 0) GTEST_SKIP() << result.report.substr(5);
         EXPECT_EQ(result.report, "");
     }
+}
+
+// A save written in place killed at random moments. The fault it guards: a
+// table of long hand-edited names (1.3 MB) in a folder the player cannot
+// write was rewritten in many writes, and a kill between two left the first
+// part new and the rest old, rows of neither table. Every kill must leave
+// the table, as the game reads it, the old one or the new one.
+using KilledInPlace = InScratchFolder;
+
+// The rows the game reads from a file's bytes.
+Table tableIn(const std::string& text) {
+    const TableReading read = readTable(text);
+    Table rows;
+    for (const TopRow& r : read.rows) rows.push_back({r.score, r.name});
+    return rows;
+}
+
+TEST_F(KilledInPlace, TheTableReadsAsTheOldOrTheNewWhereverTheKillLands) {
+    const std::string ZOE = "Zoe         ";
+    const std::string oldText = fileText(longNames(65000));
+    const Table oldRows = tableIn(oldText);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    writeBytes(CLASSIFICA_FILE, oldText);
+    if (root) {
+        ASSERT_EQ(::chown(CLASSIFICA_FILE, PLAYER_UID, PLAYER_GID), 0);
+    }
+    // A save of the record in a player's process: it says when its game over
+    // has read the table, and when the save is done; then waits to be killed.
+    const auto startSave = [&](int fds[2]) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            std::cout.rdbuf(nullptr);
+            std::cerr.rdbuf(nullptr);
+            if ((root && !becomePlayer().empty()) || (!root && ::chmod(".", 0555) != 0)) ::_exit(3);
+            if (::open("probe", O_WRONLY | O_CREAT, 0644) >= 0) ::_exit(4);  // the folder must refuse new files
+            finishGame(5000);
+            (void)!::write(fds[1], "r", 1);
+            save(ZOE);
+            (void)!::write(fds[1], lastSave.written ? "s" : "f", 1);
+            for (;;) ::pause();
+        }
+        ::close(fds[1]);
+        return child;
+    };
+    const auto endSave = [](pid_t child) {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    // One save to its end: the new table, as written in place.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = startSave(fds);
+    char said[2] = {};
+    const bool told = ::read(fds[0], said, 1) == 1 && ::read(fds[0], said + 1, 1) == 1;
+    const int status = endSave(child);
+    ::close(fds[0]);
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 3) GTEST_SKIP() << "the folder cannot be made to refuse new files";
+    ASSERT_TRUE(told && said[1] == 's') << "the save in place did not go through";
+    const Table newRows = tableIn(readBytes(CLASSIFICA_FILE));
+    ASSERT_NE(newRows, oldRows);
+    ASSERT_EQ(newRows[0], (Row{5000, ZOE}));
+
+    std::mt19937 rng(1043);
+    int oldSeen = 0, newSeen = 0, neither = 0;
+    std::string example;
+    int latestUs = 3000;  // after the game over's read: the save follows at once
+    for (int round = 0; round < 5000 && (round < 300 || oldSeen == 0 || newSeen == 0); ++round) {
+        if (round % 50 == 49 && newSeen == 0) latestUs = std::min(latestUs * 2, 200000);
+        if (round % 50 == 49 && oldSeen == 0) latestUs = std::max(latestUs / 2, 50);
+        writeBytes(CLASSIFICA_FILE, oldText);
+        ASSERT_EQ(::pipe(fds), 0);
+        child = startSave(fds);
+        char ready = 0;
+        if (::read(fds[0], &ready, 1) == 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, latestUs)(rng)));
+        endSave(child);
+        ::close(fds[0]);
+        const std::string now = readBytes(CLASSIFICA_FILE);
+        const Table read = tableIn(now);
+        if (read == oldRows) {
+            ++oldSeen;
+        } else if (read == newRows) {
+            ++newSeen;
+        } else {
+            ++neither;
+            example = std::to_string(now.size()) + " bytes, round " + std::to_string(round);
+        }
+    }
+    std::cout << "killed in place: old " << oldSeen << ", new " << newSeen << ", neither " << neither << "\n";
+    EXPECT_EQ(neither, 0) << "tables of neither, as " << example;
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
 }
 
 // Names under which there is no plain file: a device that never ends, one

@@ -20,6 +20,9 @@ GAME_LOG=$LOGDIR/cout.txt
 GAME_DIR=$SCRATCH/game
 mkdir "$GAME_DIR"
 old_table > "$LOGDIR/classifica.txt"
+# The log a file of its own outside, bound over the game's cout.txt (the game
+# writes no log through a link).
+: > "$LOGDIR/cout.txt"
 
 start_x
 # In the game's namespace: a 64 KiB tmpfs over its folder, the pictures bound
@@ -27,7 +30,7 @@ start_x
 # shellcheck disable=SC2016,SC2086
 launch_game unshare $ns sh -c '
   mount -t tmpfs -o size=64k tmpfs "$1" && mkdir "$1/media" && mount --bind "$2" "$1/media" &&
-  cp "$3/classifica.txt" "$1/" && ln -s "$3/cout.txt" "$1/cout.txt" &&
+  cp "$3/classifica.txt" "$1/" && : > "$1/cout.txt" && mount --bind "$3/cout.txt" "$1/cout.txt" &&
   { dd if=/dev/zero of="$1/filler" bs=4k 2>/dev/null; true; } && cd "$1" && exec "$4"' \
   sh "$GAME_DIR" "$MEDIA" "$LOGDIR" "$GAME"
 # The game's own view of its folder.

@@ -15,16 +15,19 @@ old_table() {
 }
 old_table > "$SCRATCH/classifica.txt"
 old_table > "$SCRATCH/expected-old.txt"
-# The log has to go somewhere writable.
+# The log has to go somewhere writable: a file of its own, bound over the
+# game's cout.txt (the game writes no log through a link).
 LOGDIR=$(mktemp -d /tmp/mugsley-log.XXXXXX)
 trap 'rm -rf "$LOGDIR"; cleanup' EXIT
-ln -s "$LOGDIR/cout.txt" "$SCRATCH/cout.txt"
+: > "$LOGDIR/cout.txt"
+: > "$SCRATCH/cout.txt"
+GAME_LOG=$LOGDIR/cout.txt
 cp -r "$MEDIA" "$SCRATCH/media"
 
 start_x
-# shellcheck disable=SC2086
-launch_game unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && cd "$1" && exec "$2"' \
-  sh "$SCRATCH" "$GAME"
+# shellcheck disable=SC2086,SC2016
+launch_game unshare $ns sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" &&
+  mount --bind "$3/cout.txt" "$1/cout.txt" && cd "$1" && exec "$2"' sh "$SCRATCH" "$GAME" "$LOGDIR"
 
 message="^classifica.txt: cannot create a temporary file beside classifica.txt: Read-only file system; the previous table is kept$"
 key space
