@@ -24,9 +24,10 @@ constexpr float COLUMN_GAP = 2;
 constexpr float PANEL_RIGHT = 700;
 constexpr int ROW_HEIGHT = 25;
 // A text too wide for its column is condensed, in the same face, down to
-// this share of its width (twelve of the widest capitals still fit whole),
-// and what is still too wide is cut at the column's edge.
-constexpr float NARROWEST = 0.55f;
+// this share of its width (twelve of the widest capitals still fit whole,
+// by the widest rank), and what is still too wide is cut at the column's edge.
+constexpr float NARROWEST = 0.5f;
+constexpr float CONDENSED_FILL = 0.86f;
 
 // A row's text at (x, y), drawn as it is when it fits before `edge`.
 void drawInColumn(Gdiplus::Graphics* gf, const std::string& text, float x, float y, float edge,
@@ -37,9 +38,18 @@ void drawInColumn(Gdiplus::Graphics* gf, const std::string& text, float x, float
         gf->DrawString(shown.c_str(), -1, font3, Gdiplus::PointF(x, y), &brush);
         return;
     }
-    const float condensed = std::max(NARROWEST, room / width);
+    // Aimed a little short of the edge, and measured again as it is set: a
+    // system that fits its glyphs to whole pixels (GDI+) sets a condensed
+    // text somewhat wider than its scale alone.
+    float condensed = std::max(NARROWEST, room * CONDENSED_FILL / width);
     gf->SetClip(Gdiplus::Rect(static_cast<INT>(x), static_cast<INT>(y), static_cast<INT>(room), ROW_HEIGHT));
     gf->ScaleTransform(condensed, 1);
+    const float set = textWidth(gf, shown, font3) * condensed;
+    if (set > room * CONDENSED_FILL && condensed > NARROWEST) {
+        gf->ResetTransform();
+        condensed = std::max(NARROWEST, condensed * room * CONDENSED_FILL / set);
+        gf->ScaleTransform(condensed, 1);
+    }
     gf->DrawString(shown.c_str(), -1, font3, Gdiplus::PointF(x / condensed, y), &brush);
     gf->ResetTransform();
     gf->ResetClip();
