@@ -171,9 +171,10 @@ export const PICTURES = {
 // Opens the game's page; `before` runs in the page before any of its
 // scripts; `quota` bytes are all the site may store (set before its first
 // use); `requests` gets every URL the page asks for; `viewport` is the
-// window's (a phone's, with touch) from the start.
-export async function openGame(browser, url, { before, environment, quota, requests, viewport } = {}) {
-  const page = await browser.newPage();
+// window's (a phone's, with touch) from the start; `window` opens it in a
+// window of its own, beside the others, not a tab hiding them.
+export async function openGame(browser, url, { before, environment, quota, requests, viewport, window } = {}) {
+  const page = await browser.newPage(window ? { type: 'window' } : undefined);
   if (viewport) await page.setViewport(viewport);
   if (requests) page.on('request', (r) => requests.push(r.url()));
   if (quota) {
