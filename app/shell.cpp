@@ -336,7 +336,7 @@ void frameStep() {
 std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // At most this long even so: a wait that missed its wake-up never holds
     // the game longer.
-    constexpr auto LONGEST_IDLE = std::chrono::seconds(1);
+    constexpr auto LONGEST_IDLE = std::chrono::seconds(2);
     const bool standsStill = comfort.view.paused || start == 4 || hero.lives == 0;
     // A frame that changed may lead the next one to change too (a name
     // typed shows in the frame after the key): the loop waits only after a

@@ -1,12 +1,16 @@
 #!/bin/bash
-# The browser build's figures beside the Linux build's (make bench-web):
-# download size, time to the first frame, and in play (SECONDS, 20) the frames
-# a second, the loop's time a frame and the CPU a second, Chromium's processes
-# against the Linux game and its X server in Xvfb.
+# The browser build's figures (make bench-web; tests/web/bench.mjs): download
+# size, time to the first frame on a first and an offline second visit, and
+# Chromium's CPU a second, all its processes, in play (SECONDS, 10), paused,
+# on the start screen and the saved leaderboard (twice as long each), as
+# ratios to two bare pages measured in the same run (a whole ImageData put
+# every frame, an empty requestAnimationFrame loop); the frames a second in
+# play, a key's way to a waiting loop; then the Linux game and its X server
+# in Xvfb in play, for comparison.
 #   tools/web-bench.sh WEB_ZIP LINUX_GAME XWIN [SECONDS]
 set -u
 ZIP=$(realpath "$1")
-SECONDS_EACH=${4:-20}
+SECONDS_EACH=${4:-10}
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 echo "== the browser build (headless Chromium)"

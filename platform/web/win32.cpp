@@ -696,7 +696,7 @@ namespace {
 // would have run them), busyMs awake between waits, sleptMs in the game's
 // own Sleeps (the countdown, the pause after a lost life), which are no
 // frame's work, and the last time an idle wait ended (wokenAt) and the end
-// of the frame it ran (handledAt).
+// of the frame it ran (handledAt; the last few in handled).
 EM_JS(void, loopMark, (int what), {
     var now = performance.now();
     var loop = Module.mugsleyLoop ||
@@ -707,7 +707,11 @@ EM_JS(void, loopMark, (int what), {
         loop.frames++;
         loop.busyMs += now - loop.wokeAt;
         loop.endedAt = now;
-        if (loop.wokenAt > loop.handledAt || (loop.wokenAt && !loop.handledAt)) loop.handledAt = now;
+        if (loop.wokenAt > (loop.handledAt || 0)) {
+            loop.handledAt = now;
+            (loop.handled || (loop.handled = [])).push(now);
+            if (loop.handled.length > 8) loop.handled.shift();
+        }
     } else if (what === 1) {  // a Sleep begins
         loop.busyMs += now - loop.wokeAt;
         loop.sleepAt = now;
@@ -725,43 +729,16 @@ EM_JS(void, loopMark, (int what), {
 // (wakeForInput). A page that goes ends every wait at once, and no wait
 // begins any more: what is left of the game runs to its end at once.
 //
-// Pads send no events, and a browser looks at them on a thread of its own
-// for as long as the page shows an interest (Chromium: about 6 ms of CPU a
-// second, more than all else an idle game costs). An idle loop knows no pad
-// (or it would not wait): it looks for one for the first moment of each
-// wait, a pad appearing then ends the wait, and for the rest of it the
-// browser is told the page has no interest in pads.
 EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
     if (Module.mugsleyGoing) return 0;
-    var PADS_LOOKED_FOR_MS = 200;
-    var pads = Module.mugsleyPads || (Module.mugsleyPads = {
-        listening: false,
-        appeared: function() { if (Module.mugsleyWake && Module.mugsleyWake.input) Module.mugsleyWake.done(1); },
-        look: function() {
-            if (this.listening) return;
-            window.addEventListener('gamepadconnected', this.appeared);
-            this.listening = true;
-        },
-        // The browser stops looking when the page's last pad listener goes.
-        rest: function() {
-            if (!this.listening) window.addEventListener('gamepadconnected', this.appeared);
-            window.removeEventListener('gamepadconnected', this.appeared);
-            this.listening = false;
-        },
-    });
     return await new Promise(function(resolve) {
-        var timer = null, resting = null;
+        var timer = null;
         var done = function(woken) {
             if (timer !== null) clearTimeout(timer);
-            if (resting !== null) clearTimeout(resting);
             Module.mugsleyWake = null;
             resolve(woken);
         };
         timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
-        if (forInput) {
-            pads.look();
-            resting = setTimeout(function() { resting = null; pads.rest(); }, Math.min(PADS_LOOKED_FOR_MS, ms));
-        }
         Module.mugsleyWake = {input: !!forInput, done: done};
     });
 });

@@ -42,9 +42,59 @@ BYTE trigger(const EmscriptenGamepadEvent& g, int index) {
     return static_cast<BYTE>(std::clamp(g.analogButton[index], 0.0, 1.0) * 255.0 + 0.5);
 }
 
+// Whether a pad may be there to read. A browser looks at the pads on a
+// thread of its own for as long as the page shows an interest in them
+// (Chromium: about 6 ms of CPU a second, more than all else an idle game
+// costs), and shows the page a pad only after one of its buttons was
+// pressed while it looked. So the pads are read (every round) only once one
+// showed: at the first round, when the browser may show one already, or
+// when the browser says one came (gamepadconnected). Meanwhile the page
+// shows its interest for a moment every two seconds, and a pad that comes then
+// wakes a waiting loop.
+EM_JS(int, padsMayBeThere, (), {
+    var pads = Module.mugsleyPads;
+    if (!pads) {
+        var LOOK_MS = 100, EVERY_MS = 2000;
+        pads = Module.mugsleyPads = {known: true, looking: false};
+        var appeared = function() {
+            pads.known = true;
+            if (Module.mugsleyWake && Module.mugsleyWake.input) Module.mugsleyWake.done(1);
+        };
+        pads.look = function() {
+            if (pads.looking) return;
+            window.addEventListener('gamepadconnected', appeared);
+            pads.looking = true;
+        };
+        // The browser stops looking when the page's last pad listener goes.
+        pads.rest = function() {
+            if (!pads.looking) window.addEventListener('gamepadconnected', appeared);
+            window.removeEventListener('gamepadconnected', appeared);
+            pads.looking = false;
+        };
+        setInterval(function() {
+            if (pads.known || document.hidden) return;
+            pads.look();
+            setTimeout(function() { if (!pads.known) pads.rest(); }, LOOK_MS);
+        }, EVERY_MS);
+    }
+    return pads.known ? 1 : 0;
+});
+
+// None was there to read: the browser may stop looking.
+EM_JS(void, noPadThere, (), {
+    var pads = Module.mugsleyPads;
+    if (!pads || !pads.known) return;
+    pads.known = false;
+    pads.rest();
+});
+
 // Reads every pad once a round: lets go of pads that went, gives new ones a place.
 void refresh(Pads& p) {
     ++p.packet;
+    if (!padsMayBeThere()) {
+        std::fill(std::begin(p.place), std::end(p.place), -1);
+        return;
+    }
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
         std::fill(std::begin(p.place), std::end(p.place), -1);
         return;
@@ -67,6 +117,7 @@ void refresh(Pads& p) {
             break;
         }
     }
+    if (std::all_of(std::begin(p.place), std::end(p.place), [](long place) { return place < 0; })) noPadThere();
 }
 
 }  // namespace

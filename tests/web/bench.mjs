@@ -44,6 +44,9 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script></body>`);
+// And, to tell what any page costs, one that does nothing.
+fs.writeFileSync(path.join(bare, 'still.html'), `<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="800" height="550"></canvas></body>`);
 fs.writeFileSync(path.join(bare, 'raf.html'), `<!doctype html><body style="margin:0;background:#000">
 <canvas id="c" width="800" height="550"></canvas><script>
 function frame() { requestAnimationFrame(frame); }
@@ -111,7 +114,7 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
 // A state that stands still is measured over twice as long, after a longer
 // settling: its few milliseconds a second are counted in ticks of 10 ms.
 async function measure(browser, page, during = async () => null, { still = false } = {}) {
-  await sleep(still ? 5000 : 1500);
+  await sleep(still ? 8000 : 1500);
   const threads = THREADS ? ticksByThread(browser.process().pid) : null;
   const a = { cpu: cpuOf(browser.process().pid), t: Date.now(), page: await during() };
   await sleep((still ? 2 : 1) * seconds * 1000);
@@ -126,11 +129,11 @@ async function measure(browser, page, during = async () => null, { still = false
 
 const figures = {};
 const bareServer = await serve(bare);
-for (const name of ['put', 'raf']) {
+for (const name of ['put', 'raf', 'still']) {
   const { browser } = await launch();
   const page = await browser.newPage();
   await page.goto(`${bareServer.url}${name}.html`);
-  figures[name] = (await measure(browser, page)).msPerSecond;
+  figures[name] = (await measure(browser, page, undefined, { still: name === 'still' })).msPerSecond;
   await browser.close();
 }
 await bareServer.close();
@@ -186,15 +189,16 @@ figures.paused = (await measure(browser, page, undefined, { still: true })).msPe
 
 // How soon a key reaches the waiting loop: from the key's event (seen
 // before the game's own listeners) to the end of the frame the wait ended
-// for, over a few presses of M (the sound notice, no other change).
+// for, over a few presses of down on the pause menu (its marked line moves).
 const latencies = [];
 for (let i = 0; i < 6; ++i) {
   await waitFor('the loop waiting', () => page.evaluate(() => !!Module.mugsleyWake?.input));
-  await press(page, 'm');
-  latencies.push(await waitFor('the frame that handled it', () => page.evaluate(() =>
-    Module.mugsleyLoop.handledAt > window.__keyAt ? Module.mugsleyLoop.handledAt - window.__keyAt : null)));
-  await waitFor('the notice gone', () => page.evaluate(() => !!Module.mugsleyWake?.input &&
-    performance.now() > window.__keyAt + 2000));
+  await press(page, 'ArrowDown');
+  latencies.push(await waitFor('the frame that handled it', () => page.evaluate(() => {
+    const first = (Module.mugsleyLoop.handled || []).find((t) => t > window.__keyAt);
+    return first === undefined ? null : first - window.__keyAt;
+  })));
+  await waitFor('a moment', () => page.evaluate(() => performance.now() > window.__keyAt + 300));
 }
 await browser.close();
 
@@ -217,7 +221,8 @@ await server.close();
 const ms = (v) => `${v.toFixed(1)} ms/s`;
 console.log(`first frame: ${median(firsts).toFixed(0)} ms after navigation on a first visit (median of ${listed(firsts)}; goal 300)`);
 console.log(`             ${median(seconds2).toFixed(0)} ms on a second visit, offline (median of ${listed(seconds2)}; goal 200)`);
-console.log(`bare pages, Chromium CPU all processes: putImageData every frame ${ms(figures.put)}, empty rAF loop ${ms(figures.raf)}`);
+console.log(`bare pages, Chromium CPU all processes: putImageData every frame ${ms(figures.put)}, empty rAF loop ${ms(figures.raf)} ` +
+            `(a page doing nothing: ${ms(figures.still)})`);
 console.log(`in play, ${elapsed.toFixed(1)} s: ${ms(figures.play)} = ${(figures.play / figures.put).toFixed(2)}x the putImageData page (goal 0.5); ` +
             `${(frames / (elapsed - slept)).toFixed(2)} frames a second (goal 60 +- 1)` +
             (slept > 0 ? ` (${slept.toFixed(1)} s of the game's own pauses after lost lives left out)` : ''));
