@@ -334,16 +334,14 @@ void frameStep() {
 }
 
 std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
-    // At most this long even so: a wait that missed its wake-up never holds
-    // the game longer.
-    constexpr auto LONGEST_IDLE = std::chrono::seconds(2);
     const bool standsStill = comfort.view.paused || start == 4 || hero.lives == 0;
     // A frame that changed may lead the next one to change too (a name
     // typed shows in the frame after the key): the loop waits only after a
     // frame that changed nothing.
     if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata || padsConnected())
         return std::nullopt;
-    TimePoint until = now + LONGEST_IDLE;
+    // Nothing due: until input (a system may look sooner for its own sake).
+    TimePoint until = TimePoint::max();
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only

@@ -72,8 +72,8 @@ constexpr int IDLE_FRAME_MS = 1000 / 60;
 // after the key) and no pad has to be looked at: the moment up to
 // which the loop may wait for input after a frame begun at `now`, when
 // something would change by itself (the sound notice going, the frame-time
-// figure's next reading), at most two seconds away. Empty while the loop must
-// run every frame.
+// figure's next reading), TimePoint::max() when nothing is due. Empty while
+// the loop must run every frame.
 std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged);
 // After the loop waited from the frame begun at `last` until `now`: the next
 // frame shows what a 60 Hz loop would show then, the frames it ran meanwhile

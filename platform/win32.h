@@ -337,10 +337,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 void sleepUntil(std::chrono::steady_clock::time_point deadline);
 
 // Ours on every system: waits until a message is queued for the thread (a
-// key, a pointer, the window's events) or the deadline passes, whichever
-// comes first, so an idle loop costs nothing; true when a message came. It
-// may return sooner (a system that must look at something itself); the
-// caller looks again.
+// key, a pointer, the window's events) or the deadline passes (max(): none),
+// whichever comes first, so an idle loop costs nothing; true when a message
+// came. It may return sooner (a system that must look at something itself,
+// as pads without events); the caller looks again.
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline);
 
 // Ours on every system: the game takes a typed name now, or no longer.

@@ -907,10 +907,12 @@ bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
         return false;
     }
     // SDL waits on the display's connection itself; an event stays there for
-    // the next look (PeekMessageA).
+    // the next look (PeekMessageA). At most a second: a loop stopped by its
+    // clock (the benchmarks') looks at it that often.
+    constexpr long long LONGEST_MS = 1000;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, 60000))) == 1;
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, LONGEST_MS))) == 1;
 }
 
 SDL_Surface* dcSurface(HDC dc) {

@@ -738,14 +738,18 @@ EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
             Module.mugsleyWake = null;
             resolve(woken);
         };
-        timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
+        // A wait without end has no timer (one past 2^31 ms would fire at once).
+        if (ms < 0x7fffffff) timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
         Module.mugsleyWake = {input: !!forInput, done: done};
     });
 });
 
-int millisecondsTo(std::chrono::steady_clock::time_point deadline) {
+// What is left until the deadline, in whole milliseconds; none left is 0,
+// no deadline (max()) more than any timer takes.
+double millisecondsTo(std::chrono::steady_clock::time_point deadline) {
+    if (deadline == std::chrono::steady_clock::time_point::max()) return 1e12;
     const auto left = deadline - std::chrono::steady_clock::now();
-    return static_cast<int>(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    return static_cast<double>(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace {
 using gametest::T0;
 using namespace std::chrono_literals;
 
+// Waiting until input, with nothing due by itself.
+constexpr std::chrono::nanoseconds FOREVER = std::chrono::nanoseconds::max();
+
 class IdleLoop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -46,20 +49,20 @@ TEST_F(IdleLoop, WaitsOnlyWhileNothingChangesWithoutThePlayer) {
     struct Case {
         const char* what;
         std::function<void()> set;
-        std::optional<std::chrono::nanoseconds> waits;  // how long after T0, or none
+        std::optional<std::chrono::nanoseconds> waits;  // how long after T0 (FOREVER: until input), or none
     } cases[] = {
-        {"the start screen", [] { start = 4; }, 2s},
+        {"the start screen", [] { start = 4; }, FOREVER},
         {"a game in play", [] { gametest::playLevel(1); }, std::nullopt},
         {"the countdown", [] { gametest::playLevel(1); start = 2; }, std::nullopt},
         {"a passed level, its customers gone", [] { gametest::playLevel(1); nuovoLivello = true; }, std::nullopt},
-        {"a paused game", [] { gametest::playLevel(1); comfort.view.paused = true; }, 2s},
-        {"the leaderboard", [] { hero.lives = 0; }, 2s},
+        {"a paused game", [] { gametest::playLevel(1); comfort.view.paused = true; }, FOREVER},
+        {"the leaderboard", [] { hero.lives = 0; }, FOREVER},
         {"the leaderboard with a save asked for", [] { hero.lives = 0; scritturaClassificaAggiornata = true; }, std::nullopt},
         {"the sound notice showing", [] { start = 4; notice = Notice{L"Sound off", T0 + 300ms}; }, 300ms},
-        {"a notice gone already", [] { start = 4; notice = Notice{L"Sound off", T0 - 1ms}; }, 2s},
+        {"a notice gone already", [] { start = 4; notice = Notice{L"Sound off", T0 - 1ms}; }, FOREVER},
         // 150 is the next frame to read the frame time: 30 frames on.
         {"the figure showing another time than a 60 Hz frame's", [] { start = 4; cont = 120; milliseconds2 = 17; }, 30 * FRAME},
-        {"the figure at a 60 Hz frame's time", [] { start = 4; cont = 120; }, 2s},
+        {"the figure at a 60 Hz frame's time", [] { start = 4; cont = 120; }, FOREVER},
         {"the game ending", [] { start = 4; isRunning = false; }, std::nullopt},
     };
     // A frame that changed something: the next may change too.
@@ -74,7 +77,9 @@ TEST_F(IdleLoop, WaitsOnlyWhileNothingChangesWithoutThePlayer) {
         c.set();
         const std::optional<TimePoint> until = idleUntil(T0, false);
         ASSERT_EQ(until.has_value(), c.waits.has_value());
-        if (until) {
+        if (until && *c.waits == FOREVER) {
+            EXPECT_EQ(*until, TimePoint::max());
+        } else if (until) {
             EXPECT_EQ(*until - T0, *c.waits);
         }
     }
@@ -126,7 +131,7 @@ TEST_F(IdleLoop, TheFigureReadsA60HzFrameAfterAWait) {
     EXPECT_EQ(milliseconds2, IDLE_FRAME_MS);
     const std::optional<TimePoint> next = idleUntil(gametest::fakeNow, false);
     ASSERT_TRUE(next.has_value());
-    EXPECT_EQ(*next - gametest::fakeNow, 2s) << "nothing more to change by itself";
+    EXPECT_EQ(*next, TimePoint::max()) << "nothing more to change by itself";
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ test('the start screen: the loop waits, and the sound output sleeps', async () =
   await waitFor('the sound output asleep', asleep);
   const loop = await loopOverTwoSeconds();
   assert.ok(loop.perSecond <= 3, `${loop.perSecond.toFixed(1)} iterations a second`);
-  assert.ok(loop.frames >= 10 * loop.iterations, `the frames slept through are counted (${loop.frames} for ${loop.iterations})`);
+  // A key wakes it, and the frames it slept through count as a 60 Hz loop's.
+  const before = await page.evaluate(() => ({ ...Module.mugsleyLoop }));
+  await press(page, 'ArrowDown');
+  const after = await waitFor('the frame for the key', () => page.evaluate((n) =>
+    Module.mugsleyLoop.iterations > n ? { ...Module.mugsleyLoop } : null, before.iterations));
+  assert.ok(after.frames - before.frames >= 100, `${after.frames - before.frames} frames for two seconds and more`);
 });
 
 test('a key wakes it, and in play the loop runs every frame with the sound awake', async () => {
