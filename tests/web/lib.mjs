@@ -62,8 +62,9 @@ export async function serve(folder) {
 }
 
 // Chromium headless, in a fresh profile: with the flags that keep it off the
-// network it has none of, sound allowed without a gesture.
-export async function launch({ userDataDir } = {}) {
+// network it has none of, sound allowed without a gesture. `app` opens that
+// address as an installed app's window (display-mode standalone).
+export async function launch({ userDataDir, app } = {}) {
   const profile = userDataDir || scratchFolder('mugsley-chromium-');
   const browser = await puppeteer.launch({
     executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
@@ -75,6 +76,7 @@ export async function launch({ userDataDir } = {}) {
       `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
       '--window-size=1024,768', '--disable-background-timer-throttling',
       '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+      ...(app ? [`--app=${app}`] : []),
     ],
     defaultViewport: { width: 1000, height: 760 },
   });

@@ -70,6 +70,21 @@ for (const s of SCREENS) {
   });
 }
 
+test('an installed app\'s window: no title, the frame as large as the window allows', async () => {
+  const { browser: app } = await launch({ app: site.url });
+  try {
+    const [page] = await app.pages();
+    await page.setViewport({ width: 1280, height: 720 });
+    await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover')?.hidden));
+    assert.ok(await page.evaluate(() => matchMedia('(display-mode: standalone)').matches), 'a window of its own');
+    const { frame, h } = await layout(page);
+    assert.ok(await page.evaluate(() => document.getElementById('top').hidden), 'no title');
+    assert.ok(frame.top >= 0 && frame.bottom <= h && frame.height >= h - 12, `the window's height (${frame.height} of ${h})`);
+  } finally {
+    await app.close();
+  }
+});
+
 test('a whole factor is drawn pixel for pixel', async () => {
   // Room for the frame at exactly twice its size.
   const page = await openAt({ width: 1624, height: 1180 });

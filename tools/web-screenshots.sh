@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Retakes the browser build's pictures in docs/ (web-*.png): a Pixel 5 held
+# upright and sideways, in play and on the name, an iPhone 13 sideways, the
+# installed app's window and a 720p laptop's, from the web zip in headless
+# Chromium (tests/web/screenshots.mjs), halved for the README.
+#   tools/web-screenshots.sh [web zip]     (default: the one make web builds)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+VERSION=$(grep -m1 -o 'Mugsley VERSION [0-9.]*' "$ROOT/CMakeLists.txt" | cut -d' ' -f3)
+ZIP=$(realpath "${1:-$ROOT/dist/mugsley-$VERSION-web.zip}")
+[ -f "$ZIP" ] || { echo "web-screenshots: no $ZIP (make web first)" >&2; exit 1; }
+command -v convert >/dev/null || { echo "web-screenshots: convert is missing (tools/setup.sh)" >&2; exit 1; }
+SHOTS=$(mktemp -d)
+trap 'rm -rf "$SHOTS"' EXIT
+node "$ROOT/tests/web/screenshots.mjs" "$ZIP" "$SHOTS"
+for shot in "$SHOTS"/web-*.png; do
+  convert "$shot" -resize 50% -strip "$ROOT/docs/$(basename "$shot")"
+done
+ls "$ROOT"/docs/web-*.png
