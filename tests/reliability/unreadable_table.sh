@@ -20,8 +20,18 @@ chown "$PLAYER:$PLAYER" "$SCRATCH"
 # The game reaches the X server and its own folder, nothing of root's.
 chmod 755 "$SCRATCH"
 
+# A clone in a folder only its owner may enter (root's home, mode 700) gives
+# the player no way to the program: the player starts a copy of it instead,
+# from a folder without pictures beside it, so it still plays as a clone.
+game=$GAME
+if ! setpriv --reuid=$PLAYER --regid=$PLAYER --clear-groups test -x "$GAME"; then
+  mkdir "$SCRATCH/program"
+  cp "$GAME" "$SCRATCH/program/mugsley"
+  game=$SCRATCH/program/mugsley
+fi
+
 start_x
-launch_game setpriv --reuid=$PLAYER --regid=$PLAYER --clear-groups env HOME=/nonexistent "$GAME"
+launch_game setpriv --reuid=$PLAYER --regid=$PLAYER --clear-groups env HOME=/nonexistent "$game"
 key space
 serve_until_game_over
 wait_stderr "^classifica.txt: cannot read it: Permission denied; it is not saved over until it can be read$" 1 \
