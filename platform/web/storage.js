@@ -79,12 +79,14 @@
         reject(e);
         return;
       }
-      req.onupgradeneeded = function(e) {
+      req.onupgradeneeded = function() {
         var db = req.result;
-        var store = db.objectStoreNames.contains(STORE) ? req.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+        var fresh = !db.objectStoreNames.contains(STORE);
+        var store = fresh ? db.createObjectStore(STORE) : req.transaction.objectStore(STORE);
         if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
-        // A database made anew holds none of what this page stored.
-        if (e.oldVersion === 0) storage.stored = {};
+        // A store made anew holds none of what this page stored (the
+        // database may have been made again by somebody else, without it).
+        if (fresh) storage.stored = {};
       };
       req.onsuccess = function() {
         var db = req.result;
@@ -177,20 +179,22 @@
 
   // Stores what changed since the last store, in one transaction. Resolves
   // with STORED or the reason it could not (FULL, KEEPS_NOTHING, FAILED).
+  // What changed is looked at once the database is open: one made anew (the
+  // site's data cleared meanwhile) holds nothing, and gets the whole folder.
   function storeChanges() {
     if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
-    var now = current();
-    var puts = [], gone = [];
-    Object.keys(now).forEach(function(path) {
-      var was = storage.stored[path];
-      if (!was || was.mode !== now[path].mode || !same(was.bytes, now[path].bytes)) puts.push(path);
-    });
-    Object.keys(storage.stored).forEach(function(path) { if (!now[path]) gone.push(path); });
-    if (!puts.length && !gone.length) return Promise.resolve(STORED);
-    // Folders before the files in them, files before the folders they leave.
-    puts.sort();
-    gone.sort().reverse();
+    var now = null, puts = [], gone = [];
     return open().then(function(db) {
+      now = current();
+      Object.keys(now).forEach(function(path) {
+        var was = storage.stored[path];
+        if (!was || was.mode !== now[path].mode || !same(was.bytes, now[path].bytes)) puts.push(path);
+      });
+      Object.keys(storage.stored).forEach(function(path) { if (!now[path]) gone.push(path); });
+      if (!puts.length && !gone.length) return false;
+      // Folders before the files in them, files before the folders they leave.
+      puts.sort();
+      gone.sort().reverse();
       return withLimit(new Promise(function(resolve, reject) {
         var tx = db.transaction([STORE], 'readwrite');
         var store = tx.objectStore(STORE);
@@ -201,7 +205,7 @@
           store.put(entry, path);
         });
         gone.forEach(function(path) { store.delete(path); });
-        tx.oncomplete = function() { resolve(); };
+        tx.oncomplete = function() { resolve(true); };
         // A full storage aborts the transaction at its commit.
         tx.onabort = tx.onerror = function(e) {
           if (e && e.preventDefault) e.preventDefault();
@@ -210,7 +214,8 @@
         // Everything is asked for: committed now, not after this task.
         if (tx.commit) tx.commit();
       }), 'the browser\'s storage');
-    }).then(function() {
+    }).then(function(wrote) {
+      if (!wrote) return STORED;
       puts.forEach(function(path) { storage.stored[path] = {mode: now[path].mode, bytes: copy(now[path].bytes)}; });
       gone.forEach(function(path) { delete storage.stored[path]; });
       storage.lastProblem = '';

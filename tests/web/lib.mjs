@@ -258,7 +258,9 @@ export async function playToTheName(page) {
 export async function storedFile(page, name, folder = DATA) {
   return page.evaluate((key) => new Promise((resolve, reject) => {
     const open = indexedDB.open('/home/web_user');
-    open.onerror = () => reject(open.error);
+    // Looking never makes the database: a missing one is nothing stored.
+    open.onupgradeneeded = () => open.transaction.abort();
+    open.onerror = () => (open.error?.name === 'AbortError' ? resolve(null) : reject(open.error));
     open.onsuccess = () => {
       const db = open.result;
       if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }

@@ -1,7 +1,8 @@
 // The browser's storage refusing the records, as a player's browser may: no
-// IndexedDB at all, or no room left for the site. The game plays on, the
-// leaderboard's card says what happened at once, and nothing stored before
-// is lost.
+// IndexedDB at all, no room left for the site, the site's data cleared while
+// the page is open. The game plays on, the leaderboard's card says what
+// happened at once, nothing stored before is lost, and the first record asks
+// the browser to keep the site's data.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -9,6 +10,8 @@ import {
   DATA, launch, openGame, playToTheName, playerFile, press, serve, storedFile, troubleCard, unpackZip, waitFor,
 } from './lib.mjs';
 
+// Where the game keeps settings.txt in the page: the player's config folder.
+const CONFIG = '/home/web_user/.config/mugsley';
 let site, browser;
 const pages = [];
 
@@ -55,9 +58,16 @@ const noStorage = () => {
   Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
   Object.defineProperty(window, 'indexedDB', { get: () => undefined });
 };
-async function open({ indexedDB = true, quota } = {}) {
+// The browser asked to keep the site's data: the calls counted.
+const countingPersist = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  window.__persistAsked = 0;
+  navigator.storage.persisted = () => Promise.resolve(false);
+  navigator.storage.persist = () => { window.__persistAsked++; return Promise.resolve(true); };
+};
+async function open({ indexedDB = true, quota, persist = false } = {}) {
   const opened = await openGame(browser, site.url, {
-    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: indexedDB ? noWorker : noStorage, quota,
+    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: !indexedDB ? noStorage : persist ? countingPersist : noWorker, quota,
   });
   pages.push(opened);
   return opened;
@@ -121,5 +131,24 @@ test('a storage without room says "no room" at once, keeps the old table, and En
     return t && t.startsWith('0 New') ? t : null;
   });
   assert.equal(saved, '0 New         \n0 Old         \n' + '0  \n'.repeat(18));
+  await page.close();
+});
+
+test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', async () => {
+  const { page, log } = await open({ persist: true });
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await press(page, 'm');  // settings.txt, stored
+  await waitFor('the setting stored', async () => (await storedFile(page, 'settings.txt', CONFIG)) === 'sound=off\n');
+  await playToTheName(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(site.url).origin, storageTypes: 'indexeddb' });
+  assert.equal(await storedFile(page, 'settings.txt', CONFIG), null, 'the browser holds nothing now');
+  for (const key of ['e', 'v', 'e']) await press(page, key);
+  await press(page, 'Enter');
+  await waitFor('the record stored', async () => (await storedFile(page, 'classifica.txt'))?.startsWith('0 Eve'));
+  assert.equal(await storedFile(page, 'settings.txt', CONFIG), 'sound=off\n', 'and the rest of the folder with it');
+  assert.ok(!(await troubleCard(page)), 'nothing to say about it');
+  assert.equal(await page.evaluate(() => window.__persistAsked), 1);
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
 });
