@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/options.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
@@ -26,6 +27,7 @@ const wchar_t* const BINDING_LABELS[BINDABLE] = {
 InputState& state() { return comfort.input; }
 
 void keepChoice() {
+    announceKeys(bindings);
     // Without a folder of the player's, the choice lasts this game only.
     if (noPlayerFolder.empty()) keepBindings(bindings);
 }

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/actions.h"
 #include "app/keys.h"
@@ -50,13 +52,18 @@ Options parseOptions(const char* cmdLine) {
 
 namespace {
 
-// A table of keys as --help lists them: the keys in force in a column of their own.
-void listKeys(std::string& out, const KeyHelp* rows, std::size_t count, const Bindings& b, bool pad) {
+// Rows of the keys table with the keys in force; an unbound line is left out.
+void addRows(std::vector<KeyRow>& out, const KeyHelp* rows, std::size_t count, const Bindings& b, bool pad) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string keys = pad ? buttonsText(rows[i], b) : keysText(rows[i], b);
-        if (keys.empty()) continue;  // unbound
-        out += "  " + keys + std::string(keys.size() < 19 ? 19 - keys.size() : 1, ' ') + rows[i].does + "\n";
+        std::string keys = pad ? buttonsText(rows[i], b) : keysText(rows[i], b);
+        if (!keys.empty()) out.push_back({std::move(keys), rows[i].does});
     }
+}
+
+// A table of keys as --help lists them: the keys in force in a column of their own.
+void listKeys(std::string& out, const std::vector<KeyRow>& rows) {
+    for (const KeyRow& r : rows)
+        out += "  " + r.keys + std::string(r.keys.size() < 19 ? 19 - r.keys.size() : 1, ' ') + r.does + "\n";
 }
 
 std::string fileLine(const char* what, const std::filesystem::path& folder, const char* name) {
@@ -82,15 +89,10 @@ std::string usageText(const Places& where, const Bindings& in) {
                        "  --version     show the version and stop\n"
                        "\n"
                        "Keys:\n";
-    listKeys(text, KEYS, std::size(KEYS), in, false);
+    const KeysInForce rows = keyRowsInForce(in);
+    listKeys(text, rows.keyboard);
     text += "\nA gamepad:\n";
-    listKeys(text, PAD_BUTTONS, std::size(PAD_BUTTONS), in, true);
-    // A pad button the player gave an action the pad has none of by default.
-    for (const KeyHelp& k : KEYS) {
-        bool listed = false;
-        for (const KeyHelp& p : PAD_BUTTONS) listed = listed || p.first == k.first;
-        if (!listed) listKeys(text, &k, 1, in, true);
-    }
+    listKeys(text, rows.pad);
     text += "\nFiles (" + keepingText(where) + "):\n";
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");
@@ -98,6 +100,24 @@ std::string usageText(const Places& where, const Bindings& in) {
     text += fileLine("controls", where.config, "controls.txt");
     text += fileLine("log", where.state, "cout.txt");
     return text;
+}
+
+KeysInForce keyRowsInForce(const Bindings& in) {
+    KeysInForce rows;
+    addRows(rows.keyboard, KEYS, std::size(KEYS), in, false);
+    addRows(rows.pad, PAD_BUTTONS, std::size(PAD_BUTTONS), in, true);
+    // A pad button the player gave an action the pad has none of by default.
+    for (const KeyHelp& k : KEYS) {
+        bool listed = false;
+        for (const KeyHelp& p : PAD_BUTTONS) listed = listed || p.first == k.first;
+        if (!listed) addRows(rows.pad, &k, 1, in, true);
+    }
+    return rows;
+}
+
+void announceKeys(const Bindings& in) {
+    const KeysInForce rows = keyRowsInForce(in);
+    keysInForce(rows.keyboard, rows.pad, std::vector<unsigned>(std::begin(in.key), std::end(in.key)));
 }
 
 std::string versionText() { return std::string("Mugsley ") + MUGSLEY_VERSION + "\n"; }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
 #include "app/places.h"
+#include "platform/system.h"
 
 struct Options {
     bool help = false;        // --help: usage, keys and where the files are
@@ -27,5 +29,13 @@ Options parseOptions(const char* cmdLine);
 
 // The text --help prints: what the options do, the keys in force, where the files are.
 std::string usageText(const Places& where, const Bindings& in = defaultBindings());
+// The keys table's rows with the keys and pad buttons in force, as --help
+// and the browser's page list them.
+struct KeysInForce {
+    std::vector<KeyRow> keyboard, pad;
+};
+KeysInForce keyRowsInForce(const Bindings& in);
+// Tells the system the keys in force (keysInForce in platform/system.h).
+void announceKeys(const Bindings& in);
 // The text --version prints: the game's name and version.
 std::string versionText();

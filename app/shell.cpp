@@ -426,6 +426,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     // Without a folder of the player's, nothing is read.
     program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
     if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
+    announceKeys(bindings);
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
 

@@ -6,8 +6,21 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Texts are UTF-8, paths in them too.
+// A line of the keys the game answers: the keys as the player reads them
+// and what they do.
+struct KeyRow {
+    std::string keys, does;
+};
+// The keys in force, told at the start and whenever the player changes them,
+// for a system that lists them beside the game or must keep its own uses of
+// keys off them (a browser's page): the keyboard's rows, the pad's, and the
+// codes of every key bound to an action.
+void keysInForce(const std::vector<KeyRow>& keyboard, const std::vector<KeyRow>& pad,
+                 const std::vector<unsigned>& bound);
+
 // Help and version texts: to standard output, or wherever the player can read them.
 void showText(const std::string& text);
 // A problem that stops the game before it starts: standard error or a message box.

@@ -175,13 +175,20 @@ constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_PRIOR = 0x21;  // Page Up
+constexpr WPARAM VK_NEXT = 0x22;   // Page Down
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
 constexpr WPARAM VK_LEFT = 0x25;
 constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_NUMPAD0 = 0x60;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F3 = 0x72;
 constexpr WPARAM VK_F11 = 0x7A;
+constexpr WPARAM VK_OEM_2 = 0xBF;  // / and ? on a US keyboard
+constexpr WPARAM VK_OEM_7 = 0xDE;  // ' and "
 
 // Styles and other constants the game passes.
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;

@@ -9,6 +9,7 @@
 #include "platform/memory/changed_tiles.h"
 #include "platform/memory/memory_gdi.h"
 #include "platform/stretch.h"
+#include "platform/system.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -173,12 +174,33 @@ int numberAfter(const char* s, const char* prefix) {
     return n;
 }
 
-// Keys the game answers: their browser defaults (scrolling, going back,
-// the browser's own full screen) must not happen too.
-bool gameKey(WPARAM vk) {
-    return vk == VK_SPACE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN ||
-           vk == VK_BACK || vk == VK_ESCAPE || vk == VK_F11 || vk == VK_TAB || (vk >= 'A' && vk <= 'Z');
+// The keys the player bound (keysInForce): a key given to the game is the
+// game's, whatever the browser would do with it.
+std::vector<unsigned>& boundKeys() {
+    static std::vector<unsigned> keys;
+    return keys;
 }
+
+// Keys the game answers, and the keys that would move the page under it
+// (scrolling, a quick find, the browser's help), which the Controls card
+// may be waiting for: their browser defaults must not happen too. Other
+// keys (F5, F12, ...) stay the browser's until the player binds them.
+bool gameKey(WPARAM vk) {
+    if (vk == VK_SPACE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN ||
+        vk == VK_BACK || vk == VK_ESCAPE || vk == VK_F11 || vk == VK_TAB || (vk >= 'A' && vk <= 'Z') ||
+        vk == VK_PRIOR || vk == VK_NEXT || vk == VK_HOME || vk == VK_END || vk == VK_OEM_2 || vk == VK_OEM_7 ||
+        vk == VK_F1 || vk == VK_F3)
+        return true;
+    const std::vector<unsigned>& bound = boundKeys();
+    return std::find(bound.begin(), bound.end(), static_cast<unsigned>(vk)) != bound.end();
+}
+
+// The page's list of keys, told row by row (the page's window.mugsleyKeys).
+EM_JS(void, pageKeysBegin, (), { if (window.mugsleyKeys) window.mugsleyKeys.begin(); });
+EM_JS(void, pageKeyRow, (int pad, const char* keys, const char* does), {
+    if (window.mugsleyKeys) window.mugsleyKeys.row(pad, UTF8ToString(keys), UTF8ToString(does));
+});
+EM_JS(void, pageKeysEnd, (), { if (window.mugsleyKeys) window.mugsleyKeys.end(); });
 
 // The page's field for the name has the keyboard: it sends what is typed
 // there itself (listenToNameField), letters and all.
@@ -420,6 +442,15 @@ EMSCRIPTEN_KEEPALIVE void mugsleyPageClosed() {
 
 }  // extern "C"
 
+void keysInForce(const std::vector<KeyRow>& keyboard, const std::vector<KeyRow>& pad,
+                 const std::vector<unsigned>& bound) {
+    boundKeys() = bound;
+    pageKeysBegin();
+    for (const KeyRow& r : keyboard) pageKeyRow(0, r.keys.c_str(), r.does.c_str());
+    for (const KeyRow& r : pad) pageKeyRow(1, r.keys.c_str(), r.does.c_str());
+    pageKeysEnd();
+}
+
 bool dcPixels(HDC dc, PixelView* view) {
     if (!dc || !view) return false;
     if (dc->window) {
@@ -476,11 +507,17 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int, in
     return hwnd;
 }
 
+// The game's window closed while the page stays (the player chose Quit).
+EM_JS(void, pageWindowClosed, (), {
+    if (!Module.mugsleyGoing && window.mugsleyClosed) window.mugsleyClosed();
+});
+
 BOOL DestroyWindow(HWND hwnd) {
     if (!alive(hwnd)) return FALSE;
     hwnd->proc(hwnd, WM_DESTROY, 0, 0);
     hwnd->destroyed = true;
     dropMessages(hwnd);
+    pageWindowClosed();
     return TRUE;
 }
 

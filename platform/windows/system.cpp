@@ -94,3 +94,6 @@ bool canWrite(const std::filesystem::path& folder) {
     CloseHandle(h);
     return true;
 }
+
+// The window's own cards list the keys; nothing else shows them.
+void keysInForce(const std::vector<KeyRow>&, const std::vector<KeyRow>&, const std::vector<unsigned>&) {}
