@@ -29,16 +29,21 @@ test('a loading bar fills while the files arrive, then the game shows', async ()
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1_000_000, uploadThroughput: 1_000_000 });
   const widths = [];
   page.on('console', () => {});
-  await page.goto(site.url, { waitUntil: 'domcontentloaded' });
-  await waitFor('the game shown', async () => {
-    const s = await page.evaluate(() => ({ w: parseFloat(document.getElementById('fill').style.width) || 0,
-                                           covered: !document.getElementById('cover').hidden }));
-    widths.push(s.w);
-    return !s.covered;
-  }, { every: 20 });
-  assert.ok(widths.some((w) => w > 0 && w < 100), `the bar stood part way (${widths.filter((w, i) => i % 10 === 0).join(' ')})`);
-  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-  await page.close();
+  try {
+    await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+    await waitFor('the game shown', async () => {
+      const s = await page.evaluate(() => ({ w: parseFloat(document.getElementById('fill').style.width) || 0,
+                                             covered: !document.getElementById('cover').hidden }));
+      widths.push(s.w);
+      return !s.covered;
+    }, { every: 20 });
+    assert.ok(widths.some((w) => w > 0 && w < 100), `the bar stood part way (${widths.filter((w, i) => i % 10 === 0).join(' ')})`);
+  } finally {
+    // The slow line goes with this test, whatever became of it: the site's
+    // worker, which the next pages share, fetches through it too.
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.close();
+  }
 });
 
 test('the game takes the keyboard, and its keys never scroll the page', async () => {
