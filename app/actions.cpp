@@ -391,7 +391,42 @@ namespace {
 
 bool padsSeen = false;
 
+// The button a keystroke names; none for the sticks and the triggers, which
+// the game reads from the state.
+PadButton buttonOfKeystroke(WORD virtualKey) {
+    constexpr struct {
+        WORD key;
+        PadButton button;
+    } CODES[] = {
+        {VK_PAD_DPAD_UP, padbutton::DPAD_UP},       {VK_PAD_DPAD_DOWN, padbutton::DPAD_DOWN},
+        {VK_PAD_DPAD_LEFT, padbutton::DPAD_LEFT},   {VK_PAD_DPAD_RIGHT, padbutton::DPAD_RIGHT},
+        {VK_PAD_A, padbutton::A},                   {VK_PAD_B, padbutton::B},
+        {VK_PAD_X, padbutton::X},                   {VK_PAD_Y, padbutton::Y},
+        {VK_PAD_START, padbutton::START},           {VK_PAD_BACK, padbutton::BACK},
+        {VK_PAD_LSHOULDER, padbutton::LEFT_SHOULDER}, {VK_PAD_RSHOULDER, padbutton::RIGHT_SHOULDER},
+        {VK_PAD_LTHUMB_PRESS, padbutton::LEFT_THUMB}, {VK_PAD_RTHUMB_PRESS, padbutton::RIGHT_THUMB},
+    };
+    for (const auto& c : CODES)
+        if (c.key == virtualKey) return c.button;
+    return padbutton::NONE;
+}
+
 }  // namespace
+
+PadFrame padFrame(WORD before, WORD now, WORD stick, const XINPUT_KEYSTROKE* strokes, std::size_t count) {
+    PadFrame f{static_cast<WORD>(now & ~before), now};
+    for (std::size_t k = 0; k < count; ++k) {
+        const WORD button = buttonOfKeystroke(strokes[k].VirtualKey);
+        const WORD flags = strokes[k].Flags;
+        if (flags & XINPUT_KEYSTROKE_KEYUP) {
+            f.held &= static_cast<WORD>(~(button & ~stick));  // the stick may still hold the direction
+        } else if ((flags & XINPUT_KEYSTROKE_KEYDOWN) && !(flags & XINPUT_KEYSTROKE_REPEAT)) {
+            if (!(f.held & button)) f.pressed |= button;
+            f.held |= button;
+        }
+    }
+    return f;
+}
 
 bool padsConnected() { return padsSeen; }
 
@@ -403,22 +438,30 @@ void pollGamepads() {
         padbutton::A, padbutton::B, padbutton::X, padbutton::Y, padbutton::START, padbutton::BACK,
         padbutton::LEFT_SHOULDER, padbutton::RIGHT_SHOULDER, padbutton::LEFT_THUMB, padbutton::RIGHT_THUMB,
     };
+    // Taken a frame at most; the rest waits for the next, should a driver never run dry.
+    constexpr std::size_t STROKES_PER_FRAME = 32;
     padsSeen = false;
     for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
         XINPUT_STATE state = {};
+        WORD stick = 0;
         WORD now = 0;
+        XINPUT_KEYSTROKE strokes[STROKES_PER_FRAME];
+        std::size_t count = 0;
+        // The state first, then the keystrokes: a press between the two
+        // reads shows in the keystrokes alone, and counts now.
         if (XInputGetState(i, &state) == ERROR_SUCCESS) {
             padsSeen = true;
-            now = state.Gamepad.wButtons;
-            if (state.Gamepad.sThumbLY > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_UP;
-            if (state.Gamepad.sThumbLY < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_DOWN;
-            if (state.Gamepad.sThumbLX > STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_RIGHT;
-            if (state.Gamepad.sThumbLX < -STICK_PRESS) now |= XINPUT_GAMEPAD_DPAD_LEFT;
+            if (state.Gamepad.sThumbLY > STICK_PRESS) stick |= XINPUT_GAMEPAD_DPAD_UP;
+            if (state.Gamepad.sThumbLY < -STICK_PRESS) stick |= XINPUT_GAMEPAD_DPAD_DOWN;
+            if (state.Gamepad.sThumbLX > STICK_PRESS) stick |= XINPUT_GAMEPAD_DPAD_RIGHT;
+            if (state.Gamepad.sThumbLX < -STICK_PRESS) stick |= XINPUT_GAMEPAD_DPAD_LEFT;
+            now = static_cast<WORD>(state.Gamepad.wButtons | stick);
+            while (count < STROKES_PER_FRAME && XInputGetKeystroke(i, 0, &strokes[count]) == ERROR_SUCCESS) ++count;
         }
-        const WORD pressed = now & ~comfort.padHeld[i];
-        comfort.padHeld[i] = now;
+        const PadFrame f = padFrame(comfort.padHeld[i], now, stick, strokes, count);
+        comfort.padHeld[i] = f.held;
         for (PadButton button : ORDER)
-            if (pressed & button) padDown(button);
+            if (f.pressed & button) padDown(button);
     }
 }
 

@@ -5,11 +5,13 @@
 // acts by where it lands on the frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "app/keys.h"
 #include "platform/win32.h"
+#include "platform/xinput.h"
 
 // What the player last played with: what the screens offer follows it.
 enum class Source : std::uint8_t { keyboard, pad, pointer };
@@ -105,6 +107,18 @@ void keyDown(WPARAM vk, bool repeat = false);
 // The pads' entry, once per frame: a button pressed since the last frame
 // acts once, the left stick as the D-pad.
 void pollGamepads();
+// One frame of one pad's buttons, the stick as the D-pad: what it held the
+// frame before, what its state shows now (`stick`: the bits of `now` the
+// stick holds), then the keystrokes its system kept since, oldest first. A
+// keystroke's press counts even when the state shows the button up (a tap
+// between two polls) or held all along (let go and pressed again), and a
+// press both show counts once; a held button's repeats are no new presses.
+// What the frame pressed, and what the pad holds after it.
+struct PadFrame {
+    WORD pressed = 0;
+    WORD held = 0;
+};
+PadFrame padFrame(WORD before, WORD now, WORD stick, const XINPUT_KEYSTROKE* strokes, std::size_t count);
 // Whether the last look at the pads found one: pads have no events to wait
 // for, so the loop looks at them every frame while one is there.
 bool padsConnected();

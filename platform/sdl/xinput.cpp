@@ -25,6 +25,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/pad_feed.h"
+
 namespace {
 
 struct Pads {
@@ -94,24 +96,14 @@ void readFeed(Pads& p) {
         const std::size_t end = p.pending.find('\n');
         p.pending.erase(0, end == std::string::npos ? p.pending.size() : end + 1);
     }
-    // One control a frame: its press, its release, or both when they come
-    // together, each followed by an update of its own so SDL meets both as a
-    // real pad's tap between two polls.
-    std::string control;
-    int changes = 0;
-    for (std::size_t end; (end = p.pending.find('\n')) != std::string::npos;) {
-        const std::string line = p.pending.substr(0, end);
-        std::istringstream words(line);
-        std::string verb, name;
-        words >> verb >> name;
-        const std::string which = verb == "press" || verb == "release" ? name : verb + " " + name;
-        if (changes > 0 && (which != control || changes >= 2)) break;
-        p.pending.erase(0, end + 1);
-        if (!command(p, line)) continue;
-        control = which;
-        ++changes;
+    // One control a frame, each change followed by an update of its own so
+    // SDL meets a press and its release fed together as a real pad's tap
+    // between two polls.
+    takeFeedRound(p.pending, [&p](const std::string& line) {
+        if (!command(p, line)) return false;
         SDL_GameControllerUpdate();
-    }
+        return true;
+    });
 }
 
 // Only a FIFO: a device or a file under that name is not a test's pad.
@@ -243,4 +235,11 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     s.Gamepad.sThumbRY = upIsPositive(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
     *state = s;
     return ERROR_SUCCESS;
+}
+
+// The presses SDL saw between two polls are already in the state (latched
+// above): keystrokes too would be a second account of the same presses.
+DWORD XInputGetKeystroke(DWORD userIndex, DWORD, XINPUT_KEYSTROKE* keystroke) {
+    if (userIndex >= XUSER_MAX_COUNT || !keystroke) return ERROR_BAD_ARGUMENTS;
+    return pads().place[userIndex] ? ERROR_EMPTY : ERROR_DEVICE_NOT_CONNECTED;
 }

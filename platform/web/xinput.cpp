@@ -146,3 +146,10 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     *state = s;
     return ERROR_SUCCESS;
 }
+
+// The Gamepad API only shows what a pad holds when it is sampled; it keeps
+// no presses between two samples, so there are none to give.
+DWORD XInputGetKeystroke(DWORD userIndex, DWORD, XINPUT_KEYSTROKE* keystroke) {
+    if (userIndex >= XUSER_MAX_COUNT || !keystroke) return ERROR_BAD_ARGUMENTS;
+    return pads().place[userIndex] >= 0 ? ERROR_EMPTY : ERROR_DEVICE_NOT_CONNECTED;
+}

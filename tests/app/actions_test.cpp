@@ -150,6 +150,51 @@ TEST(Actions, ThePadsButtonForTheNameServesWhereNoNameIsAsked) {
     EXPECT_EQ(actionOfButton(b, padbutton::NONE), Action::none);
 }
 
+// A pad's frame from its state and the keystrokes read after it: every
+// press counts once, whichever of the two saw it, and a tap between two
+// polls, which the state never shows, counts all the same.
+TEST(PadFrames, EveryPressCountsOnceWhicheverReadingSawIt) {
+    auto down = [](WORD vk) { return XINPUT_KEYSTROKE{vk, 0, XINPUT_KEYSTROKE_KEYDOWN, 0, 0}; };
+    auto up = [](WORD vk) { return XINPUT_KEYSTROKE{vk, 0, XINPUT_KEYSTROKE_KEYUP, 0, 0}; };
+    auto repeat = [](WORD vk) {
+        return XINPUT_KEYSTROKE{vk, 0, XINPUT_KEYSTROKE_KEYDOWN | XINPUT_KEYSTROKE_REPEAT, 0, 0};
+    };
+    constexpr WORD A = padbutton::A, B = padbutton::B, UP = padbutton::DPAD_UP, NONE = 0;
+    constexpr WORD LTHUMB_UP = 0x5820, LTRIGGER = 0x5806;  // the stick's and a trigger's codes
+    struct Case {
+        const char* what;
+        WORD before, now, stick;
+        std::vector<XINPUT_KEYSTROKE> strokes;
+        WORD pressed, held;
+    };
+    const Case cases[] = {
+        {"a tap between two polls", NONE, NONE, NONE, {down(VK_PAD_A), up(VK_PAD_A)}, A, NONE},
+        {"a press both readings show", NONE, A, NONE, {down(VK_PAD_A)}, A, A},
+        {"a press the state showed a frame before its keystroke", A, A, NONE, {down(VK_PAD_A)}, NONE, A},
+        {"a press after the state was read, then shown by the next state", NONE, NONE, NONE, {down(VK_PAD_A)}, A, A},
+        {"held on", A, A, NONE, {}, NONE, A},
+        {"a held button's repeats, read once it was let go", A, NONE, NONE, {repeat(VK_PAD_A), up(VK_PAD_A)}, NONE,
+         NONE},
+        {"let go and pressed again between two polls", A, A, NONE, {up(VK_PAD_A), down(VK_PAD_A)}, A, A},
+        {"let go", A, NONE, NONE, {up(VK_PAD_A)}, NONE, NONE},
+        {"two taps between two polls are one press", NONE, NONE, NONE,
+         {down(VK_PAD_A), up(VK_PAD_A), down(VK_PAD_A), up(VK_PAD_A)}, A, NONE},
+        {"one button by the state, one by its keystrokes", NONE, B, NONE, {down(VK_PAD_A), up(VK_PAD_A), down(VK_PAD_B)},
+         static_cast<WORD>(A | B), B},
+        {"the D-pad let go while the stick holds the same way", UP, UP, UP, {down(VK_PAD_DPAD_UP), up(VK_PAD_DPAD_UP)},
+         NONE, UP},
+        {"the stick's and the triggers' keystrokes", NONE, NONE, NONE, {down(LTHUMB_UP), down(LTRIGGER)}, NONE, NONE},
+    };
+    for (const Case& c : cases) {
+        const PadFrame f = padFrame(c.before, c.now, c.stick, c.strokes.data(), c.strokes.size());
+        EXPECT_EQ(f.pressed, c.pressed) << c.what;
+        EXPECT_EQ(f.held, c.held) << c.what;
+        // The next state showing what the keystrokes left held, with no
+        // keystrokes of its own, presses nothing again.
+        EXPECT_EQ(padFrame(f.held, c.held, c.stick, nullptr, 0).pressed, NONE) << c.what << ", the next frame";
+    }
+}
+
 // A rebound key plays at once and the old one no longer does; a letter
 // bound to an action still types while the name has room.
 TEST(Actions, TheBindingsInForceDriveTheKeys) {

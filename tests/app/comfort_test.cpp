@@ -511,6 +511,17 @@ TEST_F(Gamepad, HeldButtonActsOnceAndTheStickMovesLikeTheDpad) {
     frames(1);
 }
 
+// Pressed and let go between two frames, as a quick thumb does: SDL's
+// events tell of the press, and it counts once.
+TEST_F(Gamepad, ATapBetweenTwoFramesActsOnce) {
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_GameControllerUpdate();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_GameControllerUpdate();
+    frames(3);
+    EXPECT_EQ(mugsOn(0), 1);
+}
+
 TEST_F(Gamepad, UnpluggedPadFreesItsPlace) {
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);

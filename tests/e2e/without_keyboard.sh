@@ -9,9 +9,9 @@
 #   TABLE_LINE_END       how the system ends a saved line ($'\n' or $'\r\n')
 TABLE_LINE_END=${TABLE_LINE_END:-$'\n'}
 
-# Each button pressed and let go. The test pad brings one tap a frame; a
-# pad's button tapped again the very next frame reads as held (no hand taps
-# that fast), so a tap of the same button again goes after one of another
+# Each button pressed and let go. The test pad brings one tap a frame, its
+# press and release between the same two polls; a pad's button tapped again
+# the very next frame may read as held (no hand taps that fast), so a tap of the same button again goes after one of another
 # (X, which the game leaves alone): again BUTTON COUNT.
 tap() { local b; for b in "$@"; do pad "press $b" "release $b"; done; }
 again() { local i; for i in $(seq "$2"); do tap "$1" x; done; }
