@@ -7,9 +7,10 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-VERSION=$(grep -m1 -o 'Mugsley VERSION [0-9.]*' "$ROOT/CMakeLists.txt" | cut -d' ' -f3)
-ZIP=$(realpath "${1:-$ROOT/dist/mugsley-$VERSION-web.zip}")
-[ -f "$ZIP" ] || { echo "web-screenshots: no $ZIP (make web first)" >&2; exit 1; }
+# The zip's name as the browser build writes it (build-web/web_zip.txt).
+ZIP=${1:-$ROOT/$(cat "$ROOT/build-web/web_zip.txt" 2>/dev/null)}
+[ -f "$ZIP" ] || { echo "web-screenshots: no web zip (make web first)" >&2; exit 1; }
+ZIP=$(realpath "$ZIP")
 command -v convert >/dev/null || { echo "web-screenshots: convert is missing (tools/setup.sh)" >&2; exit 1; }
 SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
