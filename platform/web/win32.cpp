@@ -64,7 +64,10 @@ EM_JS(void, canvasPut, (const void* pixels, int width, int height, int x, int y,
     var canvas = Module['canvas'];
     if (!canvas) return;
     var s = Module.mugsleyScreen || (Module.mugsleyScreen = {});
-    if (!s.context) s.context = canvas.getContext('2d', {alpha: false});
+    // Desynchronized: a frame goes to the screen without the page's own
+    // compositing, which took about a third of the browser's time in play
+    // (make bench-web), and sooner after its key.
+    if (!s.context) s.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     if (!s.image || s.image.data.buffer !== HEAPU8.buffer || s.at !== pixels || s.image.width !== width) {
         s.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
         s.at = pixels;

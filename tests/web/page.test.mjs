@@ -36,7 +36,15 @@ test('a loading bar fills while the files arrive, then the game shows', async ()
                                              covered: !document.getElementById('cover').hidden }));
       widths.push(s.w);
       return !s.covered;
-    }, { every: 20 });
+    }, { every: 20 }).catch(async (e) => {
+      // Where the loading stood: what the page says, and what has arrived.
+      const stood = await page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        arrived: performance.getEntriesByType('resource').filter((r) => r.responseEnd > 0).map((r) => r.name.replace(location.origin, '')),
+        program: typeof Module === 'object' && !!Module.calledRun,
+      })).catch((why) => `unreadable: ${why.message}`);
+      throw new Error(`${e.message}; bar at ${widths.at(-1)} %, the page: ${JSON.stringify(stood)}`);
+    });
     assert.ok(widths.some((w) => w > 0 && w < 100), `the bar stood part way (${widths.filter((w, i) => i % 10 === 0).join(' ')})`);
   } finally {
     // The slow line goes with this test, whatever became of it: the site's
