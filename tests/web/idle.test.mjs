@@ -30,7 +30,7 @@ async function loopOverTwoSeconds() {
   const b = await page.evaluate(() => ({ ...Module.mugsleyLoop, now: performance.now() }));
   const seconds = (b.now - a.now) / 1000;
   return { perSecond: (b.iterations - a.iterations) / seconds, iterations: b.iterations - a.iterations,
-           frames: b.frames - a.frames };
+           frames: b.frames - a.frames, start: a };
 }
 
 const asleep = () => page.evaluate(() => Module.mugsleyAudio?.context.state === 'suspended');
@@ -41,12 +41,19 @@ test('the start screen: the loop waits, and the sound output sleeps', async () =
   await waitFor('the sound output asleep', asleep);
   const loop = await loopOverTwoSeconds();
   assert.ok(loop.perSecond <= 3, `${loop.perSecond.toFixed(1)} iterations a second`);
-  // A key wakes it, and the frames it slept through count as a 60 Hz loop's.
-  const before = await page.evaluate(() => ({ ...Module.mugsleyLoop }));
+  // A key wakes it, and the frames it slept through count as a 60 Hz loop's:
+  // from the last frame before those two seconds to the key's, one a 1/60 s
+  // (the loop may also have woken by itself meanwhile, for the pads).
+  await page.evaluate(() => window.addEventListener('keydown', (e) => { window.__keyAt = e.timeStamp; },
+                                                    { capture: true, once: true }));
   await press(page, 'ArrowDown');
-  const after = await waitFor('the frame for the key', () => page.evaluate((n) =>
-    Module.mugsleyLoop.iterations > n ? { ...Module.mugsleyLoop } : null, before.iterations));
-  assert.ok(after.frames - before.frames >= 100, `${after.frames - before.frames} frames for two seconds and more`);
+  const after = await waitFor('the frame for the key', () => page.evaluate(() => {
+    const loop = Module.mugsleyLoop;
+    return window.__keyAt !== undefined && (loop.handled || []).some((t) => t > window.__keyAt) ? { ...loop } : null;
+  }));
+  const counted = after.frames - loop.start.frames, span = (after.endedAt - loop.start.endedAt) * 60 / 1000;
+  assert.ok(span >= 120, `only ${span.toFixed(0)} frames' time from the frame before the two seconds`);
+  assert.ok(Math.abs(counted - span) <= 3, `${counted} frames counted over ${span.toFixed(1)} frames' time`);
 });
 
 test('a key wakes it, and in play the loop runs every frame with the sound awake', async () => {
