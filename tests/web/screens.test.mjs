@@ -25,11 +25,14 @@ const PHONE = { isMobile: true, hasTouch: true };
 const SCREENS = [
   // name, viewport, the side the frame fills (the other has room to spare)
   { name: 'a 720p laptop less the browser\'s bars', viewport: { width: 1280, height: 600 }, fills: 'height' },
+  { name: 'a laptop', viewport: { width: 1366, height: 768 }, fills: 'height' },
   { name: 'a desktop', viewport: { width: 1920, height: 1080 }, fills: 'height' },
   { name: 'Pixel 5 sideways', viewport: { width: 851, height: 393, deviceScaleFactor: 2.75, ...PHONE, isLandscape: true }, fills: 'height', touch: true },
   { name: 'Pixel 5 upright', viewport: { width: 393, height: 851, deviceScaleFactor: 2.75, ...PHONE }, fills: 'width', touch: true, upright: true },
   { name: 'iPhone 13 sideways', viewport: { width: 844, height: 390, deviceScaleFactor: 3, ...PHONE, isLandscape: true }, fills: 'height', touch: true },
   { name: 'iPhone 13 upright', viewport: { width: 390, height: 844, deviceScaleFactor: 3, ...PHONE }, fills: 'width', touch: true, upright: true },
+  { name: 'iPad sideways', viewport: { width: 1080, height: 810, deviceScaleFactor: 2, ...PHONE, isLandscape: true }, fills: 'width', touch: true },
+  { name: 'iPad upright', viewport: { width: 810, height: 1080, deviceScaleFactor: 2, ...PHONE }, fills: 'width', touch: true, upright: true },
 ];
 
 async function openAt(viewport) {
@@ -64,7 +67,7 @@ for (const s of SCREENS) {
     assert.ok(help.shown, s.touch ? 'how to play by touch' : 'the key list');
     assert.ok(!(s.touch ? keys : touch).shown, 'and not the other');
     assert.ok(help.top >= frame.bottom, 'below the frame, never above it');
-    assert.equal(turn.shown, !!s.upright, 'the line about turning the phone on an upright phone only');
+    assert.equal(turn.shown, !!s.upright, 'the line about turning the screen on an upright touch screen only');
     if (s.upright) assert.ok(turn.top >= frame.bottom && turn.bottom <= h, 'under the frame, on the screen');
     await page.close();
   });
