@@ -29,6 +29,8 @@
 #include <cstring>
 #include <cwchar>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Gdiplus {
@@ -315,6 +317,23 @@ DecodedFiles<Picture>& decodes() {
 
 std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
 
+// The file of the outline font fontconfig finds nearest to `pattern` (with
+// its configured and default substitutions), or empty when it finds none.
+std::string matchedFontFile(FcPattern* pattern) {
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);  // SDL_ttf cannot scale a bitmap font
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    std::string path;
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    return path;
+}
+
 }  // namespace
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
@@ -350,17 +369,7 @@ FontFamily::FontFamily(const WCHAR* name, void*) : data(std::make_unique<FamilyD
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    // Outline fonts only: SDL_ttf cannot scale a bitmap font to any size.
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            data->path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
+    data->path = matchedFontFile(pattern);
     FcPatternDestroy(pattern);
 }
 
@@ -413,24 +422,16 @@ TTF_Font* FontData::faceFor(std::uint32_t c) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcCharSetAddChar(chars, c);
         FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-                const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), pixels);
-                auto& faces = standInFaces();
-                auto it = faces.find(key);
-                if (it == faces.end()) {
-                    TTF_Font* opened = TTF_OpenFontDPI(key.first.c_str(), pixels, 72, 72);
-                    if (opened) openFaces().insert(opened);
-                    it = faces.emplace(key, opened).first;
-                }
-                if (it->second && TTF_GlyphIsProvided32(it->second, c)) found = it->second;
+        if (std::string file = matchedFontFile(pattern); !file.empty()) {
+            const auto key = std::make_pair(std::move(file), pixels);
+            auto& faces = standInFaces();
+            auto it = faces.find(key);
+            if (it == faces.end()) {
+                TTF_Font* opened = TTF_OpenFontDPI(key.first.c_str(), pixels, 72, 72);
+                if (opened) openFaces().insert(opened);
+                it = faces.emplace(key, opened).first;
             }
-            FcPatternDestroy(match);
+            if (it->second && TTF_GlyphIsProvided32(it->second, c)) found = it->second;
         }
     }
     if (chars) FcCharSetDestroy(chars);
