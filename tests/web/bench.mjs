@@ -53,51 +53,47 @@ function frame() { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 </script></body>`);
 
-// CPU seconds of the browser's process and every process below it, from /proc.
-const TICK = 100;  // USER_HZ on Linux
-function cpuOf(rootPid) {
-  const parent = new Map(), cpu = new Map();
+// A /proc stat line's fields after the command's name, and its ticks (user + system).
+const fieldsOf = (stat) => stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+const ticksOf = (fields) => Number(fields[11]) + Number(fields[12]);
+
+// The browser's process and every process below it, each with its stat
+// fields, from /proc.
+function processesUnder(rootPid) {
+  const parent = new Map(), fields = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(Number(name), Number(fields[1]));
-      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / TICK);
+      const f = fieldsOf(fs.readFileSync(`/proc/${name}/stat`, 'utf8'));
+      parent.set(Number(name), Number(f[1]));
+      fields.set(Number(name), f);
     } catch {
       // gone meanwhile
     }
   }
-  let sum = 0;
-  for (const [pid, s] of cpu) for (let p = pid; p > 1; p = parent.get(p) || 0) if (p === rootPid) { sum += s; break; }
-  return sum;
+  const under = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p) || 0) if (p === rootPid) return true;
+    return false;
+  };
+  return [...fields].filter(([pid]) => under(pid));
 }
+
+// CPU seconds of the browser's process and every process below it.
+const TICK = 100;  // USER_HZ on Linux
+const cpuOf = (rootPid) => processesUnder(rootPid).reduce((sum, [, f]) => sum + ticksOf(f) / TICK, 0);
 
 // With MUGSLEY_BENCH_THREADS=1, where each figure's time went: CPU ticks by
 // process kind and thread name.
 const THREADS = process.env.MUGSLEY_BENCH_THREADS === '1';
 function ticksByThread(rootPid) {
-  const parent = new Map(), out = new Map();
-  for (const name of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  for (const [pid] of parent) {
-    let under = false;
-    for (let p = pid; p > 1; p = parent.get(p) || 0) if (p === rootPid) { under = true; break; }
-    if (!under) continue;
+  const out = new Map();
+  for (const [pid] of processesUnder(rootPid)) {
     try {
       const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
       for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
         const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
         const key = `${type ? type[1] : 'browser'}/${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`;
-        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        out.set(key, (out.get(key) || 0) + Number(f[11]) + Number(f[12]));
+        out.set(key, (out.get(key) || 0) + ticksOf(fieldsOf(stat)));
       }
     } catch {
       // gone meanwhile
