@@ -87,9 +87,7 @@ protected:
         ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
         gametest::resetGame();
         saved = std::cout.rdbuf(log.rdbuf());
-        hero.lives = 3;
-        level = 1;
-        init();
+        newGame();
         start = 0;
         countdownSleep = [](DWORD ms) { sleeps.push_back(ms); };
         sleeps.clear();
@@ -346,9 +344,7 @@ TEST_F(Frame, ComposingTheSameContentsTwiceDrawsTheSameAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         gametest::resetGame();
-        hero.lives = 3;
-        level = 1;
-        init();
+        newGame();
         start = 0;
         comfort = Comfort{};
         notice = {};
