@@ -196,11 +196,9 @@ bool waitingTakesKey(KeyCode key, bool repeat) {
     InputState& in = inputs();
     if (!in.controls || !in.waiting) return false;
     if (repeat) return true;  // a held key binds nothing
-    const Action before = in.refused;
     const bool bindable = bindableKey(key) && in.controlsLine < BINDABLE;
     useBindings(takeKey(in, bindings, key));
     if (bindable && in.refused == Action::none) keepChoice();
-    (void)before;
     return true;
 }
 
