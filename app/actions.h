@@ -39,6 +39,7 @@ extern Bindings bindings;
 // shell's comfort, so a fresh one is a fresh start.
 struct InputState {
     Source last = Source::keyboard;
+    bool mouse = false;        // the last pointer press was a mouse's, not a finger's or a pen's
     bool pointerSeen = false;  // the mouse moved since the last key or button: its pointer shows
     bool mouseKnown = false;   // where it last was, on the screen
     POINT mouseAt{};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/prompts.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
@@ -72,12 +73,6 @@ void openControlsCard(bool fromPause) {
     s.waiting = false;
 }
 
-// "Esc, P" as the hint says it: "Esc or P".
-std::wstring either(std::string keys) {
-    for (std::size_t at; (at = keys.find(", ")) != std::string::npos;) keys.replace(at, 2, " or ");
-    return widen(keys);
-}
-
 std::wstring buttonOf(Action a) {
     const int i = bindingIndex(a);
     return i < 0 ? L"" : widen(buttonName(bindings.button[i]));
@@ -97,9 +92,7 @@ CardView pauseMenuView() {
         {L"Quit", L"", L""},
     };
     v.marked = s.menuMarked ? s.menuLine : -1;
-    if (s.last == Source::pointer) v.hint = L"tap a line";
-    else if (pad) v.hint = L"B or " + buttonOf(Action::pause) + L" plays on";
-    else v.hint = either(keysFor(Action::pause, bindings)) + L" plays on";
+    v.hint = pauseMenuHint(controllerInHand(s), bindings);
     return v;
 }
 
@@ -115,36 +108,42 @@ CardView controlsView() {
     v.lines.push_back({L"Done", L"", L""});
     v.marked = s.controlsLine;
     v.waiting = s.waiting;
-    if (s.waiting) v.hint = L"press the new key or pad button; Esc keeps it as it is";
-    else if (s.last == Source::pointer) v.hint = L"tap a line to change it";
-    else if (s.last == Source::pad) v.hint = L"A changes the line, B goes back";
-    else v.hint = L"Enter changes the line, Esc goes back";
+    v.hint = controlsHint(controllerInHand(s), s.waiting);
     return v;
 }
 
 // The keys as the start card lines them up, when they are no longer the
-// ones its picture names; and its call when that changed, or when the
-// player plays with a pointer, who starts with a tap.
+// ones its picture names (for a pad player, the pad's buttons, a line for
+// each action a button does); and its call, in the words of the controller
+// in hand.
 StartCardView startCardView() {
     StartCardView v;
+    const Controller c = controllerInHand(state());
     const Bindings own = defaultBindings();
     for (const KeyHelp& k : KEYS) {
         if (!k.card) continue;
+        StartCardView::Line line;
+        line.words = widen(k.card);
+        if (c == Controller::pad) {
+            v.redrawn = true;
+            for (Action a : {k.first, k.second}) {
+                const int i = bindingIndex(a);
+                if (i >= 0 && bindings.button[i] != padbutton::NONE)
+                    line.keys.push_back(widen(shortButtonName(bindings.button[i])));
+            }
+            if (!line.keys.empty()) v.lines.push_back(line);
+            continue;
+        }
         const std::string keys = keysText(k, bindings);
         if (keys != keysText(k, own)) v.redrawn = true;
-        StartCardView::Line line;
         for (std::size_t at = 0; at != std::string::npos;) {
             const std::size_t comma = keys.find(", ", at);
             line.keys.push_back(widen(keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
             at = comma == std::string::npos ? comma : comma + 2;
         }
-        line.words = widen(k.card);
         v.lines.push_back(line);
     }
-    const std::string serve = keysFor(Action::serve, bindings);
-    if (state().last == Source::pointer) v.call = L"tap to start";
-    else if (serve.empty()) v.call = L"choose a key to start: " + either(keysFor(Action::controls, bindings));
-    else v.call = L"press " + widen(serve) + L" to start";
+    v.call = startCall(c, bindings);
     if (v.call != L"press space to start") v.redrawn = true;
     if (!v.redrawn) return StartCardView{};
     return v;
@@ -256,28 +255,17 @@ bool cardPointer(int x, int y, bool pressed) {
     return true;
 }
 
-namespace {
-
-// The key a message of the table names for an action: the design's word
-// while the game's own key does it, else the key in force (the pad's button
-// where no key does).
-std::string messageKey(Action a, const char* designs) {
-    const int i = bindingIndex(a);
-    if (bindings.key[i] == DEFAULT_BINDINGS[i].key) return designs;
-    if (bindings.key[i] != keycode::NONE) return keyName(bindings.key[i]);
-    return bindings.button[i] != padbutton::NONE ? "the pad's " + buttonName(bindings.button[i]) : designs;
-}
-
-}  // namespace
-
 void describeScreens(View& view) {
     const InputState& s = state();
-    leaderboard.serveKey = messageKey(Action::serve, "space");
-    leaderboard.saveKey = messageKey(Action::confirmName, "enter");
+    const Controller c = controllerInHand(s);
+    const bool naming = hero.lives == 0 && insertNick && !repeat;
+    leaderboard.serveKey = messageKey(Action::serve, "space", c, bindings);
+    // A pad player names the letters' own enter, which shows the pad's button.
+    leaderboard.saveKey = c == Controller::pad && naming ? "enter" : messageKey(Action::confirmName, "enter", c, bindings);
+    leaderboard.gesture = gesture(c);
     view.card = CardView{};
     if (s.controls) view.card = controlsView();
     else if (comfort.view.paused) view.card = pauseMenuView();
-    const bool naming = hero.lives == 0 && insertNick && !repeat;
     view.letters = LettersView{};
     view.letters.shown = naming && s.last != Source::keyboard;
     if (view.letters.shown && s.last == Source::pad) {

@@ -102,11 +102,13 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         }
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_LBUTTONDOWN:
+        comfort.input.mouse = true;
         pointerDown(hwnd, pointOf(lparam));
         return 0;
     case WM_POINTERDOWN: {
         // A touch: handled here, so Windows makes no mouse press of it as well.
         POINT p = pointOf(lparam);
+        comfort.input.mouse = false;
         if (ScreenToClient(hwnd, &p)) pointerDown(hwnd, p);
         return 0;
     }
