@@ -15,6 +15,7 @@ namespace {
 // The pause menu stands where the pause card stood, and grows downwards.
 constexpr int MENU_X = 240, MENU_Y = 215, MENU_W = 320, MENU_H = 300;
 constexpr int MENU_LINE_X = 250, MENU_LINE_TOP = 278, MENU_LINE_W = 300, MENU_LINE_H = 40;
+constexpr float MENU_GAP = 10;  // at least between a line's words and its keys
 // The Controls card: a line for each action, its key and its pad button.
 constexpr int CONTROLS_X = 110, CONTROLS_Y = 24, CONTROLS_W = 580, CONTROLS_H = 504;
 constexpr int CONTROLS_LINE_X = 120, CONTROLS_LINE_TOP = 100, CONTROLS_LINE_W = 560, CONTROLS_LINE_H = 36;
@@ -36,10 +37,6 @@ const Color KEY_EDGE(255, 196, 150, 64);  // and its gold
 void text(Gdiplus::Graphics* gf, const std::wstring& s, const Font* f, float x, float y, const Color& c) {
     const SolidBrush brush(c);
     gf->DrawString(s.c_str(), -1, f, PointF(x, y), &brush);
-}
-
-void rightAligned(Gdiplus::Graphics* gf, const std::wstring& s, const Font* f, float right, float y, const Color& c) {
-    text(gf, s, f, right - textWidth(gf, s, f), y, c);
 }
 
 void frameOf(Gdiplus::Graphics* gf, const RECT& r, int width, const Color& c) {
@@ -71,11 +68,15 @@ void drawPauseMenu(Gdiplus::Graphics* gf, const CardView& card) {
         const RECT r = cardLine(CardView::Kind::pauseMenu, i);
         const bool marked = i == card.marked;
         if (marked) band(gf, r, MARK);
-        const float y = static_cast<float>(r.top) + 8;
-        text(gf, card.lines[i].label, font4, static_cast<float>(r.left) + 12, y - 1,
-             marked ? card::PARCHMENT : card::INK);
-        rightAligned(gf, card.lines[i].key, font3, static_cast<float>(r.right) - 12, y + 2,
-                     marked ? card::PARCHMENT : SOFT_INK);
+        const MenuLineLayout at = menuLineLayout(gf, i, card.lines[i]);
+        text(gf, card.lines[i].label, font4, at.labelX, at.labelY, marked ? card::PARCHMENT : card::INK);
+        if (at.keyScale == 1) {
+            text(gf, card.lines[i].key, font3, at.keyX, at.keyY, marked ? card::PARCHMENT : SOFT_INK);
+            continue;
+        }
+        gf->ScaleTransform(at.keyScale, 1);
+        text(gf, card.lines[i].key, font3, at.keyX / at.keyScale, at.keyY, marked ? card::PARCHMENT : SOFT_INK);
+        gf->ResetTransform();
     }
     centredLine(gf, card.hint, font3, WIDTH / 2.0f, MENU_Y + MENU_H - 30, MENU_W - 20.0f, card::INK);
 }
@@ -112,6 +113,23 @@ void drawControls(Gdiplus::Graphics* gf, const CardView& card) {
 }
 
 }  // namespace
+
+MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts) {
+    const RECT r = cardLine(CardView::Kind::pauseMenu, line);
+    const float y = static_cast<float>(r.top) + 8, left = static_cast<float>(r.left) + 12;
+    const float right = static_cast<float>(r.right) - 12;
+    MenuLineLayout at;
+    at.labelX = left;
+    at.labelY = y - 1;
+    at.keyY = y + 2;
+    const float key = textWidth(gf, texts.key, font3);
+    // The keys keep clear of the words: condensed, in the same face, into
+    // the room the words leave (full screen's "Back to the window" is long).
+    const float room = right - (left + textWidth(gf, texts.label, font4) + MENU_GAP);
+    if (key > room && key > 0) at.keyScale = std::max(room, 1.0f) / key;
+    at.keyX = right - key * at.keyScale;
+    return at;
+}
 
 RECT cardArea(CardView::Kind kind) {
     if (kind == CardView::Kind::pauseMenu) return RECT{MENU_X, MENU_Y, MENU_X + MENU_W, MENU_Y + MENU_H};

@@ -135,3 +135,63 @@ TEST_F(Drawn, TheControlsCardSaysWhatWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// In full screen the pause menu's longest words ("Back to the window") and
+// their keys ("F11, Alt+Enter") keep apart, inside the card, whatever the
+// screen: measured as the text boxes the system sets them in, and in the
+// pixels, where the words' ink ends before the keys' begins.
+TEST_F(Drawn, FullScreenPauseMenuLinesKeepClearOfTheirKeys) {
+    const struct {
+        int w, h;
+    } screens[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        playing();
+        SetWindowPos(window, nullptr, 0, 0, s.w, s.h, SWP_NOMOVE | SWP_NOZORDER);
+        comfort.view.fullscreen = true;
+        comfort.view.paused = true;
+        pauseMenuOpened();
+        comfort.input.menuMarked = false;  // every line in its own inks
+        const Pixels p = drawn();
+        const CardView& card = comfort.view.card;
+        ASSERT_EQ(card.kind, CardView::Kind::pauseMenu);
+        EXPECT_EQ(card.lines[3].label, L"Back to the window");
+        Gdiplus::Graphics gf(backbufferDC);
+        const RECT area = cardArea(CardView::Kind::pauseMenu);
+        for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
+            SCOPED_TRACE(i);
+            const CardLine& line = card.lines[i];
+            const RECT r = cardLine(CardView::Kind::pauseMenu, i);
+            const MenuLineLayout at = menuLineLayout(&gf, i, line);
+            Gdiplus::RectF label, key;
+            gf.MeasureString(line.label.c_str(), -1, font4, Gdiplus::PointF(at.labelX, at.labelY), &label);
+            gf.MeasureString(line.key.c_str(), -1, font3, Gdiplus::PointF(at.keyX, at.keyY), &key);
+            key.Width *= at.keyScale;
+            EXPECT_GE(label.X, r.left);
+            EXPECT_GE(at.keyScale, 0.6f) << "still readable";
+            if (!line.key.empty()) {
+                EXPECT_LE(label.X + label.Width, key.X) << "the words run into the keys";
+                EXPECT_LE(key.X + key.Width, r.right + 0.5f);
+            }
+            EXPECT_LE(label.Y + label.Height, r.bottom + 2.0f);
+            EXPECT_LE(r.right, area.right);
+            // The ink: the words' dark brown, the keys' soft brown.
+            int wordsEnd = -1, keysBegin = WIDTH;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    if (p.at(x, y) == 0x5A3210u) wordsEnd = std::max(wordsEnd, x);
+                    if (p.at(x, y) == 0x8A623Au) keysBegin = std::min(keysBegin, x);
+                }
+            EXPECT_GT(wordsEnd, r.left);
+            if (!line.key.empty()) {
+                EXPECT_LT(wordsEnd, keysBegin);
+            }
+        }
+    }
+    SetWindowPos(window, nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+    comfort = Comfort{};
+}
+
+}  // namespace
