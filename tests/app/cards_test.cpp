@@ -2,6 +2,7 @@
 // SDL's dummy driver, with the game's own pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -9,8 +10,10 @@
 
 #include "app/actions.h"
 #include "app/menus.h"
+#include "app/prompts.h"
 #include "app/shell.h"
 #include "game/game.h"
+#include "render/card.h"
 #include "render/cards.h"
 #include "render/render.h"
 #include "render/widen.h"
@@ -191,6 +194,60 @@ TEST_F(Drawn, FullScreenPauseMenuLinesKeepClearOfTheirKeys) {
         }
     }
     SetWindowPos(window, nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+    comfort = Comfort{};
+}
+
+LPARAM at(long x, long y) { return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16))); }
+
+// A mouse's press and a finger's are told apart as the window gets them.
+TEST_F(Drawn, AMouseClicksAndAFingerTaps) {
+    playing();
+    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);  // the pause menu
+    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));  // on no line
+    describeScreens(comfort.view);
+    EXPECT_EQ(comfort.view.card.hint, L"click a line");
+    POINT origin{0, 0};
+    ASSERT_TRUE(ScreenToClient(window, &origin));
+    const WPARAM touch = 1 | (WPARAM{POINTER_MESSAGE_FLAG_NEW | POINTER_MESSAGE_FLAG_INCONTACT} << 16);
+    WindowProcessMessages(window, WM_POINTERDOWN, touch, at(20 - origin.x, 20 - origin.y));
+    describeScreens(comfort.view);
+    EXPECT_EQ(comfort.view.card.hint, L"tap a line");
+    comfort = Comfort{};
+}
+
+// Ink in a band of the frame, the message's colour: where it begins and ends.
+struct Ink {
+    int left = WIDTH, right = -1;
+};
+Ink inkOf(const Pixels& p, std::uint32_t rgb, int top, int bottom) {
+    Ink k;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            if (p.at(x, y) == rgb) {
+                k.left = std::min(k.left, x);
+                k.right = std::max(k.right, x);
+            }
+    return k;
+}
+
+// The mouse player's message as drawn: the whole sentence where the
+// keyboard's stands, as wide as its text box; the keyboard's is the design's.
+TEST_F(Drawn, TheTableAsksAMousePlayerToClick) {
+    notInTable();
+    drawn();  // the first leaderboard frame reads and merges the table
+    const Pixels keyboard = drawn();
+    comfort.input.last = Source::pointer;
+    comfort.input.mouse = true;
+    const Pixels mouse = drawn();
+    Gdiplus::Graphics gf(backbufferDC);
+    for (const auto& [pixels, text] : {std::pair{&keyboard, L"Sorry you didn't enter topscores, press space to restart"},
+                                       std::pair{&mouse, L"Sorry you didn't enter topscores, click to restart"}}) {
+        SCOPED_TRACE(pixels == &keyboard ? "keyboard" : "mouse");
+        const Ink k = inkOf(*pixels, 0xFFFFFF, 398, 428);
+        const float width = textWidth(&gf, text, font4);
+        EXPECT_NEAR(k.left, 161, 3);
+        EXPECT_NEAR(k.right, 160 + width, 4);
+    }
     comfort = Comfort{};
 }
 

@@ -2,24 +2,15 @@
 // keys, the pad's buttons, a click or a tap; the keyboard's are the design's.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
 #include "app/menus.h"
 #include "app/prompts.h"
 #include "app/shell.h"
 #include "leaderboard/board.h"
-#include "render/assets.h"
-#include "render/card.h"
-#include "render/render.h"
-#include "render/widen.h"
-#include "source_dir.h"
-#include "tests/app/game_window.h"
 #include "tests/app/phases.h"
-#include "tests/support/pixels.h"
 
 namespace {
 
@@ -139,85 +130,6 @@ TEST(Prompts, APadPlayersStartCardNamesItsButtons) {
     EXPECT_EQ(v.startCard.call, L"choose a button to start: Y");
     bindings = defaultBindings();
     comfort = Comfort{};
-}
-
-// A mouse's press and a finger's are told apart as the window gets them.
-class PromptsDrawn : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        scratch.enter("prompts");
-        mediaFolder = widen(MUGSLEY_SOURCE_DIR "/media");
-        ASSERT_NE(openGameWindowWithPictures(), nullptr);
-    }
-    static void TearDownTestSuite() { scratch.leave(); }
-    void SetUp() override {
-        saved = std::cout.rdbuf(log.rdbuf());
-        bindings = defaultBindings();
-    }
-    void TearDown() override {
-        comfort = Comfort{};
-        std::cout.rdbuf(saved);
-    }
-    static Pixels drawn() {
-        frameStep();
-        describeScreens(comfort.view);
-        render(comfort.view);
-        return readPixels(backbufferDC);
-    }
-    static LPARAM at(long x, long y) {
-        return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16)));
-    }
-    static inline Scratch scratch;
-    std::ostringstream log;
-    std::streambuf* saved = nullptr;
-};
-
-TEST_F(PromptsDrawn, AMouseClicksAndAFingerTaps) {
-    playing();
-    WindowProcessMessages(window, WM_KEYDOWN, VK_ESCAPE, 0);  // the pause menu
-    WindowProcessMessages(window, WM_LBUTTONDOWN, MK_LBUTTON, at(20, 20));  // on no line
-    describeScreens(comfort.view);
-    EXPECT_EQ(comfort.view.card.hint, L"click a line");
-    POINT origin{0, 0};
-    ASSERT_TRUE(ScreenToClient(window, &origin));
-    const WPARAM touch = 1 | (WPARAM{POINTER_MESSAGE_FLAG_NEW | POINTER_MESSAGE_FLAG_INCONTACT} << 16);
-    WindowProcessMessages(window, WM_POINTERDOWN, touch, at(20 - origin.x, 20 - origin.y));
-    describeScreens(comfort.view);
-    EXPECT_EQ(comfort.view.card.hint, L"tap a line");
-}
-
-// Ink in a band of the frame, the message's colour: where it begins and ends.
-struct Ink {
-    int left = WIDTH, right = -1;
-};
-Ink inkOf(const Pixels& p, std::uint32_t rgb, int top, int bottom) {
-    Ink k;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-            if (p.at(x, y) == rgb) {
-                k.left = std::min(k.left, x);
-                k.right = std::max(k.right, x);
-            }
-    return k;
-}
-
-// The mouse player's message as drawn: the whole sentence where the
-// keyboard's stands, as wide as its text box; the keyboard's is the design's.
-TEST_F(PromptsDrawn, TheTableAsksAMousePlayerToClick) {
-    notInTable();
-    drawn();  // the first leaderboard frame reads and merges the table
-    const Pixels keyboard = drawn();
-    hold(Controller::mouse);
-    const Pixels mouse = drawn();
-    Gdiplus::Graphics gf(backbufferDC);
-    for (const auto& [pixels, text] : {std::pair{&keyboard, L"Sorry you didn't enter topscores, press space to restart"},
-                                       std::pair{&mouse, L"Sorry you didn't enter topscores, click to restart"}}) {
-        SCOPED_TRACE(pixels == &keyboard ? "keyboard" : "mouse");
-        const Ink k = inkOf(*pixels, 0xFFFFFF, 398, 428);
-        const float width = textWidth(&gf, text, font4);
-        EXPECT_NEAR(k.left, 161, 3);
-        EXPECT_NEAR(k.right, 160 + width, 4);
-    }
 }
 
 }  // namespace
