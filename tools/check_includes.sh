@@ -37,7 +37,8 @@ memory-private  ; .                           ; ^platform/(memory|sdl|web)/|$BES
 memory-plain    ; ^platform/memory/           ; -                                   ; only  ; ^(\"platform/(memory/[^\"]*|win32[.]h|gdiplus[.]h|stretch[.]h|fileops[.]h)\"|<[a-z_]+>)$ ; the memory GDI is plain C++ over the contracts, shared by backends: no system of its own, no SDL, no browser
 system-backend  ; .                           ; ^platform/|$BESIDE                  ; never ; $SYSTEM                           ; a system's headers belong to the platform layer, never to what stands on it
 shell-on-top    ; .                           ; ^app/|$BESIDE|^media/src/           ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
-artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts, the sounds' names and mixer, and the keys table from the game, nothing else
+artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h|render/start_layout[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts (the start card's keys too), the sounds' names and mixer, and the keys table from the game, nothing else
+start-layout-plain ; ^render/start_layout[.]h  ; -                                   ; only  ; ^<[a-z_]+>$                       ; the start card's layout is plain data the media programs share with the game: the standard library only
 tests-apart     ; .                           ; ^tests/                             ; never ; ^\"tests/                          ; what the game is built from never depends on its tests
 "
 

@@ -16,6 +16,7 @@
 #include "render/card.h"
 #include "render/cards.h"
 #include "render/render.h"
+#include "render/start_layout.h"
 #include "render/widen.h"
 #include "source_dir.h"
 #include "tests/app/game_window.h"
@@ -247,6 +248,77 @@ TEST_F(Drawn, TheTableAsksAMousePlayerToClick) {
         const float width = textWidth(&gf, text, font4);
         EXPECT_NEAR(k.left, 161, 3);
         EXPECT_NEAR(k.right, 160 + width, 4);
+    }
+    comfort = Comfort{};
+}
+
+}  // namespace
+
+namespace {
+
+// The start card the game draws for keys of the player's own, drawn for the
+// game's own keys, beside the picture `make media` paints: the same caps and
+// arrows in the same places, the same faces and inks, as near as two ways of
+// setting a text and a JPEG's noise allow.
+struct Difference {
+    double mean = 0;    // per channel, 0 to 255
+    double share = 0;   // of the pixels off by more than a JPEG's noise
+};
+Difference differenceIn(const Pixels& a, const Pixels& b, const RECT& r) {
+    Difference d;
+    long n = 0, off = 0;
+    double sum = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+            int worst = 0;
+            for (int shift : {0, 8, 16}) {
+                const int e = std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+                sum += e;
+                worst = std::max(worst, e);
+            }
+            off += worst > 40;
+            ++n;
+        }
+    d.mean = sum / (3.0 * static_cast<double>(n));
+    d.share = static_cast<double>(off) / static_cast<double>(n);
+    return d;
+}
+
+TEST_F(Drawn, TheStartCardTheGameDrawsLooksLikeItsPicture) {
+    waiting();
+    const Pixels picture = drawn();
+    StartCardView own;
+    own.redrawn = true;
+    for (const KeyHelp& k : KEYS) {
+        if (!k.card) continue;
+        StartCardView::Line line;
+        for (const std::string& name : startcard::keyNames(k.keys)) line.keys.push_back(widen(name));
+        line.words = widen(k.card);
+        own.lines.push_back(line);
+    }
+    own.call = L"press space to start";
+    comfort.view.startCard = own;
+    render(comfort.view);
+    const Pixels game = readPixels(backbufferDC);
+    const struct {
+        const char* what;
+        RECT r;
+        double mean, share;
+    } parts[] = {
+        // The shapes: both arrows' caps, as near as the JPEG's noise allows
+        // and the cap picture's outline, drawn a quarter pixel off the card's.
+        {"the arrows", {210, 226, 288, 262}, 12, 0.15},
+        {"the large lines", {212, 228, 472, 290}, 8, 0.08},
+        // Texts set by another renderer: a small line's words a pixel aside.
+        {"the small lines", {212, 290, 472, 368}, 16, 0.14},
+        {"the ribbon's call", {300, 392, 500, 424}, 20, 0.22},
+        {"the whole card", {100, 50, 700, 450}, 2.6, 0.025},
+    };
+    for (const auto& p : parts) {
+        const Difference d = differenceIn(picture, game, p.r);
+        EXPECT_LT(d.mean, p.mean) << p.what;
+        EXPECT_LT(d.share, p.share) << p.what;
     }
     comfort = Comfort{};
 }
