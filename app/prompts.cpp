@@ -17,11 +17,11 @@ PadButton buttonFor(Action a, const Bindings& b) {
 
 }  // namespace
 
-Controller controllerInHand(const InputState& in) {
-    switch (in.last) {
+Controller controllerInHand(Source last, bool mouse) {
+    switch (last) {
     case Source::keyboard: return Controller::keyboard;
     case Source::pad: return Controller::pad;
-    case Source::pointer: return in.mouse ? Controller::mouse : Controller::touch;
+    case Source::pointer: return mouse ? Controller::mouse : Controller::touch;
     }
     return Controller::keyboard;
 }
@@ -59,26 +59,4 @@ std::wstring startCall(Controller c, const Bindings& b) {
     const std::string serve = keysFor(Action::serve, b);
     if (serve.empty()) return L"choose a key to start: " + either(keysFor(Action::controls, b));
     return L"press " + widen(serve) + L" to start";
-}
-
-std::wstring pauseMenuHint(Controller c, const Bindings& b) {
-    if (const std::wstring g = widen(gesture(c)); !g.empty()) return g + L" a line";
-    if (c == Controller::pad) {
-        const PadButton pause = buttonFor(Action::pause, b);
-        return pause == padbutton::NONE ? L"B plays on" : L"B or " + widen(buttonName(pause)) + L" plays on";
-    }
-    return either(keysFor(Action::pause, b)) + L" plays on";
-}
-
-std::wstring controlsHint(Controller c, bool waiting) {
-    if (waiting) {
-        // Every button binds, B too: a pad player keeps the line from the keyboard or a pointer.
-        if (c == Controller::pad) return L"press the new button: any is taken, B too";
-        if (const std::wstring g = widen(gesture(c)); !g.empty())
-            return L"press the new key or pad button; " + g + L" elsewhere to keep it";
-        return L"press the new key or pad button; Esc keeps it as it is";
-    }
-    if (const std::wstring g = widen(gesture(c)); !g.empty()) return g + L" a line to change it";
-    if (c == Controller::pad) return L"A changes the line, B goes back";
-    return L"Enter changes the line, Esc goes back";
 }

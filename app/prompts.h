@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "app/actions.h"
+#include "app/bindings.h"
+#include "render/cards.h"
 
 // The controller the prompts name: the input the player used last, a
 // pointer told apart as a mouse or a finger (or a pen).
 enum class Controller { keyboard, pad, mouse, touch };
-Controller controllerInHand(const InputState& in);
+Controller controllerInHand(Source last, bool mouse);
 
 // A pointer's gesture ("tap", "click"); empty for the keyboard and the pad.
 std::string gesture(Controller c);
@@ -29,7 +30,3 @@ std::string messageKey(Action a, const char* designs, Controller c, const Bindin
 // "tap to start", "click to start"; with no key or button to start, the way
 // to the Controls card.
 std::wstring startCall(Controller c, const Bindings& b);
-
-// The hints at the foot of the pause menu and of the Controls card.
-std::wstring pauseMenuHint(Controller c, const Bindings& b);
-std::wstring controlsHint(Controller c, bool waiting);

@@ -40,13 +40,13 @@ const Words WORDS[] = {
      L"Enter changes the line, Esc goes back", L"press the new key or pad button; Esc keeps it as it is",
      "press space to restart", "write your name and press enter", "press enter to restart"},
     {"pad", Controller::pad, L"press A to start", L"B or Back (Select) plays on", L"A changes the line, B goes back",
-     L"press the new button: any is taken, B too", "press A to restart", "write your name and press enter",
+     L"press the new pad button or key; its own button keeps it", "press A to restart", "write your name and press enter",
      "press Start to restart"},
     {"mouse", Controller::mouse, L"click to start", L"click a line", L"click a line to change it",
-     L"press the new key or pad button; click elsewhere to keep it", "click to restart",
+     L"press the new key or pad button; a click elsewhere keeps it", "click to restart",
      "write your name and click enter", "click to restart"},
     {"touch", Controller::touch, L"tap to start", L"tap a line", L"tap a line to change it",
-     L"press the new key or pad button; tap elsewhere to keep it", "tap to restart", "write your name and tap enter",
+     L"press the new key or pad button; a tap elsewhere keeps it", "tap to restart", "write your name and tap enter",
      "tap to restart"},
 };
 
@@ -77,7 +77,7 @@ TEST(Prompts, EachControllerIsAskedInItsOwnWords) {
         comfort.view.paused = true;
         describeScreens(v);
         EXPECT_EQ(v.card.hint, w.pauseHint);
-        openControls();
+        openControlsCard(comfort.input, Menu::pause);
         describeScreens(v);
         EXPECT_EQ(v.card.hint, w.controlsHint);
         comfort.input.waiting = true;
