@@ -27,6 +27,8 @@ namespace {
 
 using namespace apptest;
 
+std::string narrowed(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
 class Drawn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -196,6 +198,34 @@ TEST_F(Drawn, FullScreenPauseMenuLinesKeepClearOfTheirKeys) {
     }
     SetWindowPos(window, nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
     comfort = Comfort{};
+}
+
+// Every menu's lines, for each controller's names of the keys, in full
+// screen and in the window: the words clear of the keys, both on the line.
+TEST_F(Drawn, EveryMenuLineFitsItsCard) {
+    Gdiplus::Graphics gf(backbufferDC);
+    CardState state;
+    for (Menu menu : {Menu::pause, Menu::start, Menu::record})
+        for (Source last : {Source::keyboard, Source::pad, Source::pointer})
+            for (bool full : {false, true}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(menu)) + "/" + std::to_string(static_cast<int>(last)) +
+                             (full ? " full screen" : " window"));
+                const CardView card = cardView(state, menu, defaultBindings(), CardFacts{last, false, full});
+                ASSERT_FALSE(card.lines.empty());
+                for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
+                    const CardLine& line = card.lines[i];
+                    const RECT r = cardLine(CardView::Kind::pauseMenu, i);
+                    const MenuLineLayout at = menuLineLayout(&gf, i, line);
+                    Gdiplus::RectF label, key;
+                    gf.MeasureString(line.label.c_str(), -1, font4, Gdiplus::PointF(at.labelX, at.labelY), &label);
+                    gf.MeasureString(line.key.c_str(), -1, font3, Gdiplus::PointF(at.keyX, at.keyY), &key);
+                    key.Width *= at.keyScale;
+                    EXPECT_LE(label.X + label.Width, line.key.empty() ? r.right : key.X) << narrowed(line.label);
+                    EXPECT_LE(key.X + key.Width, r.right + 0.5f);
+                    EXPECT_GE(at.keyScale, 0.6f);
+                    EXPECT_LE(r.bottom, cardArea(CardView::Kind::pauseMenu).bottom);
+                }
+            }
 }
 
 LPARAM at(long x, long y) { return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16))); }
