@@ -268,15 +268,40 @@ void drawArrow(Gdiplus::Graphics* gf, double cx, double cy, int s) {
     const int left = static_cast<int>(std::floor(cx - ARROW_HEAD)), right = static_cast<int>(std::ceil(cx + ARROW_HEAD));
     const int top = static_cast<int>(std::floor(cy - std::max(ARROW_TIP, ARROW_TAIL)));
     const int bottom = static_cast<int>(std::ceil(cy + std::max(ARROW_TIP, ARROW_TAIL)));
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            int in = 0;
-            for (int i = 0; i < SAMPLES; ++i)
-                for (int j = 0; j < SAMPLES; ++j) in += inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES);
-            if (in == 0) continue;
-            const SolidBrush brush(ink(INK, static_cast<BYTE>(255 * in / (SAMPLES * SAMPLES))));
-            gf->FillRectangle(&brush, x, y, 1, 1);
+    const auto coverage = [&](int x, int y) {
+        // A pixel whose corners are all in the shaft, or all in the head, is
+        // covered whole: both are convex.
+        const auto all = [&](auto part) { return part(x, y) && part(x + 1, y) && part(x, y + 1) && part(x + 1, y + 1); };
+        const auto shaft = [&](double px, double py) {
+            const double along = (py - cy) * s;
+            return along >= -ARROW_TAIL && along <= ARROW_BASE && std::abs(px - cx) <= ARROW_SHAFT;
+        };
+        const auto head = [&](double px, double py) {
+            const double along = (py - cy) * s;
+            return along >= ARROW_BASE && along <= ARROW_TIP &&
+                   std::abs(px - cx) <= ARROW_HEAD * (ARROW_TIP - along) / (ARROW_TIP - ARROW_BASE);
+        };
+        if (all(shaft) || all(head)) return SAMPLES * SAMPLES;
+        int in = 0;
+        for (int i = 0; i < SAMPLES; ++i)
+            for (int j = 0; j < SAMPLES; ++j) in += inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES);
+        return in;
+    };
+    // Each row in runs of pixels covered alike: the inside in one piece.
+    int row[64];
+    const int n = std::min(right - left, 64);
+    for (int y = top; y < bottom; ++y) {
+        for (int i = 0; i < n; ++i) row[i] = coverage(left + i, y);
+        for (int i = 0; i < n;) {
+            int end = i + 1;
+            while (end < n && row[end] == row[i]) ++end;
+            if (row[i] > 0) {
+                const SolidBrush brush(ink(INK, static_cast<BYTE>(255 * row[i] / (SAMPLES * SAMPLES))));
+                gf->FillRectangle(&brush, left + i, y, end - i, 1);
+            }
+            i = end;
         }
+    }
 }
 
 void drawCap(Gdiplus::Graphics* gf, const startcard::Cap& c) {
