@@ -6,6 +6,7 @@
 
 #include "app/menus.h"
 #include "app/present.h"
+#include "app/recording.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
@@ -229,17 +230,6 @@ bool lettersTyped() {
 // The name is being entered: the leaderboard asks for it and it is not yet confirmed.
 bool naming() { return hero.lives == 0 && insertNick && !repeat; }
 
-void serve() {
-    if (start == 4) {
-        start = 3;
-        playSound(Sound::tick);
-    } else if (start == 0 && !nuovoLivello) {
-        AttivazioneBoccale();
-    } else if (nuovoLivello) {
-        AvanzaLivello();
-    }
-    if (spaceToStart) RicominciaGioco();
-}
 
 }  // namespace
 
@@ -283,19 +273,19 @@ void act(const Command& c, Source from) {
         if (c.action == Action::sound) toggleMute();  // the sound may go off while paused
         return;
     }
+    recordAction(c, from);
     switch (c.action) {
     case Action::serve:
-        serve();
+        if (AzioneServizio()) playSound(Sound::tick);
         break;
     case Action::counterUp:
-        if (!nuovoLivello) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
+        SpostaBarista(-1);
         break;
     case Action::counterDown:
-        if (!nuovoLivello) hero.pos = hero.pos == NUM_TABLES - 1 ? 0 : hero.pos + 1;
+        SpostaBarista(+1);
         break;
     case Action::goToCounter:
-        // Where the arrows would take him, in one step.
-        if (!nuovoLivello && c.value >= 0 && c.value < NUM_TABLES) hero.pos = c.value;
+        VaiAlBancone(c.value);
         break;
     case Action::confirmName:
         // Once the name is saved the screen says "press enter to restart";

@@ -109,6 +109,18 @@ extern bool spaceToStart;
 extern TimePoint (*adesso)();
 extern void (*pausa)(int ms);
 
+// Every time point and every random number the rules take comes through
+// these two: a recording keeps what they gave, a replay hands the same back.
+// By default the time is adesso() and a draw std::rand() % bound, as ever.
+extern TimePoint (*rulesNow)();
+extern int (*rulesDraw)(int bound);
+TimePoint platformNow();      // adesso(), what rulesNow starts as
+int platformDraw(int bound);  // std::rand() % bound, what rulesDraw starts as
+
+// A digest of what the rules are built on (the level layouts, the rows, the
+// speeds and reaches): replays of other rules are refused by it.
+unsigned long long rulesDigest();
+
 // What just happened in play, told once as it happens; the shell turns these
 // into sounds. The rules only report: nothing they do depends on the answer.
 enum class PlayEvent {
@@ -145,6 +157,14 @@ void AttivazioneBoccale();
 // After a pause: every active customer and mug starts `paused` later, so each
 // stands where he stood and goes on at the same speed.
 void shiftTimes(std::chrono::nanoseconds paused);
+
+// What the serve action does in the game (start the countdown, serve, go to
+// the next bar, play again); true when it started the countdown. The
+// bartender one counter up (-1) or down (+1), round the counters, or to one
+// counter; neither while a level stands passed.
+bool AzioneServizio();
+void SpostaBarista(int verso);
+void VaiAlBancone(int counter);
 
 // Level completion, progression and restart.
 void LivelloSuccessivo();
