@@ -99,7 +99,7 @@ void recordTableSaved() {
         if (file == "last.rpl" || file.size() < 5 || file.substr(file.size() - 4) != ".rpl") continue;
         bool kept = false;
         for (int i = 0; i < TOP_ROWS && !kept; ++i)
-            kept = punteggi2[i] > 0 && rowReplayPath(punteggi2[i], n2[i]) == std::string(REPLAY_FOLDER) + "/" + file;
+            kept = !trimmed(n2[i]).empty() && rowReplayPath(punteggi2[i], n2[i]) == std::string(REPLAY_FOLDER) + "/" + file;
         if (!kept) {
             std::error_code gone;
             std::filesystem::remove(entry.path(), gone);
