@@ -273,7 +273,7 @@ Player::Result Player::playFrame() {
     }
     std::int64_t delta = 0, contDelta = 0, msDelta = 0;
     bool extra = false;
-    if (!in_.signedCode(14, &delta) || !in_.bit(&extra) ||
+    if (!in_.signedCode(16, &delta) || !in_.bit(&extra) ||
         (extra && (!in_.signedCode(1, &contDelta) || !in_.signedCode(1, &msDelta)))) {
         fail("damaged: a frame cut short");
         return Result::failed;

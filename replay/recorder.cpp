@@ -73,7 +73,7 @@ void Recorder::begin(const StartState& state) {
 void Recorder::frame(std::int64_t timeNs, std::int32_t cont, std::int32_t milliseconds) {
     if (!active_ || finished_) return;
     prefix(Record::frame);
-    out_.signedCode(timeNs - lastTime_ - FRAME_NS, 14);
+    out_.signedCode(timeNs - lastTime_ - FRAME_NS, 16);
     const std::int32_t expectedMs = static_cast<std::int32_t>((timeNs - lastTime_) / 1'000'000);
     const bool plain = cont == lastCont_ + 1 && milliseconds == expectedMs;
     out_.bit(!plain);

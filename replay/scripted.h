@@ -19,7 +19,7 @@ struct Script {
     int serveUntil = 0;           // the bartender stops serving at this score, so the lives go
     std::uint32_t pauseAt = 0;    // a pause from this frame (0: none) ...
     std::uint32_t pauseFrames = 0;  // ... for this many frames, the loop idle meanwhile
-    std::int64_t jitterNs = 400'000;
+    std::int64_t jitterNs = 200'000;  // the spread of a frame's start around its deadline
     std::uint32_t mostFrames = 1u << 22;
 };
 
