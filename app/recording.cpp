@@ -63,14 +63,13 @@ void recordFrameStart(TimePoint previous, TimePoint now) {
     recorder.frame(ns(now), cont, milliseconds);
 }
 
-void recordAction(const Command& c, Source from) {
-    const int source = static_cast<int>(from);
-    switch (c.action) {
+void recordAction(Action a, int value, int source) {
+    switch (a) {
     case Action::serve: recorder.move(replay::Move::serve, source); break;
     case Action::counterUp: recorder.move(replay::Move::up, source); break;
     case Action::counterDown: recorder.move(replay::Move::down, source); break;
     case Action::goToCounter:
-        if (c.value >= 0 && c.value < NUM_TABLES) recorder.move(replay::Move::toCounter, source, c.value);
+        if (value >= 0 && value < NUM_TABLES) recorder.move(replay::Move::toCounter, source, value);
         break;
     default: break;  // nothing else reaches the rules during a game
     }

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/actions.h"
+#include "app/keys.h"
 #include "game/game.h"
 
 // At start-up: the rules' time points and draws go through the recorder.
@@ -17,8 +17,10 @@ void startRecording();
 // The frame begins at `now`; the one before it began at `previous`. A
 // game's first countdown frame starts a recording.
 void recordFrameStart(TimePoint previous, TimePoint now);
-// A command the rules carry out; the pause beginning or ending after `shift`.
-void recordAction(const Command& c, Source from);
+// An action the rules carry out, with its value (the counter of
+// goToCounter) and its source (the input layer's Source: 0 key, 1 pad, 2
+// pointer); the pause beginning or ending after `shift`.
+void recordAction(Action a, int value, int source);
 void recordPause(bool on, std::chrono::nanoseconds shift);
 // The frame's step is done; `paused` is what it shows. At the game over the
 // last game's replay is written.

@@ -45,25 +45,8 @@ void RicominciaGioco() {
     // Everything as a new program has it (a save asked for in the finished
     // game cannot fire at the next game over, and the level-passed picture
     // cannot show over the start screen), the frame loop's own going on.
-    resetForNewGame();
-    level = 1;
-    hero.lives = 3;
+    newGame();
     logLine();
-    init();
-}
-
-bool AzioneServizio() {
-    bool countdown = false;
-    if (start == 4) {
-        start = 3;
-        countdown = true;
-    } else if (start == 0 && !nuovoLivello) {
-        AttivazioneBoccale();
-    } else if (nuovoLivello) {
-        AvanzaLivello();
-    }
-    if (spaceToStart) RicominciaGioco();
-    return countdown;
 }
 
 void SpostaBarista(int verso) {

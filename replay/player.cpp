@@ -189,7 +189,7 @@ bool Player::applyMove() {
     if (!in_.bits(2, &m) || !in_.bits(2, &source)) return fail("damaged: a move cut short"), false;
     if (source >= SOURCES) return fail("damaged: a move from no source the game has"), false;
     switch (static_cast<Move>(m)) {
-    case Move::serve: AzioneServizio(); break;
+    case Move::serve: serve(); break;
     case Move::up: SpostaBarista(-1); break;
     case Move::down: SpostaBarista(+1); break;
     case Move::toCounter:

@@ -41,7 +41,7 @@ Played playScript(const Script& s, const std::string& gameVersion) {
     RicominciaGioco();
     while (level < s.startLevel) AvanzaLivello();
     hero.points = s.startPoints;
-    AzioneServizio();  // the countdown begins: the recording with it
+    serve();  // the countdown begins: the recording with it
 
     Recorder rec;
     recordRules(&rec);
@@ -84,14 +84,14 @@ Played playScript(const Script& s, const std::string& gameVersion) {
             const int c = counterToServe();
             if (nuovoLivello) {
                 rec.move(Move::serve, 0);
-                AzioneServizio();
+                serve();
             } else if (inPlay && hero.points < s.serveUntil && c >= 0) {
                 if (c != hero.pos) {
                     rec.move(Move::toCounter, 2, c);
                     VaiAlBancone(c);
                 } else {
                     rec.move(Move::serve, 1);
-                    AzioneServizio();
+                    serve();
                 }
             }
         }
