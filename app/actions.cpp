@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/present.h"
 #include "app/prompts.h"
+#include "app/recording.h"
 #include "game/game.h"
 #include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
@@ -116,20 +117,20 @@ void act(const Command& c, Source from) {
         if (c.action == Action::sound) commands.mute();  // the sound may go off while paused
         return;
     }
+    recordAction(c.action, c.value, static_cast<int>(from));
     switch (c.action) {
     case Action::serve:
         // A record the disk refused is not dropped by a press meant to play on: the player is asked.
         if (serve() == Served::countdown) playSound(Sound::tick);
         break;
     case Action::counterUp:
-        if (!nuovoLivello) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
+        SpostaBarista(-1);
         break;
     case Action::counterDown:
-        if (!nuovoLivello) hero.pos = hero.pos == NUM_TABLES - 1 ? 0 : hero.pos + 1;
+        SpostaBarista(+1);
         break;
     case Action::goToCounter:
-        // Where the arrows would take him, in one step.
-        if (!nuovoLivello && c.value >= 0 && c.value < NUM_TABLES) hero.pos = c.value;
+        VaiAlBancone(c.value);
         break;
     case Action::confirmName:
         enterName(lastSave.written);

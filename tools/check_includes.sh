@@ -24,6 +24,7 @@ DRAWING='^("render/|"leaderboard/screen[.]h"|"platform/(win32|gdiplus|sdl/)|"app
 # it stands in for Win32 on the memory GDI, its name to memory-private).
 RULES="
 game-pure       ; ^game/                      ; -                                   ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$       ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
+replay-plain    ; ^replay/                    ; -                                   ; only  ; ^(\"(replay|game)/[^\"]*\"|<[a-z_]+>)$ ; a replay is the rules' inputs as data: the rules and the standard library, no platform, no files, no drawing
 platform-ground ; ^platform/                  ; -                                   ; only  ; ^(\"platform/[^\"]*\"|<[^>]*>)$     ; the platform is the ground the game stands on: a contract or a backend includes only the platform and the system
 sound-shared    ; ^sound/                     ; -                                   ; only  ; ^(\"(sound/[^\"]*|game/game[.]h|platform/audio_out[.]h)\"|<[a-z_]+>)$ ; the sounds are the same on every system: the rules' events in, the platform's output out
 topscores-plain ; ^leaderboard/topscores[.]   ; -                                   ; never ; $DRAWING                          ; reading and saving the table needs no drawing layer and no window
