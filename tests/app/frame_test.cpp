@@ -234,6 +234,21 @@ TEST_F(Frame, BackgroundOfEachLevel) {
     }
 }
 
+// Composing draws what was prepared for the frame and decodes nothing itself:
+// a level whose background the frame's preparation has not yet made shows the
+// bare fill, and the next prepared frame shows its picture.
+TEST_F(Frame, ComposingDecodesNoBackground) {
+    level = 1;
+    render();
+    level = 2;
+    compose(frameContent(comfort.view));
+    EXPECT_TRUE(near(pixel(400, 300), 0x289797)) << "decoded while composing";
+    render();
+    EXPECT_TRUE(near(pixel(400, 300), colourOf("level002.jpg")));
+    level = 1;
+    render();
+}
+
 TEST_F(Frame, StatusLineIconsAndTexts) {
     hero.lives = 3;
     render();
