@@ -95,12 +95,9 @@ pad_plays_a_game() {
   # An A sent while the last life was going (the game sleeps two seconds
   # then) reaches the name: B erases it.
   again b 2
-  # B is one up from A, O thirteen further, and back down to B.
-  tap dpup a
-  again dpup 13
-  tap a
-  again dpdown 13
-  tap a start
+  # The letters as drawn: B right of A, O the next column right (the right
+  # strip's first), and back left to B.
+  tap dpright a dpright a dpleft a start
   expect_saved_table Bob
   # "press Start to restart": A plays again where space does. The card then
   # names the pad's buttons: its title and picture are the same.
