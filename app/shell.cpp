@@ -126,7 +126,7 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         }
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_LBUTTONDOWN:
-        pointerDown(hwnd, pointOf(lparam));
+        pointerDown(hwnd, pointOf(lparam), true);
         return 0;
     case WM_POINTERDOWN: {
         // A touch: handled here, so Windows makes no mouse press of it as well.
