@@ -36,7 +36,7 @@ namespace {
 // The player's choice of keys told to the system and kept, where there is a folder of the player's.
 void keepChoice(const Bindings& b) {
     announceKeys(b);
-    if (noPlayerFolder.empty()) keepBindings(b);
+    if (havePlayerFolder()) keepBindings(b);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void toggleMute() {
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
     // Without a folder of the player's, the setting goes nowhere.
-    if (!noPlayerFolder.empty()) return;
+    if (!havePlayerFolder()) return;
     Settings kept = loadSettings(settingsPath());
     kept.mute = muted;
     keepSettings(kept);
@@ -381,10 +381,12 @@ std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // A frame that changed may lead the next one to change too (a name
     // typed shows in the frame after the key): the loop waits only after a
     // frame that changed nothing.
-    if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata || padsConnected())
-        return std::nullopt;
+    if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata) return std::nullopt;
     // Nothing due: until input (a system may look sooner for its own sake).
     TimePoint until = TimePoint::max();
+    // A pad sends no events where it is only read: while one is there the
+    // loop looks at it a few times a second, not every frame.
+    if (padsConnected()) until = now + PAD_LOOK;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only
@@ -453,8 +455,8 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     // Clone: the working folder, as ever. Installed: the player's own folders.
     // Without a folder of the player's nothing is read or saved: the table
     // says so on the leaderboard.
-    noPlayerFolder = enterPlaces(places(), std::cerr);
-    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+    whyNoPlayerFolder = enterPlaces(places(), std::cerr);
+    if (havePlayerFolder() && !places().oldConfig.empty())
         moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
     program.sbuf = std::cout.rdbuf(openLog(program.log, places().state.empty() ? std::filesystem::path() : places().state / "cout.txt"));
@@ -465,8 +467,8 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     startRecording();
 
     // Without a folder of the player's, nothing is read.
-    program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    if (noPlayerFolder.empty()) useBindings(loadBindings(controlsPath()));
+    program.settings = havePlayerFolder() ? loadSettings(settingsPath()) : Settings{};
+    if (havePlayerFolder()) useBindings(loadBindings(controlsPath()));
     announceKeys(bindings);
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
@@ -514,7 +516,7 @@ void shutDown(Program& program) {
 
     // A window the player made another size opens at that size next time.
     const ClientSize keep = windowSizeToKeep();
-    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
+    if (keep.width > 0 && !(keep == comfort.remembered) && havePlayerFolder()) {
         Settings kept = loadSettings(settingsPath());
         kept.windowWidth = keep.width;
         kept.windowHeight = keep.height;

@@ -32,7 +32,7 @@ protected:
         InScratchFolder::SetUp();
         resetAll();
         newGame();
-        noPlayerFolder.clear();
+        whyNoPlayerFolder.clear();
         clockNs = std::int64_t{7200} * 1'000'000'000;
         adesso = fakeNow;
         pausa = noWait;
@@ -122,7 +122,7 @@ TEST_F(Recording, TheGameOverKeepsTheLastGameAndTheSaveTheRecords) {
 }
 
 TEST_F(Recording, AGameWithoutAPlayerFolderWritesNothing) {
-    noPlayerFolder = "HOME is not set";
+    whyNoPlayerFolder = "HOME is not set";
     playToGameOver();
     EXPECT_FALSE(std::filesystem::exists(REPLAY_FOLDER));
 }

@@ -4,10 +4,10 @@
 // happened at once, nothing stored before is lost, and the first record asks
 // the browser to keep the site's data.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
 import {
-  DATA, launch, openGame, playToTheName, playerFile, press, serve, storedFile, troubleCard, unpackZip, waitFor,
+  DATA, launch, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, test, troubleCard, unpackZip, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
@@ -81,13 +81,16 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
   await waitFor('the card saying so', () => troubleCard(page));
   assert.ok(log.some((l) => /this browser keeps nothing for this page/.test(l)), log.join('\n'));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
-  // The game goes on: Enter tries again, space plays again.
+  // The game goes on: Enter tries again; space asks before the record is
+  // dropped, and the question's second line plays again.
   await press(page, ' ');
+  await press(page, 'ArrowDown');
+  await press(page, 'Enter');
   await waitFor('the start picture again', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   await page.close();
 });
 
-test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', async () => {
+test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', { skip: onlyWithDevTools }, async () => {
   // A site allowed a few kilobytes.
   const { page, log } = await open({ quota: 16384 });
   // A first record, stored as ever.
@@ -134,7 +137,7 @@ test('a storage without room says "no room" at once, keeps the old table, and En
   await page.close();
 });
 
-test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', async () => {
+test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', { skip: onlyWithDevTools }, async () => {
   const { page, log } = await open({ persist: true });
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   await press(page, 'm');  // settings.txt, stored
