@@ -37,18 +37,23 @@ struct Image {
 
 Window windowId(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
 
-int closeWindow(Window w) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 2;
+// Sends the window one of the WM_PROTOCOLS messages a window manager sends.
+void sendProtocol(Display* d, Window w, const char* protocol) {
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, protocol, False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XSync(d, False);
+}
+
+int closeWindow(Window w) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    sendProtocol(d, w, "WM_DELETE_WINDOW");
     XCloseDisplay(d);
     return 0;
 }
@@ -57,15 +62,7 @@ int focus(Window w) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_TAKE_FOCUS", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
+    sendProtocol(d, w, "WM_TAKE_FOCUS");
     XCloseDisplay(d);
     return 0;
 }
