@@ -55,25 +55,26 @@ void heaviestPlay() {
     }
 }
 
-void BM_RenderHeaviestPlay(benchmark::State& state) {
-    setUpOnce();
-    heaviestPlay();
+// The frame loop's work for each iteration: one step of the rules, one frame drawn.
+void renderFrames(benchmark::State& state) {
     for (auto _ : state) {
         ++cont;
         frameStep();
         render();
     }
 }
+
+void BM_RenderHeaviestPlay(benchmark::State& state) {
+    setUpOnce();
+    heaviestPlay();
+    renderFrames(state);
+}
 BENCHMARK(BM_RenderHeaviestPlay);
 
 void BM_RenderStartScreen(benchmark::State& state) {
     setUpOnce();
     newGame(4);
-    for (auto _ : state) {
-        ++cont;
-        frameStep();
-        render();
-    }
+    renderFrames(state);
 }
 BENCHMARK(BM_RenderStartScreen);
 

@@ -377,13 +377,7 @@ TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
     HDC memory = frame.dc;
     std::mt19937 rng(10);
     auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    auto paint = [&](int x, int y, int w, int h) {
-        const RECT r{x, y, x + w, y + h};
-        const Uint32 c = static_cast<Uint32>(rng());
-        HBRUSH brush = CreateSolidBrush(RGB(c >> 16, c >> 8, c));
-        FillRect(memory, &r, brush);
-        DeleteObject(brush);
-    };
+    auto paint = [&](int x, int y, int w, int h) { fillRandomColour(memory, rng, x, y, w, h); };
     auto showsTheFrame = [&]() -> ::testing::AssertionResult {
         SDL_Surface* s = SDL_GetWindowSurface(sdlWindow(hwnd));
         const Pixels back = readPixels(memory);
