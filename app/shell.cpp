@@ -379,10 +379,7 @@ bool openGame(HINSTANCE instance) {
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
     if (openGameWindow(instance, WindowProcessMessages) == nullptr) return false;
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+    newGame();
     loadPictures();
     initializeGraphics();
     return true;

@@ -26,18 +26,15 @@ void setUpOnce() {
     openGame(nullptr);
 }
 
-void newGame(int startValue) {
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+void freshGame(int startValue) {
+    newGame();
     start = startValue;
 }
 
 // Every customer and mug slot in play, spread along the counters, all four
 // customer pictures in use.
 void heaviestPlay() {
-    newGame(0);
+    freshGame(0);
     hero.points = 12340;
     hero.pos = 2;
     for (int i = 0; i < NUM_TABLES; ++i) {
@@ -73,7 +70,7 @@ BENCHMARK(BM_RenderHeaviestPlay);
 
 void BM_RenderStartScreen(benchmark::State& state) {
     setUpOnce();
-    newGame(4);
+    freshGame(4);
     renderFrames(state);
 }
 BENCHMARK(BM_RenderStartScreen);
@@ -105,7 +102,7 @@ BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
 // as a hand-edited file can make them: the frame must cost what shows.
 void BM_RenderLeaderboard(benchmark::State& state) {
     setUpOnce();
-    newGame(0);
+    freshGame(0);
     hero.lives = 0;
     hero.nick = std::string(NICK_LENGTH, '_');
     classificaLetta = true;
@@ -115,11 +112,7 @@ void BM_RenderLeaderboard(benchmark::State& state) {
         punteggi2[i] = 1000 - i;
         n2[i] = std::string(static_cast<std::size_t>(state.range(0)), static_cast<char>('a' + i));
     }
-    for (auto _ : state) {
-        ++cont;
-        frameStep();
-        render();
-    }
+    renderFrames(state);
     hero.lives = 3;
 }
 BENCHMARK(BM_RenderLeaderboard)->Arg(NICK_LENGTH)->Arg(MAX_NAME_BYTES);

@@ -122,13 +122,15 @@ enum class PlayEvent {
 };
 extern void (*onPlayEvent)(PlayEvent e);
 
-// Every game-wide variable at its start value, but the frame loop's own
-// (isRunning, cont and the two frame times), which run on from one game to
-// the next, and the tables the merge fills afresh at every game over
-// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora): the restart
-// begins a game from here.
-void resetForNewGame();
-// Those too: the state as the program begins. Every test starts from here.
+// A game as it starts: three lives, no points, level 1 laid out, waiting for
+// space; every other game-wide variable at its start value, but the frame
+// loop's own (isRunning, cont and the two frame times), which run on from one
+// game to the next, and the tables the merge fills afresh at every game over
+// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora). Start-up,
+// the restart and every fixture of a game begin here.
+void newGame();
+// Every game-wide variable as the process finds it, before start-up lays out
+// a game (level 0, no lives, no layout). Every test starts from here.
 void resetAll();
 
 // Level layout and reset of the playing field.

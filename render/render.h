@@ -33,6 +33,9 @@ struct View {
 void initializeGraphics();
 // Composes the frame in the back buffer; the shell presents it (app/present.h).
 void render(const View& view = {});
+// What a frame needs made before it is composed (the level's background
+// decoded when it changes): composing itself changes nothing.
+void prepareFrame(const View& view);
 
 // Everything a composed frame depends on, as plain values: two frames of
 // equal contents are the same picture. The drawing below reads nothing else,
