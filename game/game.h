@@ -148,6 +148,29 @@ void AttivazioneBoccale();
 // stands where he stood and goes on at the same speed.
 void shiftTimes(std::chrono::nanoseconds paused);
 
+// What a player's input asks of the rules (game/play.cpp).
+// A game in play: past the countdown, neither between levels nor over.
+bool inPlay();
+// The name is being typed: the top scores ask for it and it is not yet
+// confirmed. Every input asks this one question.
+bool nameBeingTyped();
+// And a place is left in it for a letter.
+bool nameHasRoom();
+constexpr int LETTERS = 26;
+// Letter `letter` (0 for A) into the name's first free place: a capital
+// first, small letters after it. False when nothing changed.
+bool typeIntoName(int letter);
+// The last letter of the name taken back; false when there was none.
+bool eraseFromName();
+// The name entered: its blanks padded and its save asked for; once saved
+// (`saved`: the last save reached the disk) a new game; after a refused
+// save, the save asked for again.
+void enterName(bool saved);
+// Serve: the countdown from the start card, a mug in play, the next bar when
+// one is passed, and a new game when the top scores offer it.
+enum class Served { nothing, countdown, mug, nextBar, newGame };
+Served serve();
+
 // Level completion, progression and restart.
 void LivelloSuccessivo();
 void AvanzaLivello();

@@ -166,6 +166,14 @@ int letterPlaceAt(int x, int y) {
     return -1;
 }
 
+int letterPlaceBeside(int place, int dx, int dy) {
+    constexpr int COLUMNS = 4, ROWS = 7, STRIP = 14;
+    if (place < 0 || place >= LETTER_PLACES) place = 0;
+    const int column = (place / STRIP) * 2 + (place % STRIP) % 2, row = (place % STRIP) / 2;
+    const int c = (column + dx + COLUMNS) % COLUMNS, r = (row + dy + ROWS) % ROWS;
+    return (c / 2) * STRIP + r * 2 + c % 2;
+}
+
 RECT pauseButtonPlace() { return RECT{WIDTH - 100, 0, WIDTH, 92}; }
 
 void drawCardView(Gdiplus::Graphics* gf, const CardView& card) {

@@ -28,6 +28,7 @@ struct View {
     LettersView letters;    // the name's letters for a pad or a pointer
     bool pauseButton = false;  // the pointer's way to the pause menu
     StartCardView startCard;   // the keys in force on the start card
+    Source prompt = Source::keyboard;  // the controller in hand: whose keys, buttons or gestures prompts name
 };
 
 void initializeGraphics();
