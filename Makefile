@@ -202,6 +202,7 @@ fuzz-build: setup
 fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/ranking_fuzz $(FUZZ_SECONDS) $(RANKING_FUZZ_FLAGS)
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/replay_fuzz $(FUZZ_SECONDS)
 
 test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
 test-fuzz: fuzz

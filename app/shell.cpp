@@ -11,10 +11,12 @@
 #include <type_traits>
 
 #include "app/actions.h"
+#include "app/commands.h"
 #include "app/log.h"
-#include "app/menus.h"
 #include "app/options.h"
 #include "app/places.h"
+#include "app/recording.h"
+#include "app/verify.h"
 #include "platform/system.h"
 #include "app/settings.h"
 #include "sound/sound.h"
@@ -27,6 +29,27 @@
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;
+
+namespace {
+
+// The player's choice of keys told to the system and kept, where there is a folder of the player's.
+void keepChoice(const Bindings& b) {
+    announceKeys(b);
+    if (noPlayerFolder.empty()) keepBindings(b);
+}
+
+}  // namespace
+
+const Commands commands = {
+    togglePause,
+    toggleFullscreen,
+    toggleMute,
+    [] { PostMessageA(window, WM_CLOSE, 0, 0); },
+    keepChoice,
+    [] { return comfort.view.paused; },
+    [] { return comfort.view.fullscreen; },
+    &comfort.input,
+};
 
 namespace {
 
@@ -102,7 +125,7 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         }
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_LBUTTONDOWN:
-        pointerDown(hwnd, pointOf(lparam));
+        pointerDown(hwnd, pointOf(lparam), true);
         return 0;
     case WM_POINTERDOWN: {
         // A touch: handled here, so Windows makes no mouse press of it as well.
@@ -148,18 +171,30 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     }
 }
 
-bool inPlay() { return start == 0 && !nuovoLivello && hero.lives > 0; }
-
 void togglePause() {
     if (comfort.view.paused) {
         comfort.view.paused = false;
-        comfort.input.controls = comfort.input.waiting = false;
-        shiftTimes(adesso() - comfort.pausedAt);
+        pauseMenuClosed();
+        const std::chrono::nanoseconds shift = adesso() - comfort.pausedAt;
+        recordPause(false, shift);
+        shiftTimes(shift);
     } else if (inPlay()) {
         comfort.view.paused = true;
         comfort.pausedAt = adesso();
+        recordPause(true, {});
         pauseMenuOpened();
     }
+}
+
+void toggleMute() {
+    const bool muted = !soundMuted();
+    setMuted(muted);
+    notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
+    // Without a folder of the player's, the setting goes nowhere.
+    if (!noPlayerFolder.empty()) return;
+    Settings kept = loadSettings(settingsPath());
+    kept.mute = muted;
+    keepSettings(kept);
 }
 
 void toggleFullscreen() {
@@ -298,10 +333,12 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
 
 void frameIteration(MSG* msg) {
     ++cont;
+    const TimePoint before = previousTime;
     currentTime = adesso();
     milliseconds = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(currentTime - previousTime).count());
     previousTime = currentTime;
+    recordFrameStart(before, currentTime);
 
     if (comfort.view.paused) {
         // The frame goes on being drawn; the game stands still.
@@ -317,9 +354,10 @@ void frameIteration(MSG* msg) {
     showCursorForPlay();
     const bool hadRecord = record;
     frameStep();
+    recordFrameDone(comfort.view.paused);
     // A name asked for: a keyboard of the screen's own may type it.
     static bool naming = false;
-    if (const bool now = hero.lives == 0 && record && !repeat; now != naming) {
+    if (const bool now = nameBeingTyped(); now != naming) {
         naming = now;
         wantTextInput(now);
     }
@@ -330,7 +368,11 @@ void frameIteration(MSG* msg) {
 
 void frameStep() {
     if (cont % 50 == 0) milliseconds2 = milliseconds;
-    if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
+    if (hero.lives == 0) {
+        const bool saving = scritturaClassificaAggiornata;
+        leaderboardStep(hero.nick, hero.points);
+        if (saving && !scritturaClassificaAggiornata && lastSave.written) recordTableSaved();
+    }
 }
 
 std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
@@ -381,10 +423,7 @@ bool openGame(HINSTANCE instance) {
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
     if (openGameWindow(instance, WindowProcessMessages) == nullptr) return false;
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+    newGame();
     loadPictures();
     initializeGraphics();
     return true;
@@ -424,10 +463,11 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     pausa = pauseGame;
     onPlayEvent = hearPlayEvent;
+    startRecording();
 
     // Without a folder of the player's, nothing is read.
     program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
+    if (noPlayerFolder.empty()) useBindings(loadBindings(controlsPath()));
     announceKeys(bindings);
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
@@ -486,6 +526,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
                   usageText(places()));
         return 2;
     }
+    if (!options.missingFile.empty()) {
+        showError("mugsley: " + options.missingFile + " takes a file\n" + usageText(places()));
+        return 2;
+    }
+    if (!options.verify.empty()) return verifyReplay(options.verify, options.frames);
     if (options.help) {
         // The keys in force: the player's choice, where there is one.
         const std::filesystem::path& config = places().config;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/menus.h"
 #include "app/shell.h"
 #include "platform/sdl/win32.h"
 #include "game/game.h"
@@ -26,18 +27,15 @@ void setUpOnce() {
     openGame(nullptr);
 }
 
-void newGame(int startValue) {
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+void freshGame(int startValue) {
+    newGame();
     start = startValue;
 }
 
 // Every customer and mug slot in play, spread along the counters, all four
 // customer pictures in use.
 void heaviestPlay() {
-    newGame(0);
+    freshGame(0);
     hero.points = 12340;
     hero.pos = 2;
     for (int i = 0; i < NUM_TABLES; ++i) {
@@ -68,7 +66,7 @@ BENCHMARK(BM_RenderHeaviestPlay);
 
 void BM_RenderStartScreen(benchmark::State& state) {
     setUpOnce();
-    newGame(4);
+    freshGame(4);
     for (auto _ : state) {
         ++cont;
         frameStep();
@@ -76,6 +74,22 @@ void BM_RenderStartScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderStartScreen);
+
+// The start card drawn by the game for a pad player, its buttons on the caps
+// and its call: what a frame of it costs when one is composed (an unchanged
+// frame is not).
+void BM_RenderStartCardForAPad(benchmark::State& state) {
+    setUpOnce();
+    freshGame(4);
+    View view;
+    view.startCard = startCardView(defaultBindings(), Source::pad);
+    for (auto _ : state) {
+        ++cont;
+        frameStep();
+        render(view);
+    }
+}
+BENCHMARK(BM_RenderStartCardForAPad);
 
 // For the record: the heaviest frame when the background is opened, decoded
 // and drawn from its file in every frame instead of once per level. Decoded
@@ -104,7 +118,7 @@ BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
 // as a hand-edited file can make them: the frame must cost what shows.
 void BM_RenderLeaderboard(benchmark::State& state) {
     setUpOnce();
-    newGame(0);
+    freshGame(0);
     hero.lives = 0;
     hero.nick = std::string(NICK_LENGTH, '_');
     classificaLetta = true;

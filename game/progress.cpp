@@ -45,9 +45,17 @@ void RicominciaGioco() {
     // Everything as a new program has it (a save asked for in the finished
     // game cannot fire at the next game over, and the level-passed picture
     // cannot show over the start screen), the frame loop's own going on.
-    resetForNewGame();
-    level = 1;
-    hero.lives = 3;
+    newGame();
     logLine();
-    init();
+}
+
+void SpostaBarista(int verso) {
+    if (nuovoLivello) return;
+    if (verso < 0) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
+    else hero.pos = hero.pos == NUM_TABLES - 1 ? 0 : hero.pos + 1;
+}
+
+void VaiAlBancone(int counter) {
+    // Where the arrows would take him, in one step.
+    if (!nuovoLivello && counter >= 0 && counter < NUM_TABLES) hero.pos = counter;
 }

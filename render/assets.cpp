@@ -1,7 +1,10 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #include "render/assets.h"
 
+#include <algorithm>
 #include <iterator>
+
+#include "render/start_layout.h"
 
 std::wstring mediaFolder = L"media";
 
@@ -27,6 +30,7 @@ Bitmap* passageLevelSmile = nullptr;
 Bitmap* topScore = nullptr;
 Bitmap* startBlank = nullptr;
 Bitmap* keyCap = nullptr;
+CapPieces smallCap, largeCap;
 
 FontFamily* fontFamily = nullptr;
 Font* font = nullptr;
@@ -35,6 +39,12 @@ Font* font2 = nullptr;
 FontFamily* fontFamily3 = nullptr;
 Font* font3 = nullptr;
 Font* font4 = nullptr;
+FontFamily* fontFamilySans = nullptr;
+Font* startNameLarge = nullptr;
+Font* startNameSmall = nullptr;
+Font* startWordsLarge = nullptr;
+Font* startWordsSmall = nullptr;
+Font* startCallFont = nullptr;
 
 void createFonts() {
     // FontFamily(L"Times New Roman", nullptr), or its stand-in where the system lacks it.
@@ -46,6 +56,18 @@ void createFonts() {
     font3 = new Font(fontFamily3, 18, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     // The leaderboard messages share the rows' family.
     font4 = new Font(fontFamily3, 22, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    // The start card's: the serif is the game's own family (Liberation Serif
+    // where Times New Roman is not), the sans the picture's.
+    using namespace startcard;
+    fontFamilySans = loadFontFamily(L"DejaVu Sans");
+    const auto bold = [](FontFamily* family, double size) {
+        return new Font(family, static_cast<float>(size), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    };
+    startNameLarge = bold(fontFamilySans, NAME_LARGE);
+    startNameSmall = bold(fontFamilySans, NAME_SMALL);
+    startWordsLarge = bold(fontFamily3, WORDS_LARGE);
+    startWordsSmall = bold(fontFamily3, WORDS_SMALL);
+    startCallFont = bold(fontFamily3, CALL_SIZE);
 }
 
 Bitmap* drawable(Bitmap* loaded) {
@@ -80,11 +102,51 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 
 }  // namespace
 
+namespace {
+
+const wchar_t* const LEVEL_BACKGROUNDS[] = {
+    L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
+};
+constexpr int LAST_BACKGROUND = static_cast<int>(std::size(LEVEL_BACKGROUNDS));
+
+Bitmap* shownBackground = nullptr;
+int shownBackgroundLevel = 0;  // 1 to 6; 0 before the first
+
+int backgroundShownAt(int level) { return level < 1 ? 0 : std::min(level, LAST_BACKGROUND); }
+
+CapPieces cut(int top, int rows) {
+    CapPieces p;
+    const auto format = PixelFormat32bppPARGB;
+    p.end[0] = keyCap->Clone(0, top, CAP_END, rows, format);
+    p.middle = keyCap->Clone(CAP_END, top, CAP_PICTURE_W - 2 * CAP_END, rows, format);
+    p.end[1] = keyCap->Clone(CAP_PICTURE_W - CAP_END, top, CAP_END, rows, format);
+    return p;
+}
+
+}  // namespace
+
 void loadPictures() {
     // Bitmap::FromFile, with what the file declares looked at first.
     for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
     startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
     keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
+    if (keyCap && keyCap->GetLastStatus() == Gdiplus::Ok) {
+        largeCap = cut(0, LARGE_CAP_ROWS);
+        smallCap = cut(SMALL_CAP_TOP, SMALL_CAP_ROWS);
+    }
+}
+
+void prepareLevelBackground(int level) {
+    const int shown = backgroundShownAt(level);
+    if (shown == 0 || shown == shownBackgroundLevel) return;
+    delete shownBackground;
+    shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
+    shownBackgroundLevel = shown;
+}
+
+Bitmap* levelBackground(int level) {
+    const int shown = backgroundShownAt(level);
+    return shown != 0 && shown == shownBackgroundLevel ? shownBackground : nullptr;
 }
 
 std::vector<std::string> picturesNotLoaded() {

@@ -24,6 +24,7 @@ DRAWING='^("render/|"leaderboard/screen[.]h"|"platform/(win32|gdiplus|sdl/)|"app
 # it stands in for Win32 on the memory GDI, its name to memory-private).
 RULES="
 game-pure       ; ^game/                      ; -                                   ; only  ; ^(\"game/[^\"]*\"|<[a-z_]+>)$       ; the rules are plain C++: their own headers and the standard library, no platform, no files, no drawing
+replay-plain    ; ^replay/                    ; -                                   ; only  ; ^(\"(replay|game)/[^\"]*\"|<[a-z_]+>)$ ; a replay is the rules' inputs as data: the rules and the standard library, no platform, no files, no drawing
 platform-ground ; ^platform/                  ; -                                   ; only  ; ^(\"platform/[^\"]*\"|<[^>]*>)$     ; the platform is the ground the game stands on: a contract or a backend includes only the platform and the system
 sound-shared    ; ^sound/                     ; -                                   ; only  ; ^(\"(sound/[^\"]*|game/game[.]h|platform/audio_out[.]h)\"|<[a-z_]+>)$ ; the sounds are the same on every system: the rules' events in, the platform's output out
 topscores-plain ; ^leaderboard/topscores[.]   ; -                                   ; never ; $DRAWING                          ; reading and saving the table needs no drawing layer and no window
@@ -37,9 +38,21 @@ memory-private  ; .                           ; ^platform/(memory|sdl|web)/|$BES
 memory-plain    ; ^platform/memory/           ; -                                   ; only  ; ^(\"platform/(memory/[^\"]*|win32[.]h|gdiplus[.]h|stretch[.]h|fileops[.]h)\"|<[a-z_]+>)$ ; the memory GDI is plain C++ over the contracts, shared by backends: no system of its own, no SDL, no browser
 system-backend  ; .                           ; ^platform/|$BESIDE                  ; never ; $SYSTEM                           ; a system's headers belong to the platform layer, never to what stands on it
 shell-on-top    ; .                           ; ^app/|$BESIDE|^media/src/           ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
-artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts, the sounds' names and mixer, and the keys table from the game, nothing else
+artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h|render/start_layout[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts (the start card's keys too), the sounds' names and mixer, and the keys table from the game, nothing else
+start-layout-plain ; ^render/start_layout[.]h  ; -                                   ; only  ; ^<[a-z_]+>$                       ; the start card's layout is plain data the media programs share with the game: the standard library only
 tests-apart     ; .                           ; ^tests/                             ; never ; ^\"tests/                          ; what the game is built from never depends on its tests
+bindings-plain  ; ^app/bindings[.]            ; -                                   ; only  ; ^(\"app/(bindings|keys)[.]h\"|<[a-z_]+>)$ ; the bindings are plain data below the rest of the shell: the keys table and the standard library
+commands-plain  ; ^app/commands[.]            ; -                                   ; only  ; ^(\"app/bindings[.]h\"|<[a-z_]+>)$   ; the shell's commands are a table of calls: nothing of the shell comes with it
+layer-no-shell  ; ^app/(actions|menus|bindings|commands)[.] ; -                     ; never ; ^\"app/shell[.]h\"$                 ; the input layer and the cards ask the shell through app/commands.h, never by its header
+cards-below     ; ^app/menus[.]               ; -                                   ; never ; ^\"app/(actions|commands|settings|options|places|present)[.]h\"$ ; the cards are state machines over the bindings: the layer carries out what they choose
+files-below     ; ^app/(settings|options|places|log|present|testseam)[.] ; -         ; never ; ^\"app/(actions|menus|commands|shell)[.]h\"$ ; the files, the options and the present stand below the input layer and the shell
 "
+
+# Inside app/ the includes between its modules (a file's name without .h or
+# .cpp) may not go round in a circle: each include that closes one is named
+# with this rule.
+CIRCLE_RULE=app-no-circle
+CIRCLE_WHY="the shell's modules depend one way (shell, actions, menus, bindings): an include that closes a circle makes them one knot"
 
 list_files() {
     find "$root" -mindepth 1 \( -path "$root/build*" -o -name '.*' \) -prune -o \
@@ -47,7 +60,7 @@ list_files() {
         sed "s|^$root/||" | LC_ALL=C sort
 }
 
-list_files | awk -v root="$root" -v rules="$RULES" '
+list_files | awk -v root="$root" -v rules="$RULES" -v circle="$CIRCLE_RULE" -v circleWhy="$CIRCLE_WHY" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
 # "a/b/../c" -> "a/c"
 function normal(p,    parts, n, i, out, k, j) {
@@ -60,6 +73,17 @@ function normal(p,    parts, n, i, out, k, j) {
     p = ""
     for (j = 1; j <= k; j++) p = p (j > 1 ? "/" : "") out[j]
     return p
+}
+function module(p) { sub(/[.](h|cpp)$/, "", p); return p }
+# Whether module b reaches module a by the edges recorded.
+function reaches(b, a,    seen, stack, top, u, k, i) {
+    top = 0; stack[++top] = b; seen[b] = 1
+    while (top > 0) {
+        u = stack[top--]
+        if (u == a) return 1
+        for (i = 1; i <= outs[u]; i++) { k = out[u, i]; if (!(k in seen)) { seen[k] = 1; stack[++top] = k } }
+    }
+    return 0
 }
 function exists(p,    line, r) {
     r = (getline line < p); close(p)
@@ -94,6 +118,14 @@ BEGIN {
             else target = normal(target)
             inc = "\"" target "\""
         }
+        if (path ~ /^app\// && inc ~ /^"app\//) {
+            from = module(path); to = module(substr(inc, 2, length(inc) - 2))
+            if (from != to && !((from, to) in edge)) {
+                edge[from, to] = path ":" lineNo ": includes " inc
+                out[from, ++outs[from]] = to
+                edges[++ne] = from SUBSEP to
+            }
+        }
         for (r = 1; r <= nr; r++) {
             if (path !~ files[r]) continue
             if (exempt[r] != "-" && path ~ exempt[r]) continue
@@ -108,6 +140,13 @@ BEGIN {
     checked++
 }
 END {
+    for (e = 1; e <= ne; e++) {
+        split(edges[e], pair, SUBSEP)
+        if (reaches(pair[2], pair[1])) {
+            printf "%s, which rule %s forbids: %s\n", edge[pair[1], pair[2]], circle, circleWhy
+            bad++
+        }
+    }
     if (bad) { printf "%d forbidden include(s) in %d files checked\n", bad, checked; exit 1 }
     printf "include rules hold in %d files\n", checked
 }'
