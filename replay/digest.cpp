@@ -61,13 +61,8 @@ std::string describe(const FrameValues& f) {
 }
 
 std::uint64_t digestFrame(std::uint64_t chain, const FrameValues& f) {
-    for (std::int32_t x : f.v) {
-        const auto u = static_cast<std::uint32_t>(x);
-        for (int b = 0; b < 4; ++b) {
-            chain ^= (u >> (8 * b)) & 0xFF;
-            chain *= 1099511628211ull;
-        }
-    }
+    // FNV-1a a value at a time: a frame's digest costs a hundred-odd multiplies.
+    for (std::int32_t x : f.v) chain = (chain ^ static_cast<std::uint32_t>(x)) * 1099511628211ull;
     return chain;
 }
 

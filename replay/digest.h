@@ -23,8 +23,9 @@ std::string describe(const FrameValues& f);
 // The name of value i ("points", "customer 2.3 x", ...).
 std::string valueName(int i);
 
-// FNV-1a over the values' little-endian bytes, following on from `chain`:
-// a game's digest is every frame's in turn, from FNV's starting value.
+// FNV-1a 64 over the values, each taken as one 32-bit unit (not byte by
+// byte), following on from `chain`: a game's digest is every frame's in
+// turn, from FNV's starting value.
 inline constexpr std::uint64_t DIGEST_START = 14695981039346656037ull;
 std::uint64_t digestFrame(std::uint64_t chain, const FrameValues& f);
 

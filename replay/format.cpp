@@ -5,10 +5,15 @@
 namespace replay {
 
 void BitWriter::bits(std::uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (count_ % 8 == 0) out_.push_back(0);
-        if ((value >> i) & 1) out_.back() = static_cast<std::uint8_t>(out_.back() | (1u << (count_ % 8)));
-        ++count_;
+    if (count < 64) value &= (std::uint64_t{1} << count) - 1;
+    while (count > 0) {
+        const int used = static_cast<int>(count_ % 8);
+        if (used == 0) out_.push_back(0);
+        const int take = 8 - used < count ? 8 - used : count;
+        out_.back() = static_cast<std::uint8_t>(out_.back() | ((value & ((1u << take) - 1)) << used));
+        value >>= take;
+        count -= take;
+        count_ += static_cast<std::size_t>(take);
     }
 }
 

@@ -58,7 +58,7 @@ private:
     BitReader in_{nullptr, 0};
     bool pending_ = false;
     Record pendingRecord_ = Record::end;
-    bool failed_ = false, ended_ = false, inRules_ = false;
+    bool failed_ = false, ended_ = false;
     std::string error_;
     std::int64_t lastTime_ = 0, frameTime_ = 0;
     std::int32_t bound_ = 0;

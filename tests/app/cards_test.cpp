@@ -144,6 +144,23 @@ TEST_F(Drawn, TheControlsCardSaysWhatWaits) {
 
 namespace {
 
+// A pause menu line as the system sets its texts where the menu puts them:
+// the words inside the line and clear of the keys, the keys (condensed, but
+// readable) inside it too.
+void expectFits(Gdiplus::Graphics* gf, int i, const CardLine& line) {
+    const RECT r = cardLine(CardView::Kind::pauseMenu, i);
+    const MenuLineLayout at = menuLineLayout(gf, i, line);
+    Gdiplus::RectF label, key;
+    gf->MeasureString(line.label.c_str(), -1, font4, Gdiplus::PointF(at.labelX, at.labelY), &label);
+    gf->MeasureString(line.key.c_str(), -1, font3, Gdiplus::PointF(at.keyX, at.keyY), &key);
+    key.Width *= at.keyScale;
+    EXPECT_GE(label.X, r.left);
+    EXPECT_LE(label.X + label.Width, line.key.empty() ? r.right : key.X) << "the words run into the keys";
+    EXPECT_LE(key.X + key.Width, r.right + 0.5f);
+    EXPECT_LE(label.Y + label.Height, r.bottom + 2.0f);
+    EXPECT_GE(at.keyScale, 0.6f) << "still readable";
+}
+
 // In full screen the pause menu's longest words ("Back to the window") and
 // their keys ("F11, Alt+Enter") keep apart, inside the card, whatever the
 // screen: measured as the text boxes the system sets them in, and in the
@@ -170,18 +187,7 @@ TEST_F(Drawn, FullScreenPauseMenuLinesKeepClearOfTheirKeys) {
             SCOPED_TRACE(i);
             const CardLine& line = card.lines[i];
             const RECT r = cardLine(CardView::Kind::pauseMenu, i);
-            const MenuLineLayout at = menuLineLayout(&gf, i, line);
-            Gdiplus::RectF label, key;
-            gf.MeasureString(line.label.c_str(), -1, font4, Gdiplus::PointF(at.labelX, at.labelY), &label);
-            gf.MeasureString(line.key.c_str(), -1, font3, Gdiplus::PointF(at.keyX, at.keyY), &key);
-            key.Width *= at.keyScale;
-            EXPECT_GE(label.X, r.left);
-            EXPECT_GE(at.keyScale, 0.6f) << "still readable";
-            if (!line.key.empty()) {
-                EXPECT_LE(label.X + label.Width, key.X) << "the words run into the keys";
-                EXPECT_LE(key.X + key.Width, r.right + 0.5f);
-            }
-            EXPECT_LE(label.Y + label.Height, r.bottom + 2.0f);
+            expectFits(&gf, i, line);
             EXPECT_LE(r.right, area.right);
             // The ink: the words' dark brown, the keys' soft brown.
             int wordsEnd = -1, keysBegin = WIDTH;
@@ -213,17 +219,9 @@ TEST_F(Drawn, EveryMenuLineFitsItsCard) {
                 const CardView card = cardView(state, menu, defaultBindings(), CardFacts{last, false, full});
                 ASSERT_FALSE(card.lines.empty());
                 for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
-                    const CardLine& line = card.lines[i];
-                    const RECT r = cardLine(CardView::Kind::pauseMenu, i);
-                    const MenuLineLayout at = menuLineLayout(&gf, i, line);
-                    Gdiplus::RectF label, key;
-                    gf.MeasureString(line.label.c_str(), -1, font4, Gdiplus::PointF(at.labelX, at.labelY), &label);
-                    gf.MeasureString(line.key.c_str(), -1, font3, Gdiplus::PointF(at.keyX, at.keyY), &key);
-                    key.Width *= at.keyScale;
-                    EXPECT_LE(label.X + label.Width, line.key.empty() ? r.right : key.X) << narrowed(line.label);
-                    EXPECT_LE(key.X + key.Width, r.right + 0.5f);
-                    EXPECT_GE(at.keyScale, 0.6f);
-                    EXPECT_LE(r.bottom, cardArea(CardView::Kind::pauseMenu).bottom);
+                    SCOPED_TRACE(narrowed(card.lines[i].label));
+                    expectFits(&gf, i, card.lines[i]);
+                    EXPECT_LE(cardLine(CardView::Kind::pauseMenu, i).bottom, cardArea(CardView::Kind::pauseMenu).bottom);
                 }
             }
 }

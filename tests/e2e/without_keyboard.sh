@@ -59,12 +59,15 @@ expect_saved_table() {  # name
 
 # The pause card's parchment at (246, 220) of the frame.
 menu_shown() { shot menu && [ "$("$XWIN" mean "$SCRATCH/menu.ppm" 246 220 6 6)" = "246 231 193" ]; }
-# Gives the input until the pause menu shows: during the countdown it does nothing.
+# Gives the input until the pause menu shows: during the countdown it does
+# nothing. A countdown frame lasts a second, and the pad's taps wait for the
+# frames: the look lasts longer than one, or a tap sent meanwhile, still
+# waiting, would close the menu the one before it opened.
 open_the_pause_menu() {  # command...
   local i
-  for i in $(seq 30); do
+  for i in $(seq 20); do
     "$@"
-    for _ in $(seq 5); do menu_shown && return 0; sleep 0.2; done
+    for _ in $(seq 12); do menu_shown && return 0; sleep 0.2; done
   done
   fail "the pause menu never opened"
 }
@@ -90,12 +93,9 @@ pad_plays_a_game() {
   # An A sent while the last life was going (the game sleeps two seconds
   # then) reaches the name: B erases it.
   again b 2
-  # B is one up from A, O thirteen further, and back down to B.
-  tap dpup a
-  again dpup 13
-  tap a
-  again dpdown 13
-  tap a start
+  # The letters as drawn: B right of A, O the next column right (the right
+  # strip's first), and back left to B.
+  tap dpright a dpright a dpleft a start
   expect_saved_table Bob
   # "press Start to restart": A plays again where space does. The card then
   # names the pad's buttons: its title and picture are the same.
