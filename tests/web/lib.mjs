@@ -165,8 +165,9 @@ export async function launch({ userDataDir, app, touch } = {}) {
     executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     protocolTimeout: WAIT_LIMIT_MS * 2,
+    // MUGSLEY_CHROMIUM_GPU=1: Chromium's default drawing (its software GL), as a player's browser draws.
     args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--headless=new', '--no-sandbox', ...(process.env.MUGSLEY_CHROMIUM_GPU === '1' ? [] : ['--disable-gpu']), '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
       '--window-size=1024,768', '--disable-background-timer-throttling',
