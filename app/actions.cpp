@@ -1,17 +1,15 @@
 #include "app/actions.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
-#include "app/menus.h"
+#include "app/commands.h"
 #include "app/present.h"
-#include "app/settings.h"
-#include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
 #include "platform/xinput.h"
-#include "render/render.h"
+#include "render/widen.h"
 #include "sound/sound.h"
 
 // keys.h is plain data the media programs read too: its codes must be the system's.
@@ -25,226 +23,59 @@ static_assert(padbutton::DPAD_UP == XINPUT_GAMEPAD_DPAD_UP && padbutton::DPAD_DO
               padbutton::RIGHT_SHOULDER == XINPUT_GAMEPAD_RIGHT_SHOULDER && padbutton::A == XINPUT_GAMEPAD_A &&
               padbutton::B == XINPUT_GAMEPAD_B && padbutton::X == XINPUT_GAMEPAD_X && padbutton::Y == XINPUT_GAMEPAD_Y);
 
-Bindings defaultBindings() {
-    Bindings b;
-    for (int i = 0; i < BINDABLE; ++i) {
-        b.key[i] = DEFAULT_BINDINGS[i].key;
-        b.button[i] = DEFAULT_BINDINGS[i].button;
+namespace {
+
+InputState& inputs() { return *commands.inputs; }
+
+// The menu up: the pause menu while the game is paused, else the cards' own.
+Menu menuUp() { return commands.paused() ? Menu::pause : inputs().menu; }
+
+// The start card, with nothing over it but what the inputs bring.
+bool startCardShown() { return start == 4 && hero.lives > 0 && !nuovoLivello; }
+
+void keepChoice() { commands.keepBindings(bindings); }
+
+// The Controls card, from where it opens: a menu, the start card, or a game
+// in play, which it pauses first. Elsewhere nothing.
+void openControls() {
+    InputState& in = inputs();
+    if (in.controls) return;
+    if (commands.paused()) {
+        openControlsCard(in, Menu::pause);
+    } else if (in.menu == Menu::start) {
+        openControlsCard(in, Menu::start);
+    } else if (in.menu == Menu::none && startCardShown()) {
+        openControlsCard(in, Menu::none);
+    } else if (inPlay()) {
+        commands.pause();
+        openControlsCard(in, Menu::pause);
     }
-    return b;
 }
 
-Bindings bindings = defaultBindings();
-
-namespace {
-
-// Keys that always give their action and are never bound: Esc pauses (and
-// leaves a card), so no binding can lock the player in. Alt+Enter comes as
-// a system key of its own (WM_SYSKEYDOWN).
-constexpr KeyCode FIXED_PAUSE = keycode::ESC;
-
-}  // namespace
-
-Action actionOfKey(const Bindings& b, KeyCode key) {
-    if (key == keycode::NONE) return Action::none;
-    if (key == FIXED_PAUSE) return Action::pause;
-    for (int i = 0; i < BINDABLE; ++i)
-        if (b.key[i] == key) return DEFAULT_BINDINGS[i].action;
-    return Action::none;
-}
-
-Action actionOfButton(const Bindings& b, PadButton button) {
-    if (button == padbutton::NONE) return Action::none;
-    for (int i = 0; i < BINDABLE; ++i)
-        if (b.button[i] == button) return DEFAULT_BINDINGS[i].action;
-    return Action::none;
-}
-
-int bindingIndex(Action a) {
-    for (int i = 0; i < BINDABLE; ++i)
-        if (DEFAULT_BINDINGS[i].action == a) return i;
-    return -1;
-}
-
-namespace {
-
-struct Named {
-    KeyCode key;
-    const char* name;
-};
-// The keys the backends post with a name of their own; letters, digits and
-// function keys are named by rule.
-constexpr Named KEY_NAMES[] = {
-    {keycode::BACKSPACE, "Backspace"}, {0x09, "Tab"}, {keycode::ENTER, "Enter"}, {0x10, "Shift"}, {0x11, "Ctrl"},
-    {0x13, "Pause"}, {0x14, "Caps Lock"}, {keycode::ESC, "Esc"}, {keycode::SPACE, "space"}, {0x21, "Page Up"},
-    {0x22, "Page Down"}, {0x23, "End"}, {0x24, "Home"}, {0x25, "left"}, {keycode::UP, "up"}, {0x27, "right"},
-    {keycode::DOWN, "down"}, {0x2C, "Print Screen"}, {0x2D, "Insert"}, {0x2E, "Delete"}, {0x5B, "Win"},
-    {0x5C, "right Win"}, {0x5D, "Menu"}, {0x6A, "Num *"}, {0x6B, "Num +"}, {0x6D, "Num -"}, {0x6E, "Num ."},
-    {0x6F, "Num /"}, {0x90, "Num Lock"}, {0x91, "Scroll Lock"}, {0xBA, ";"}, {0xBB, "="}, {0xBC, ","},
-    {0xBD, "-"}, {0xBE, "."}, {0xBF, "/"}, {0xC0, "`"}, {0xDB, "["}, {0xDC, "\\"}, {0xDD, "]"}, {0xDE, "'"},
-    {0xE2, "<"},
-};
-constexpr KeyCode DIGIT_0 = 0x30, DIGIT_9 = 0x39, NUMPAD_0 = 0x60, NUMPAD_9 = 0x69, F1 = 0x70, F24 = 0x87;
-
-struct NamedButton {
-    PadButton button;
-    const char* name;
-};
-constexpr NamedButton BUTTON_NAMES[] = {
-    {padbutton::DPAD_UP, "D-pad up"}, {padbutton::DPAD_DOWN, "D-pad down"}, {padbutton::DPAD_LEFT, "D-pad left"},
-    {padbutton::DPAD_RIGHT, "D-pad right"}, {padbutton::START, "Start"}, {padbutton::BACK, "Back (Select)"},
-    {padbutton::LEFT_THUMB, "left stick press"}, {padbutton::RIGHT_THUMB, "right stick press"},
-    {padbutton::LEFT_SHOULDER, "LB (L1)"}, {padbutton::RIGHT_SHOULDER, "RB (R1)"}, {padbutton::A, "A (Cross)"},
-    {padbutton::B, "B (Circle)"}, {padbutton::X, "X (Square)"}, {padbutton::Y, "Y (Triangle)"},
-};
-
-}  // namespace
-
-std::string keyName(KeyCode key) {
-    if (isLetterKey(key) || (key >= DIGIT_0 && key <= DIGIT_9)) return std::string(1, static_cast<char>(key));
-    if (key >= NUMPAD_0 && key <= NUMPAD_9) return "Num " + std::to_string(key - NUMPAD_0);
-    if (key >= F1 && key <= F24) return "F" + std::to_string(key - F1 + 1);
-    for (const Named& n : KEY_NAMES)
-        if (n.key == key) return n.name;
-    if (key == keycode::NONE) return "";
-    static const char HEX[] = "0123456789ABCDEF";
-    return std::string("key ") + HEX[(key >> 4) & 0xF] + HEX[key & 0xF];
-}
-
-KeyCode keyOfName(const std::string& name) {
-    for (unsigned k = 1; k <= 0xFF; ++k)
-        if (keyName(static_cast<KeyCode>(k)) == name) return static_cast<KeyCode>(k);
-    return keycode::NONE;
-}
-
-std::string buttonName(PadButton button) {
-    for (const NamedButton& n : BUTTON_NAMES)
-        if (n.button == button) return n.name;
-    return "";
-}
-
-PadButton buttonOfName(const std::string& name) {
-    for (const NamedButton& n : BUTTON_NAMES)
-        if (name == n.name) return n.button;
-    return padbutton::NONE;
-}
-
-namespace {
-
-// The keys of one action as the lists name them: its fixed key where the
-// lists put it, and the key bound to it.
-std::string keysOf(Action a, const Bindings& b) {
-    const int i = bindingIndex(a);
-    if (i < 0) return "";
-    const Binding& d = DEFAULT_BINDINGS[i];
-    std::string bound = keyName(b.key[i]);
-    if (!d.fixed) return bound;
-    if (bound.empty()) return d.fixed;
-    return d.fixedFirst ? d.fixed + (", " + bound) : bound + ", " + d.fixed;
-}
-
-std::string joined(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return a + b;
-    return a + ", " + b;
+// Pause: in play the pause menu; on the start card its shorter form, so
+// every controller can reach Quit before a game; a paused game plays on.
+void pauseOrMenu(Source from) {
+    InputState& in = inputs();
+    if (!commands.paused() && in.menu == Menu::none && startCardShown()) openMenu(in, Menu::start, from != Source::pointer);
+    else commands.pause();
 }
 
 }  // namespace
 
-std::string keysFor(Action a, const Bindings& b) { return keysOf(a, b); }
+void useBindings(const Bindings& b) { bindings = b; }
 
-std::string keysText(const KeyHelp& line, const Bindings& b) {
-    if (line.first == Action::typeLetter) return line.keys;  // the letters are no binding
-    return joined(keysOf(line.first, b), keysOf(line.second, b));
+bool recordPending() {
+    return hero.lives == 0 && repeat && spaceToStart && !scritturaClassificaAggiornata && !lastSave.written &&
+           tableTrouble.kind != TableTrouble::Kind::noPlace;
 }
-
-std::string buttonsText(const KeyHelp& line, const Bindings& b) {
-    const int first = bindingIndex(line.first), second = bindingIndex(line.second);
-    if (first < 0) return "";
-    // The stick goes with the D-pad: both directions on it read as one.
-    if (second >= 0 && b.button[first] == padbutton::DPAD_UP && b.button[second] == padbutton::DPAD_DOWN)
-        return "D-pad, left stick";
-    return joined(buttonName(b.button[first]), second < 0 ? "" : buttonName(b.button[second]));
-}
-
-bool bindableKey(KeyCode key) { return key != keycode::NONE && key != FIXED_PAUSE; }
-
-bool isLetterKey(KeyCode key) { return key >= keycode::LETTER_A && key <= keycode::LETTER_Z; }
-
-char letterFor(KeyCode key, int place) {
-    return static_cast<char>((place == 0 ? 'A' : 'a') + (key - keycode::LETTER_A));
-}
-
-void toggleMute() {
-    const bool muted = !soundMuted();
-    setMuted(muted);
-    notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
-    // Without a folder of the player's, the setting goes nowhere.
-    if (!noPlayerFolder.empty()) return;
-    Settings kept = loadSettings(settingsPath());
-    kept.mute = muted;
-    keepSettings(kept);
-}
-
-namespace {
-
-// The first place still holding the placeholder, or NICK_LENGTH when the name is full.
-int cursorPlace() {
-    for (int i = 0; i < NICK_LENGTH; ++i)
-        if (hero.nick[i] == '_') return i;
-    return NICK_LENGTH;
-}
-
-bool typeLetter(KeyCode key) {
-    const int place = cursorPlace();
-    if (place == NICK_LENGTH) return false;
-    hero.nick[place] = letterFor(key, place);
-    return true;
-}
-
-// The last letter typed goes, the twelfth too: until Enter a name can be
-// mended in every place. A name once confirmed holds no placeholder, and
-// stays as it is.
-bool eraseLetter() {
-    const int place = cursorPlace();
-    if (place == 0 || repeat) return false;
-    hero.nick[place - 1] = '_';
-    return true;
-}
-
-void confirmNick() {
-    scritturaClassificaAggiornata = true;
-    for (char& c : hero.nick) {
-        if (c == '_') c = ' ';
-    }
-    repeat = true;
-    insertNick = false;
-}
-
-// Letters go into the name while it is entered and a place is left for them;
-// elsewhere a letter is a key like any other (M, P, or one the player bound).
-bool lettersTyped() {
-    return insertNick && cursorPlace() < NICK_LENGTH;
-}
-
-// The name is being entered: the leaderboard asks for it and it is not yet confirmed.
-bool naming() { return hero.lives == 0 && insertNick && !repeat; }
-
-void serve() {
-    if (start == 4) {
-        start = 3;
-        playSound(Sound::tick);
-    } else if (start == 0 && !nuovoLivello) {
-        AttivazioneBoccale();
-    } else if (nuovoLivello) {
-        AvanzaLivello();
-    }
-    if (spaceToStart) RicominciaGioco();
-}
-
-}  // namespace
 
 Command commandOfKey(KeyCode key) {
-    if (isLetterKey(key) && lettersTyped()) return Command{Action::typeLetter, key};
+    if (nameBeingTyped()) {
+        if (isLetterKey(key) && nameHasRoom()) return Command{Action::typeLetter, key};
+        // Whatever is bound: save can never be a letter, so a key always saves.
+        if (key == keycode::ENTER) return Command{Action::confirmName};
+        if (key == keycode::BACKSPACE) return Command{Action::eraseLetter};
+    }
     return Command{actionOfKey(bindings, key)};
 }
 
@@ -257,7 +88,7 @@ int counterAt(int y) {
 }
 
 Command commandAt(int, int y) {
-    if (comfort.view.paused) return Command{Action::pause};
+    if (commands.paused()) return Command{Action::pause};
     if (start == 4 || nuovoLivello || spaceToStart) return Command{Action::serve};
     if (hero.lives == 0) return Command{};
     const int counter = counterAt(y);
@@ -266,26 +97,28 @@ Command commandAt(int, int y) {
 }
 
 void act(const Command& c, Source from) {
-    comfort.input.last = from;
+    InputState& in = inputs();
+    in.last = from;
     if (c.action == Action::fullScreen) {
-        toggleFullscreen();
+        commands.fullScreen();
         return;
     }
     if (c.action == Action::pause) {
-        togglePause();
+        pauseOrMenu(from);
         return;
     }
     if (c.action == Action::controls) {
         openControls();
         return;
     }
-    if (comfort.view.paused) {
-        if (c.action == Action::sound) toggleMute();  // the sound may go off while paused
+    if (commands.paused()) {
+        if (c.action == Action::sound) commands.mute();  // the sound may go off while paused
         return;
     }
     switch (c.action) {
     case Action::serve:
-        serve();
+        // A record the disk refused is not dropped by a press meant to play on: the player is asked.
+        if (serve() == Served::countdown) playSound(Sound::tick);
         break;
     case Action::counterUp:
         if (!nuovoLivello) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
@@ -298,19 +131,19 @@ void act(const Command& c, Source from) {
         if (!nuovoLivello && c.value >= 0 && c.value < NUM_TABLES) hero.pos = c.value;
         break;
     case Action::confirmName:
-        // Once the name is saved the screen says "press enter to restart";
-        // a save the disk refused is tried again first.
-        if (repeat && spaceToStart && lastSave.written) RicominciaGioco();
-        else if (insertNick) confirmNick();
+        enterName(lastSave.written);
         break;
     case Action::eraseLetter:
-        if (insertNick && eraseLetter()) playSound(Sound::key);
+        if (eraseFromName()) playSound(Sound::key);
         break;
     case Action::sound:
-        toggleMute();
+        commands.mute();
         break;
     case Action::typeLetter:
-        if (insertNick && typeLetter(static_cast<KeyCode>(c.value))) playSound(Sound::key);
+        if (typeIntoName(c.value - keycode::LETTER_A)) playSound(Sound::key);
+        break;
+    case Action::dropRecord:
+        if (recordPending()) RicominciaGioco();
         break;
     case Action::none:
     case Action::pause:
@@ -320,36 +153,123 @@ void act(const Command& c, Source from) {
     }
 }
 
-void keyDown(WPARAM vk, bool repeat) {
-    const KeyCode key = vk <= 0xFFFF ? static_cast<KeyCode>(vk) : keycode::NONE;
-    InputState& in = comfort.input;
-    in.last = Source::keyboard;
-    in.pointerSeen = false;
-    if (in.controls && in.waiting) {
-        if (!repeat) bindWaitingKey(key);
-        return;
-    }
-    if (cardShown()) {
-        const Action a = actionOfKey(bindings, key);
-        if (key == keycode::UP || a == Action::counterUp) onCard(CardInput::up);
-        else if (key == keycode::DOWN || a == Action::counterDown) onCard(CardInput::down);
-        else if (key == keycode::ENTER || a == Action::confirmName) onCard(CardInput::choose);
-        else if (a == Action::pause) onCard(CardInput::leave);  // Esc among them
-        else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::keyboard);
-        return;
-    }
-    act(commandOfKey(key), Source::keyboard);
+void pauseMenuOpened() { openMenu(inputs(), Menu::pause, inputs().last == Source::keyboard); }
+
+void pauseMenuClosed() {
+    InputState& in = inputs();
+    in.controls = in.waiting = false;
 }
+
+bool cardShown() { return cardUp(inputs(), menuUp()); }
 
 namespace {
 
-// A pad's button on the name: the D-pad turns the letter it offers, right
-// (or the serve button) takes it, left (or the erase button) erases, the
-// save button saves. False for the buttons the name leaves to play.
-bool padOnName(PadButton button, Action a) {
-    if (!naming()) return false;
-    int& letter = comfort.input.padLetter;
-    constexpr int LETTERS = keycode::LETTER_Z - keycode::LETTER_A + 1;
+// What the player chose on a card, carried out: the game's actions through
+// act, like any input's.
+void carryOut(CardChoice choice, Source from) {
+    switch (choice) {
+    case CardChoice::resume: act(Command{Action::pause}, from); break;
+    case CardChoice::controls: act(Command{Action::controls}, from); break;
+    case CardChoice::sound: act(Command{Action::sound}, from); break;
+    case CardChoice::fullScreen: act(Command{Action::fullScreen}, from); break;
+    case CardChoice::quit: commands.quit(); break;
+    case CardChoice::reset:
+        useBindings(defaultBindings());
+        keepChoice();
+        break;
+    case CardChoice::saveAgain: act(Command{Action::confirmName}, from); break;
+    case CardChoice::dropRecord: act(Command{Action::dropRecord}, from); break;
+    case CardChoice::none:
+    case CardChoice::rebind:
+    case CardChoice::leave:
+        break;
+    }
+}
+
+void onCardInput(CardInput input, Source from) { carryOut(onCard(inputs(), menuUp(), input), from); }
+
+// The responder chain's links, each true when it took the input.
+
+// 1. A binding being waited for takes the next key or button.
+bool waitingTakesKey(KeyCode key, bool repeat) {
+    InputState& in = inputs();
+    if (!in.controls || !in.waiting) return false;
+    if (repeat) return true;  // a held key binds nothing
+    const Action before = in.refused;
+    const bool bindable = bindableKey(key) && in.controlsLine < BINDABLE;
+    useBindings(takeKey(in, bindings, key));
+    if (bindable && in.refused == Action::none) keepChoice();
+    (void)before;
+    return true;
+}
+
+bool waitingTakesButton(PadButton button) {
+    InputState& in = inputs();
+    if (!in.controls || !in.waiting) return false;
+    const bool bindable = button != padbutton::NONE && in.controlsLine < BINDABLE;
+    useBindings(takeButton(in, bindings, button));
+    if (bindable && in.refused == Action::none) keepChoice();
+    return true;
+}
+
+// 2. A card: its moves by the fixed keys and buttons first, then by the keys bound to the same moves.
+bool cardTakesKey(KeyCode key) {
+    if (!cardShown()) return false;
+    switch (key) {
+    case keycode::UP: onCardInput(CardInput::up, Source::keyboard); return true;
+    case keycode::DOWN: onCardInput(CardInput::down, Source::keyboard); return true;
+    case keycode::ENTER: onCardInput(CardInput::choose, Source::keyboard); return true;
+    case keycode::ESC:
+    case keycode::BACKSPACE: onCardInput(CardInput::leave, Source::keyboard); return true;
+    default: break;
+    }
+    const Action a = actionOfKey(bindings, key);
+    if (a == Action::counterUp) onCardInput(CardInput::up, Source::keyboard);
+    else if (a == Action::counterDown) onCardInput(CardInput::down, Source::keyboard);
+    else if (a == Action::confirmName) onCardInput(CardInput::choose, Source::keyboard);
+    else if (a == Action::pause) onCardInput(CardInput::leave, Source::keyboard);
+    else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::keyboard);
+    return true;
+}
+
+bool cardTakesButton(PadButton button) {
+    if (!cardShown()) return false;
+    switch (button) {
+    case padbutton::DPAD_UP: onCardInput(CardInput::up, Source::pad); return true;
+    case padbutton::DPAD_DOWN: onCardInput(CardInput::down, Source::pad); return true;
+    case padbutton::A:
+    case padbutton::START: onCardInput(CardInput::choose, Source::pad); return true;
+    case padbutton::B:
+    case padbutton::BACK: onCardInput(CardInput::leave, Source::pad); return true;
+    default: break;
+    }
+    const Action a = actionOfButton(bindings, button);
+    if (a == Action::counterUp) onCardInput(CardInput::up, Source::pad);
+    else if (a == Action::counterDown) onCardInput(CardInput::down, Source::pad);
+    else if (a == Action::serve || a == Action::confirmName) onCardInput(CardInput::choose, Source::pad);
+    else if (a == Action::pause) onCardInput(CardInput::leave, Source::pad);
+    else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::pad);
+    return true;
+}
+
+// A pointer pressed (or moved, which only marks) at a point of the frame.
+// True when a card is up: it takes every press, on its lines or not.
+bool cardTakesPointer(int x, int y, bool pressed) {
+    if (!cardShown()) return false;
+    InputState& in = inputs();
+    const Menu up = menuUp();
+    const int line = cardLineAt(cardKind(in, up), cardLines(in, up), x, y);
+    carryOut(onCardLine(in, up, line, pressed), Source::pointer);
+    return true;
+}
+
+// 3. The name: the D-pad turns the letter it offers, right (or the serve
+// button) takes it, left (or the erase button) erases, the save button
+// saves. False for the buttons the name leaves to play.
+bool nameTakesButton(PadButton button) {
+    if (!nameBeingTyped()) return false;
+    const Action a = actionOfButton(bindings, button);
+    int& letter = inputs().padLetter;
     if (a == Action::counterUp) letter = (letter + 1) % LETTERS;
     else if (a == Action::counterDown) letter = (letter + LETTERS - 1) % LETTERS;
     else if (button == padbutton::DPAD_RIGHT || a == Action::serve)
@@ -360,31 +280,93 @@ bool padOnName(PadButton button, Action a) {
     return true;
 }
 
+bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The pointer's menu button: in play once the pointer plays, and on the
+// start card for a pointer player (a moved mouse is one), who has no Esc.
+bool menuButtonShown(bool pointerPlays) {
+    if (commands.paused()) return false;
+    if (inPlay()) return pointerPlays;
+    return startCardShown() && inputs().menu == Menu::none && (pointerPlays || inputs().pointerSeen);
+}
+
 }  // namespace
 
+void keyDown(WPARAM vk, bool repeat) {
+    const KeyCode key = vk <= 0xFFFF ? static_cast<KeyCode>(vk) : keycode::NONE;
+    InputState& in = inputs();
+    in.last = Source::keyboard;
+    in.pointerSeen = false;
+    if (waitingTakesKey(key, repeat) || cardTakesKey(key)) return;
+    act(commandOfKey(key), Source::keyboard);
+}
+
 void padDown(PadButton button) {
-    InputState& in = comfort.input;
+    InputState& in = inputs();
     in.last = Source::pad;
     in.pointerSeen = false;
-    if (in.controls && in.waiting) {
-        bindWaitingButton(button);
-        return;
-    }
+    if (waitingTakesButton(button) || cardTakesButton(button) || nameTakesButton(button)) return;
     Action a = actionOfButton(bindings, button);
-    if (cardShown()) {
-        // The D-pad, A and Start, B and Back always work a card, whatever is bound.
-        if (button == padbutton::DPAD_UP || a == Action::counterUp) onCard(CardInput::up);
-        else if (button == padbutton::DPAD_DOWN || a == Action::counterDown) onCard(CardInput::down);
-        else if (button == padbutton::A || button == padbutton::START || a == Action::serve || a == Action::confirmName)
-            onCard(CardInput::choose);
-        else if (button == padbutton::B || button == padbutton::BACK || a == Action::pause) onCard(CardInput::leave);
-        else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::pad);
-        return;
-    }
-    if (padOnName(button, a)) return;
     // The pad's button for the name is the one for play where no name is asked for.
     if (a == Action::confirmName && !insertNick) a = Action::serve;
     act(Command{a}, Source::pad);
+}
+
+void pointerPressed(int x, int y) {
+    InputState& in = inputs();
+    const Source before = in.last;
+    in.last = Source::pointer;
+    if (cardTakesPointer(x, y, true)) return;
+    if (nameBeingTyped()) {
+        // The letters show from the first press on; that press only shows them.
+        if (before == Source::keyboard) return;
+        const int place = letterPlaceAt(x, y);
+        if (place >= 0 && place < ERASE_PLACE) act(Command{Action::typeLetter, keycode::LETTER_A + place}, Source::pointer);
+        else if (place == ERASE_PLACE) act(Command{Action::eraseLetter}, Source::pointer);
+        else if (place == ENTER_PLACE) act(Command{Action::confirmName}, Source::pointer);
+        return;
+    }
+    if (menuButtonShown(before == Source::pointer) && inside(pauseButtonPlace(), x, y)) {
+        act(Command{Action::pause}, Source::pointer);
+        return;
+    }
+    act(commandAt(x, y), Source::pointer);
+}
+
+namespace {
+
+// The key a message of the table names for an action: the design's word
+// while the game's own key does it, else the key in force (the pad's button
+// where no key does).
+std::string messageKey(Action a, const char* designs) {
+    const int i = bindingIndex(a);
+    if (bindings.key[i] == DEFAULT_BINDINGS[i].key) return designs;
+    if (bindings.key[i] != keycode::NONE) return keyName(bindings.key[i]);
+    return bindings.button[i] != padbutton::NONE ? "the pad's " + buttonName(bindings.button[i]) : designs;
+}
+
+}  // namespace
+
+void describeScreens(View& view) {
+    const InputState& in = inputs();
+    leaderboard.serveKey = messageKey(Action::serve, "space");
+    leaderboard.saveKey = messageKey(Action::confirmName, "enter");
+    view.prompt = in.last;
+    view.card = cardView(in, menuUp(), bindings, CardFacts{in.last, soundMuted(), commands.inFullScreen()});
+    view.letters = LettersView{};
+    view.letters.shown = nameBeingTyped() && in.last != Source::keyboard;
+    if (view.letters.shown && in.last == Source::pad) {
+        view.letters.marked = in.padLetter;
+        // "B (Circle)" as a key's few pixels take it: "B".
+        auto shortName = [](Action a) {
+            const std::string name = buttonName(bindings.button[bindingIndex(a)]);
+            return widen(name.substr(0, name.find(" (")));
+        };
+        view.letters.eraseButton = shortName(Action::eraseLetter);
+        view.letters.enterButton = shortName(Action::confirmName);
+    }
+    view.pauseButton = menuButtonShown(in.last == Source::pointer);
+    view.startCard = start == 4 ? startCardView(bindings, in.last) : StartCardView{};
 }
 
 namespace {
@@ -440,6 +422,7 @@ void pollGamepads() {
     };
     // Taken a frame at most; the rest waits for the next, should a driver never run dry.
     constexpr std::size_t STROKES_PER_FRAME = 32;
+    InputState& in = inputs();
     padsSeen = false;
     for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
         XINPUT_STATE state = {};
@@ -458,8 +441,8 @@ void pollGamepads() {
             now = static_cast<WORD>(state.Gamepad.wButtons | stick);
             while (count < STROKES_PER_FRAME && XInputGetKeystroke(i, 0, &strokes[count]) == ERROR_SUCCESS) ++count;
         }
-        const PadFrame f = padFrame(comfort.padHeld[i], now, stick, strokes, count);
-        comfort.padHeld[i] = f.held;
+        const PadFrame f = padFrame(in.padHeld[i], now, stick, strokes, count);
+        in.padHeld[i] = f.held;
         for (PadButton button : ORDER)
             if (f.pressed & button) padDown(button);
     }
@@ -477,36 +460,12 @@ bool framePoint(int width, int height, POINT client, POINT* inFrame) {
 
 namespace {
 
-bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 bool toFrame(HWND hwnd, POINT client, POINT* p) {
     RECT area{};
     return GetClientRect(hwnd, &area) && framePoint(area.right - area.left, area.bottom - area.top, client, p);
 }
 
 }  // namespace
-
-void pointerPressed(int x, int y) {
-    InputState& in = comfort.input;
-    const Source before = in.last;
-    in.last = Source::pointer;
-    if (cardPointer(x, y, true)) return;
-    if (naming()) {
-        // The letters show from the first press on; that press only shows them.
-        if (before == Source::keyboard) return;
-        const int place = letterPlaceAt(x, y);
-        if (place >= 0 && place < ERASE_PLACE) act(Command{Action::typeLetter, keycode::LETTER_A + place}, Source::pointer);
-        else if (place == ERASE_PLACE) act(Command{Action::eraseLetter}, Source::pointer);
-        else if (place == ENTER_PLACE) act(Command{Action::confirmName}, Source::pointer);
-        return;
-    }
-    // The pause button shows in play once the pointer plays.
-    if (before == Source::pointer && inPlay() && inside(pauseButtonPlace(), x, y)) {
-        togglePause();
-        return;
-    }
-    act(commandAt(x, y), Source::pointer);
-}
 
 void pointerDown(HWND hwnd, POINT client) {
     POINT p{};
@@ -516,7 +475,7 @@ void pointerDown(HWND hwnd, POINT client) {
 void pointerMoved(HWND hwnd, POINT client) {
     // A move of the mouse itself, not of the window under it (full screen
     // on or off) nor the one a window gets as it opens under the mouse.
-    InputState& in = comfort.input;
+    InputState& in = inputs();
     POINT origin{0, 0};
     if (ScreenToClient(hwnd, &origin)) {
         const POINT screen{client.x - origin.x, client.y - origin.y};
@@ -527,5 +486,5 @@ void pointerMoved(HWND hwnd, POINT client) {
         in.mouseAt = screen;
     }
     POINT p{};
-    if (toFrame(hwnd, client, &p)) cardPointer(p.x, p.y, false);
+    if (toFrame(hwnd, client, &p)) cardTakesPointer(p.x, p.y, false);
 }

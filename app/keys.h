@@ -20,9 +20,11 @@ enum class Action : std::uint8_t {
     sound,        // sound off or on
     fullScreen,
     controls,     // the Controls card: the keys and buttons chosen
-    // Not bound to one key: a letter of the name, and a counter pointed at.
+    // Not bound to one key: a letter of the name, a counter pointed at, and
+    // a record the disk refused given up (the cards ask for it).
     typeLetter,
     goToCounter,
+    dropRecord,
 };
 
 // Key codes are Windows' virtual-key codes, which every backend posts.

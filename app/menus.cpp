@@ -1,21 +1,28 @@
 #include "app/menus.h"
 
-#include <string>
+#include <vector>
 
-#include "app/options.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "game/game.h"
-#include "leaderboard/board.h"
-#include "leaderboard/topscores.h"
 #include "render/widen.h"
-#include "sound/sound.h"
 
 namespace {
 
-enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, MENU_LINES };
-// The Controls card: a line per binding, then these two.
-constexpr int RESET_LINE = BINDABLE, CONTROLS_LINES = BINDABLE + 2;  // and Done, the last
+// Each menu's lines, top to bottom.
+std::vector<int> linesOf(Menu m) {
+    switch (m) {
+    case Menu::pause: return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT};
+    case Menu::start: return {CONTROLS, SOUND, FULL_SCREEN, QUIT};
+    case Menu::record: return {SAVE_AGAIN, DROP_RECORD};
+    case Menu::none: break;
+    }
+    return {};
+}
+
+int placeOf(Menu m, int line) {
+    const std::vector<int> lines = linesOf(m);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line) return static_cast<int>(i);
+    return 0;
+}
 
 // The Controls card's words for each binding, in DEFAULT_BINDINGS' order.
 const wchar_t* const BINDING_LABELS[BINDABLE] = {
@@ -24,53 +31,150 @@ const wchar_t* const BINDING_LABELS[BINDABLE] = {
     L"Sound on or off", L"Full screen (and Alt+Enter)", L"Controls",
 };
 
-InputState& state() { return comfort.input; }
-
-void keepChoice() {
-    announceKeys(bindings);
-    // Without a folder of the player's, the choice lasts this game only.
-    if (noPlayerFolder.empty()) keepBindings(bindings);
-}
-
-void leaveControls() {
-    InputState& s = state();
+void leaveControls(CardState& s) {
     s.controls = s.waiting = false;
-    if (s.controlsFromPause) {
+    if (s.controlsFrom != Menu::none) {
         s.menuLine = CONTROLS;
         s.menuMarked = true;
     }
 }
 
-void chooseControlsLine() {
-    InputState& s = state();
+CardChoice chooseControlsLine(CardState& s) {
     if (s.controlsLine < BINDABLE) {
         s.waiting = true;
-    } else if (s.controlsLine == RESET_LINE) {
-        bindings = defaultBindings();
-        keepChoice();
-    } else {
-        leaveControls();
+        return CardChoice::rebind;
     }
+    if (s.controlsLine == RESET_LINE) return CardChoice::reset;
+    leaveControls(s);
+    return CardChoice::none;
 }
 
-void chooseMenuLine(int line) {
+CardChoice chooseMenuLine(CardState& s, Menu up, int line) {
+    if (up == Menu::record) s.menu = Menu::none;  // answered: the question goes
     switch (line) {
-    case RESUME: togglePause(); break;
-    case CONTROLS: openControls(); break;
-    case SOUND: toggleMute(); break;
-    case FULL_SCREEN: toggleFullscreen(); break;
-    case QUIT: PostMessageA(window, WM_CLOSE, 0, 0); break;
-    default: break;
+    case RESUME: return CardChoice::resume;
+    case CONTROLS: return CardChoice::controls;
+    case SOUND: return CardChoice::sound;
+    case FULL_SCREEN: return CardChoice::fullScreen;
+    case QUIT: return CardChoice::quit;
+    case SAVE_AGAIN: return CardChoice::saveAgain;
+    case DROP_RECORD: return CardChoice::dropRecord;
+    default: return CardChoice::none;
     }
 }
 
-void openControlsCard(bool fromPause) {
-    InputState& s = state();
+}  // namespace
+
+bool cardUp(const CardState& s, Menu up) { return s.controls || up != Menu::none; }
+
+void openMenu(CardState& s, Menu m, bool marked) {
+    if (m != Menu::pause) s.menu = m;
+    const std::vector<int> lines = linesOf(m);
+    s.menuLine = lines.empty() ? 0 : lines.front();
+    s.menuMarked = marked;
+}
+
+void openControlsCard(CardState& s, Menu from) {
     s.controls = true;
-    s.controlsFromPause = fromPause;
+    s.controlsFrom = from;
     s.controlsLine = 0;
     s.waiting = false;
+    s.refused = Action::none;
 }
+
+CardChoice onCard(CardState& s, Menu up, CardInput in) {
+    s.refused = Action::none;
+    if (s.controls) {
+        switch (in) {
+        case CardInput::up: s.controlsLine = (s.controlsLine + CONTROLS_LINES - 1) % CONTROLS_LINES; break;
+        case CardInput::down: s.controlsLine = (s.controlsLine + 1) % CONTROLS_LINES; break;
+        case CardInput::choose: return chooseControlsLine(s);
+        case CardInput::leave: leaveControls(s); break;
+        }
+        return CardChoice::none;
+    }
+    const std::vector<int> lines = linesOf(up);
+    if (lines.empty()) return CardChoice::none;
+    const int n = static_cast<int>(lines.size());
+    switch (in) {
+    case CardInput::up:
+    case CardInput::down:
+        // Moves from where it stands, marked or not.
+        s.menuLine = lines[static_cast<std::size_t>((placeOf(up, s.menuLine) + (in == CardInput::up ? n - 1 : 1)) % n)];
+        s.menuMarked = true;
+        return CardChoice::none;
+    case CardInput::choose: {
+        const bool marked = s.menuMarked;
+        s.menuMarked = true;
+        return marked ? chooseMenuLine(s, up, s.menuLine) : CardChoice::none;
+    }
+    case CardInput::leave:
+        if (up == Menu::pause) return CardChoice::resume;
+        s.menu = Menu::none;
+        return CardChoice::leave;
+    }
+    return CardChoice::none;
+}
+
+CardChoice onCardLine(CardState& s, Menu up, int line, bool pressed) {
+    if (!pressed) {
+        if (line < 0 || s.waiting) return CardChoice::none;
+        if (s.controls) s.controlsLine = line;
+        else {
+            s.menuLine = linesOf(up)[static_cast<std::size_t>(line)];
+            s.menuMarked = true;
+        }
+        return CardChoice::none;
+    }
+    s.refused = Action::none;
+    if (s.controls) {
+        if (s.waiting) {
+            // A press elsewhere keeps the line as it was; on another line, that one waits.
+            s.waiting = false;
+            if (line < 0 || line == s.controlsLine) return CardChoice::none;
+        }
+        if (line < 0) return CardChoice::none;
+        s.controlsLine = line;
+        return chooseControlsLine(s);
+    }
+    if (line < 0) return CardChoice::none;
+    s.menuLine = linesOf(up)[static_cast<std::size_t>(line)];
+    s.menuMarked = true;
+    return chooseMenuLine(s, up, s.menuLine);
+}
+
+CardView::Kind cardKind(const CardState& s, Menu up) {
+    if (s.controls) return CardView::Kind::controls;
+    return up == Menu::none ? CardView::Kind::none : CardView::Kind::pauseMenu;
+}
+
+int cardLines(const CardState& s, Menu up) {
+    return s.controls ? CONTROLS_LINES : static_cast<int>(linesOf(up).size());
+}
+
+namespace {
+
+Bindings take(CardState& s, const Rebound& r) {
+    s.waiting = false;
+    s.refused = r.refused ? r.kept : Action::none;
+    return r.bindings;
+}
+
+}  // namespace
+
+Bindings takeKey(CardState& s, const Bindings& b, KeyCode key) {
+    if (!s.controls || !s.waiting || s.controlsLine >= BINDABLE) return b;
+    s.refusedButton = false;
+    return take(s, rebindKey(b, s.controlsLine, key));
+}
+
+Bindings takeButton(CardState& s, const Bindings& b, PadButton button) {
+    if (!s.controls || !s.waiting || s.controlsLine >= BINDABLE) return b;
+    s.refusedButton = true;
+    return take(s, rebindButton(b, s.controlsLine, button));
+}
+
+namespace {
 
 // "Esc, P" as the hint says it: "Esc or P".
 std::wstring either(std::string keys) {
@@ -78,54 +182,88 @@ std::wstring either(std::string keys) {
     return widen(keys);
 }
 
-std::wstring buttonOf(Action a) {
+std::wstring buttonOf(const Bindings& b, Action a) {
     const int i = bindingIndex(a);
-    return i < 0 ? L"" : widen(buttonName(bindings.button[i]));
+    return i < 0 ? L"" : widen(buttonName(b.button[i]));
 }
 
-CardView pauseMenuView() {
-    const InputState& s = state();
-    const bool pad = s.last == Source::pad;
-    auto keys = [&](Action a) { return pad ? buttonOf(a) : widen(keysFor(a, bindings)); };
+CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFacts& f) {
+    const bool pad = f.last == Source::pad;
+    auto keys = [&](Action a) { return pad ? buttonOf(b, a) : widen(keysFor(a, b)); };
     CardView v;
     v.kind = CardView::Kind::pauseMenu;
-    v.lines = {
-        {L"Resume", keys(Action::pause), L""},
-        {L"Controls", keys(Action::controls), L""},
-        {soundMuted() ? L"Sound: off" : L"Sound: on", keys(Action::sound), L""},
-        {comfort.view.fullscreen ? L"Back to the window" : L"Full screen", keys(Action::fullScreen), L""},
-        {L"Quit", L"", L""},
-    };
-    v.marked = s.menuMarked ? s.menuLine : -1;
-    if (s.last == Source::pointer) v.hint = L"tap a line";
-    else if (pad) v.hint = L"B or " + buttonOf(Action::pause) + L" plays on";
-    else v.hint = either(keysFor(Action::pause, bindings)) + L" plays on";
+    for (int line : linesOf(up)) {
+        switch (line) {
+        case RESUME: v.lines.push_back({L"Resume", keys(Action::pause), L""}); break;
+        case CONTROLS: v.lines.push_back({L"Controls", keys(Action::controls), L""}); break;
+        case SOUND: v.lines.push_back({f.muted ? L"Sound: off" : L"Sound: on", keys(Action::sound), L""}); break;
+        case FULL_SCREEN:
+            v.lines.push_back({f.fullScreen ? L"Back to the window" : L"Full screen", keys(Action::fullScreen), L""});
+            break;
+        case QUIT: v.lines.push_back({L"Quit", L"", L""}); break;
+        case SAVE_AGAIN: v.lines.push_back({L"Try the save again", keys(Action::confirmName), L""}); break;
+        case DROP_RECORD: v.lines.push_back({L"Drop the record, play again", L"", L""}); break;
+        default: break;
+        }
+    }
+    v.marked = s.menuMarked ? placeOf(up, s.menuLine) : -1;
+    if (up == Menu::record) {
+        v.hint = f.last == Source::pointer ? L"not saved yet: tap a line"
+                 : pad                     ? L"not saved yet: B goes back"
+                                           : L"not saved yet: Esc goes back";
+    } else if (f.last == Source::pointer) {
+        v.hint = L"tap a line";
+    } else if (up == Menu::start) {
+        v.hint = pad ? L"B goes back" : L"Esc goes back";
+    } else if (pad) {
+        v.hint = L"B or " + buttonOf(b, Action::pause) + L" plays on";
+    } else {
+        v.hint = either(keysFor(Action::pause, b)) + L" plays on";
+    }
     return v;
 }
 
-CardView controlsView() {
-    const InputState& s = state();
+// Why a rebinding was refused, in the card's bottom line.
+std::wstring refusal(const CardState& s) {
+    const int i = bindingIndex(s.refused);
+    if (i < 0) return L"";
+    std::wstring what = BINDING_LABELS[i];
+    what = what.substr(0, what.find(L" ("));
+    if (s.refused == Action::confirmName && !s.refusedButton) return L"not changed: letters type the name, they cannot save it";
+    return L"not changed: " + what + (s.refusedButton ? L" would be left without a pad button" : L" would be left without a key");
+}
+
+CardView controlsView(const CardState& s, const Bindings& b, const CardFacts& f) {
     CardView v;
     v.kind = CardView::Kind::controls;
     for (int i = 0; i < BINDABLE; ++i) {
-        const std::string key = keyName(bindings.key[i]), button = buttonName(bindings.button[i]);
+        const std::string key = keyName(b.key[i]), button = buttonName(b.button[i]);
         v.lines.push_back({BINDING_LABELS[i], key.empty() ? L"-" : widen(key), button.empty() ? L"-" : widen(button)});
     }
     v.lines.push_back({L"Back to the game's own keys and buttons", L"", L""});
     v.lines.push_back({L"Done", L"", L""});
     v.marked = s.controlsLine;
     v.waiting = s.waiting;
-    if (s.waiting) v.hint = L"press the new key or pad button; Esc keeps it as it is";
-    else if (s.last == Source::pointer) v.hint = L"tap a line to change it";
-    else if (s.last == Source::pad) v.hint = L"A changes the line, B goes back";
+    // A pad has no Esc: any of its buttons, B too, is the new one.
+    if (s.waiting && f.last == Source::pad) v.hint = L"press the new pad button or key; its own button keeps it";
+    else if (s.waiting && f.last == Source::pointer) v.hint = L"press the new key or pad button; a tap elsewhere keeps it";
+    else if (s.waiting) v.hint = L"press the new key or pad button; Esc keeps it as it is";
+    else if (s.refused != Action::none) v.hint = refusal(s);
+    else if (f.last == Source::pointer) v.hint = L"tap a line to change it";
+    else if (f.last == Source::pad) v.hint = L"A changes the line, B goes back";
     else v.hint = L"Enter changes the line, Esc goes back";
     return v;
 }
 
-// The keys as the start card lines them up, when they are no longer the
-// ones its picture names; and its call when that changed, or when the
-// player plays with a pointer, who starts with a tap.
-StartCardView startCardView() {
+}  // namespace
+
+CardView cardView(const CardState& s, Menu up, const Bindings& b, const CardFacts& facts) {
+    if (s.controls) return controlsView(s, b, facts);
+    if (up != Menu::none) return menuView(s, up, b, facts);
+    return CardView{};
+}
+
+StartCardView startCardView(const Bindings& bindings, Source last) {
     StartCardView v;
     const Bindings own = defaultBindings();
     for (const KeyHelp& k : KEYS) {
@@ -142,154 +280,10 @@ StartCardView startCardView() {
         v.lines.push_back(line);
     }
     const std::string serve = keysFor(Action::serve, bindings);
-    if (state().last == Source::pointer) v.call = L"tap to start";
+    if (last == Source::pointer) v.call = L"tap to start";
     else if (serve.empty()) v.call = L"choose a key to start: " + either(keysFor(Action::controls, bindings));
     else v.call = L"press " + widen(serve) + L" to start";
     if (v.call != L"press space to start") v.redrawn = true;
     if (!v.redrawn) return StartCardView{};
     return v;
-}
-
-}  // namespace
-
-bool cardShown() { return comfort.view.paused || state().controls; }
-
-void pauseMenuOpened() {
-    InputState& s = state();
-    s.menuLine = RESUME;
-    s.menuMarked = s.last == Source::keyboard;
-}
-
-void onCard(CardInput in) {
-    InputState& s = state();
-    if (s.controls) {
-        switch (in) {
-        case CardInput::up: s.controlsLine = (s.controlsLine + CONTROLS_LINES - 1) % CONTROLS_LINES; break;
-        case CardInput::down: s.controlsLine = (s.controlsLine + 1) % CONTROLS_LINES; break;
-        case CardInput::choose: chooseControlsLine(); break;
-        case CardInput::leave: leaveControls(); break;
-        }
-        return;
-    }
-    switch (in) {
-    case CardInput::up:
-    case CardInput::down:
-        // Moves from where it stands, marked or not.
-        s.menuLine = (s.menuLine + (in == CardInput::up ? MENU_LINES - 1 : 1)) % MENU_LINES;
-        s.menuMarked = true;
-        break;
-    case CardInput::choose:
-        if (s.menuMarked) chooseMenuLine(s.menuLine);
-        s.menuMarked = true;
-        break;
-    case CardInput::leave:
-        togglePause();
-        break;
-    }
-}
-
-void openControls() {
-    if (state().controls) return;
-    if (comfort.view.paused) {
-        openControlsCard(true);
-    } else if (start == 4 && hero.lives > 0 && !nuovoLivello) {
-        openControlsCard(false);
-    } else if (inPlay()) {
-        togglePause();
-        openControlsCard(true);
-    }
-}
-
-void bindWaitingKey(KeyCode key) {
-    InputState& s = state();
-    s.waiting = false;
-    if (!bindableKey(key) || s.controlsLine >= BINDABLE) return;
-    const int line = s.controlsLine;
-    for (int j = 0; j < BINDABLE; ++j)
-        if (j != line && bindings.key[j] == key) bindings.key[j] = bindings.key[line];
-    bindings.key[line] = key;
-    keepChoice();
-}
-
-void bindWaitingButton(PadButton button) {
-    InputState& s = state();
-    s.waiting = false;
-    if (button == padbutton::NONE || s.controlsLine >= BINDABLE) return;
-    const int line = s.controlsLine;
-    for (int j = 0; j < BINDABLE; ++j)
-        if (j != line && bindings.button[j] == button) bindings.button[j] = bindings.button[line];
-    bindings.button[line] = button;
-    keepChoice();
-}
-
-bool cardPointer(int x, int y, bool pressed) {
-    if (!cardShown()) return false;
-    InputState& s = state();
-    const CardView::Kind kind = s.controls ? CardView::Kind::controls : CardView::Kind::pauseMenu;
-    const int line = cardLineAt(kind, s.controls ? CONTROLS_LINES : MENU_LINES, x, y);
-    if (!pressed) {
-        if (line < 0 || s.waiting) return true;
-        if (s.controls) s.controlsLine = line;
-        else {
-            s.menuLine = line;
-            s.menuMarked = true;
-        }
-        return true;
-    }
-    if (s.controls) {
-        if (s.waiting) {
-            // A press elsewhere keeps the line as it was; on another line, that one waits.
-            s.waiting = false;
-            if (line < 0 || line == s.controlsLine) return true;
-        }
-        if (line >= 0) {
-            s.controlsLine = line;
-            chooseControlsLine();
-        }
-        return true;
-    }
-    if (line >= 0) {
-        s.menuLine = line;
-        s.menuMarked = true;
-        chooseMenuLine(line);
-    }
-    return true;
-}
-
-namespace {
-
-// The key a message of the table names for an action: the design's word
-// while the game's own key does it, else the key in force (the pad's button
-// where no key does).
-std::string messageKey(Action a, const char* designs) {
-    const int i = bindingIndex(a);
-    if (bindings.key[i] == DEFAULT_BINDINGS[i].key) return designs;
-    if (bindings.key[i] != keycode::NONE) return keyName(bindings.key[i]);
-    return bindings.button[i] != padbutton::NONE ? "the pad's " + buttonName(bindings.button[i]) : designs;
-}
-
-}  // namespace
-
-void describeScreens(View& view) {
-    const InputState& s = state();
-    leaderboard.serveKey = messageKey(Action::serve, "space");
-    leaderboard.saveKey = messageKey(Action::confirmName, "enter");
-    view.card = CardView{};
-    if (s.controls) view.card = controlsView();
-    else if (comfort.view.paused) view.card = pauseMenuView();
-    const bool naming = hero.lives == 0 && insertNick && !repeat;
-    view.letters = LettersView{};
-    view.letters.shown = naming && s.last != Source::keyboard;
-    if (view.letters.shown && s.last == Source::pad) {
-        view.letters.marked = s.padLetter;
-        // "B (Circle)" as a key's few pixels take it: "B".
-        auto shortName = [](Action a) {
-            std::wstring name = buttonOf(a);
-            return name.substr(0, name.find(L" ("));
-        };
-        view.letters.eraseButton = shortName(Action::eraseLetter);
-        view.letters.enterButton = shortName(Action::confirmName);
-    }
-    view.pauseButton = inPlay() && !comfort.view.paused && s.last == Source::pointer;
-    view.startCard = start == 4 ? startCardView() : StartCardView{};
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/bindings.h"
 #include "app/keys.h"
 
 #ifndef MUGSLEY_VERSION

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/bindings.h"
 #include "app/places.h"
 #include "platform/system.h"
 

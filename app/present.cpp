@@ -217,6 +217,7 @@ void switchBuffer(const View&) {
 }
 
 bool showFrame(const View& view) {
+    prepareFrame(view);
     FrameContent now = frameContent(view);
     if (!backBufferHolds(now)) {
         compose(std::move(now));

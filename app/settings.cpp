@@ -250,6 +250,9 @@ Bindings loadBindings(const std::string& path) {
             if (!listedButton[i] && listedButton[j] && b.button[i] == b.button[j]) b.button[i] = padbutton::NONE;
         }
     }
+    // A way out the file took away (by hand, or by an older version's swaps) is given back.
+    for (const std::string& mended : mendBindings(b))
+        std::cerr << "mugsley: " << path << " leaves " << mended << std::endl;
     return b;
 }
 

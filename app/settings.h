@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "app/bindings.h"
 
 struct Settings {
     bool mute = false;

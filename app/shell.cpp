@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #include "app/actions.h"
+#include "app/commands.h"
 #include "app/log.h"
-#include "app/menus.h"
 #include "app/options.h"
 #include "app/places.h"
 #include "platform/system.h"
@@ -27,6 +27,27 @@
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;
+
+namespace {
+
+// The player's choice of keys told to the system and kept, where there is a folder of the player's.
+void keepChoice(const Bindings& b) {
+    announceKeys(b);
+    if (noPlayerFolder.empty()) keepBindings(b);
+}
+
+}  // namespace
+
+const Commands commands = {
+    togglePause,
+    toggleFullscreen,
+    toggleMute,
+    [] { PostMessageA(window, WM_CLOSE, 0, 0); },
+    keepChoice,
+    [] { return comfort.view.paused; },
+    [] { return comfort.view.fullscreen; },
+    &comfort.input,
+};
 
 namespace {
 
@@ -148,18 +169,27 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     }
 }
 
-bool inPlay() { return start == 0 && !nuovoLivello && hero.lives > 0; }
-
 void togglePause() {
     if (comfort.view.paused) {
         comfort.view.paused = false;
-        comfort.input.controls = comfort.input.waiting = false;
+        pauseMenuClosed();
         shiftTimes(adesso() - comfort.pausedAt);
     } else if (inPlay()) {
         comfort.view.paused = true;
         comfort.pausedAt = adesso();
         pauseMenuOpened();
     }
+}
+
+void toggleMute() {
+    const bool muted = !soundMuted();
+    setMuted(muted);
+    notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
+    // Without a folder of the player's, the setting goes nowhere.
+    if (!noPlayerFolder.empty()) return;
+    Settings kept = loadSettings(settingsPath());
+    kept.mute = muted;
+    keepSettings(kept);
 }
 
 void toggleFullscreen() {
@@ -319,7 +349,7 @@ void frameIteration(MSG* msg) {
     frameStep();
     // A name asked for: a keyboard of the screen's own may type it.
     static bool naming = false;
-    if (const bool now = hero.lives == 0 && record && !repeat; now != naming) {
+    if (const bool now = nameBeingTyped(); now != naming) {
         naming = now;
         wantTextInput(now);
     }
@@ -379,10 +409,7 @@ bool openGame(HINSTANCE instance) {
     Gdiplus::GdiplusStartupInput gdiplusStartupInput;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusStartupInput, nullptr);
     if (openGameWindow(instance, WindowProcessMessages) == nullptr) return false;
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+    newGame();
     loadPictures();
     initializeGraphics();
     return true;
@@ -425,7 +452,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
 
     // Without a folder of the player's, nothing is read.
     program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    if (noPlayerFolder.empty()) bindings = loadBindings(controlsPath());
+    if (noPlayerFolder.empty()) useBindings(loadBindings(controlsPath()));
     announceKeys(bindings);
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};

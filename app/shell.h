@@ -91,7 +91,6 @@ struct Comfort {
     LONG_PTR windowedStyle = 0; // the window as it was before full screen
     RECT windowedRect{};
     bool cursorHidden = false;
-    WORD padHeld[XUSER_MAX_COUNT] = {};  // each pad's buttons last frame, the stick as the D-pad
     // The window's scale: the display's (its dots per inch over 96), or the
     // one asked for with --scale (askedScale, 0 when none). The size the
     // player left the window at, at 100 %, is kept for the next start.
@@ -101,15 +100,15 @@ struct Comfort {
     ClientSize remembered;      // as read at start-up
     ClientSize openedClient;    // the client size the window opened at
     ClientSize windowedClient;  // the client size in the window (neither maximised nor full screen)
-    InputState input;           // the last input, the pad's letter, the menus (app/actions.h)
+    InputState input;           // the inputs' state (app/actions.h), kept here, written by the input layer alone
 };
 extern Comfort comfort;
 
-// A game in play: past the countdown, neither between levels nor over.
-bool inPlay();
 // Pauses a game in play, or resumes a paused one as if no time had passed.
 void togglePause();
 void toggleFullscreen();
+// The sound off or on, remembered, with its notice.
+void toggleMute();
 // The size to keep for the next start when the player changed the window's
 // size: the client size at 100 %; 0 by 0 when it stays as it opened.
 ClientSize windowSizeToKeep();

@@ -26,18 +26,15 @@ void setUpOnce() {
     openGame(nullptr);
 }
 
-void newGame(int startValue) {
-    hero.lives = 3;
-    hero.points = 0;
-    level = 1;
-    init();
+void freshGame(int startValue) {
+    newGame();
     start = startValue;
 }
 
 // Every customer and mug slot in play, spread along the counters, all four
 // customer pictures in use.
 void heaviestPlay() {
-    newGame(0);
+    freshGame(0);
     hero.points = 12340;
     hero.pos = 2;
     for (int i = 0; i < NUM_TABLES; ++i) {
@@ -68,7 +65,7 @@ BENCHMARK(BM_RenderHeaviestPlay);
 
 void BM_RenderStartScreen(benchmark::State& state) {
     setUpOnce();
-    newGame(4);
+    freshGame(4);
     for (auto _ : state) {
         ++cont;
         frameStep();
@@ -104,7 +101,7 @@ BENCHMARK(BM_RenderHeaviestPlayDecodingBackground);
 // as a hand-edited file can make them: the frame must cost what shows.
 void BM_RenderLeaderboard(benchmark::State& state) {
     setUpOnce();
-    newGame(0);
+    freshGame(0);
     hero.lives = 0;
     hero.nick = std::string(NICK_LENGTH, '_');
     classificaLetta = true;

@@ -13,12 +13,8 @@ using namespace std::chrono_literals;
 // bartender: positions come from the fixed time stamp alone, so every
 // iteration walks the same field and nothing is ever hit, lost or closed.
 void fillTheField(TimePoint now) {
-    level = 1;
-    hero.lives = 3;
-    hero.points = 0;
+    newGame();
     start = 0;
-    nClienti = 1000;
-    init();
     for (int i = 0; i < NUM_TABLES; ++i) {
         for (int j = 0; j < NUM_CLIENTS; ++j) {
             clients& c = tavoli[i].clienti[j];

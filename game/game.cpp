@@ -78,7 +78,10 @@ TimePoint (*adesso)() = monotonicNow;
 void (*pausa)(int ms) = noPause;
 void (*onPlayEvent)(PlayEvent e) = unheard;
 
-void resetForNewGame() {
+namespace {
+
+// What newGame and resetAll share: the play state before any level is laid out.
+void clearPlay() {
     start = 4;
 
     level = 0;
@@ -104,12 +107,21 @@ void resetForNewGame() {
     scritturaClassificaAggiornata = spaceToStart = false;
 }
 
+}  // namespace
+
+void newGame() {
+    clearPlay();
+    level = 1;
+    hero.lives = 3;
+    init();
+}
+
 void resetAll() {
     isRunning = true;
     cont = 0;
     milliseconds = 0;
     milliseconds2 = 0;
-    resetForNewGame();
+    clearPlay();
     line.clear();
     token1.clear();
     token2.clear();

@@ -122,13 +122,15 @@ enum class PlayEvent {
 };
 extern void (*onPlayEvent)(PlayEvent e);
 
-// Every game-wide variable at its start value, but the frame loop's own
-// (isRunning, cont and the two frame times), which run on from one game to
-// the next, and the tables the merge fills afresh at every game over
-// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora): the restart
-// begins a game from here.
-void resetForNewGame();
-// Those too: the state as the program begins. Every test starts from here.
+// A game as it starts: three lives, no points, level 1 laid out, waiting for
+// space; every other game-wide variable at its start value, but the frame
+// loop's own (isRunning, cont and the two frame times), which run on from one
+// game to the next, and the tables the merge fills afresh at every game over
+// (punteggi, n, punteggi2, n2 and its flags migliora, peggiora). Start-up,
+// the restart and every fixture of a game begin here.
+void newGame();
+// Every game-wide variable as the process finds it, before start-up lays out
+// a game (level 0, no lives, no layout). Every test starts from here.
 void resetAll();
 
 // Level layout and reset of the playing field.
@@ -145,6 +147,29 @@ void AttivazioneBoccale();
 // After a pause: every active customer and mug starts `paused` later, so each
 // stands where he stood and goes on at the same speed.
 void shiftTimes(std::chrono::nanoseconds paused);
+
+// What a player's input asks of the rules (game/play.cpp).
+// A game in play: past the countdown, neither between levels nor over.
+bool inPlay();
+// The name is being typed: the top scores ask for it and it is not yet
+// confirmed. Every input asks this one question.
+bool nameBeingTyped();
+// And a place is left in it for a letter.
+bool nameHasRoom();
+constexpr int LETTERS = 26;
+// Letter `letter` (0 for A) into the name's first free place: a capital
+// first, small letters after it. False when nothing changed.
+bool typeIntoName(int letter);
+// The last letter of the name taken back; false when there was none.
+bool eraseFromName();
+// The name entered: its blanks padded and its save asked for; once saved
+// (`saved`: the last save reached the disk) a new game; after a refused
+// save, the save asked for again.
+void enterName(bool saved);
+// Serve: the countdown from the start card, a mug in play, the next bar when
+// one is passed, and a new game when the top scores offer it.
+enum class Served { nothing, countdown, mug, nextBar, newGame };
+Served serve();
 
 // Level completion, progression and restart.
 void LivelloSuccessivo();

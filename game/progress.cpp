@@ -45,9 +45,6 @@ void RicominciaGioco() {
     // Everything as a new program has it (a save asked for in the finished
     // game cannot fire at the next game over, and the level-passed picture
     // cannot show over the start screen), the frame loop's own going on.
-    resetForNewGame();
-    level = 1;
-    hero.lives = 3;
+    newGame();
     logLine();
-    init();
 }

@@ -1,6 +1,7 @@
 // The pictures and fonts made once at start-up and kept for the whole run.
 #include "render/assets.h"
 
+#include <algorithm>
 #include <iterator>
 
 std::wstring mediaFolder = L"media";
@@ -27,6 +28,7 @@ Bitmap* passageLevelSmile = nullptr;
 Bitmap* topScore = nullptr;
 Bitmap* startBlank = nullptr;
 Bitmap* keyCap = nullptr;
+CapPieces smallCap, largeCap;
 
 FontFamily* fontFamily = nullptr;
 Font* font = nullptr;
@@ -80,11 +82,51 @@ static_assert(std::size(PICTURE_FILES) == PICTURE_COUNT);
 
 }  // namespace
 
+namespace {
+
+const wchar_t* const LEVEL_BACKGROUNDS[] = {
+    L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
+};
+constexpr int LAST_BACKGROUND = static_cast<int>(std::size(LEVEL_BACKGROUNDS));
+
+Bitmap* shownBackground = nullptr;
+int shownBackgroundLevel = 0;  // 1 to 6; 0 before the first
+
+int backgroundShownAt(int level) { return level < 1 ? 0 : std::min(level, LAST_BACKGROUND); }
+
+CapPieces cut(int top, int rows) {
+    CapPieces p;
+    const auto format = PixelFormat32bppPARGB;
+    p.end[0] = keyCap->Clone(0, top, CAP_END, rows, format);
+    p.middle = keyCap->Clone(CAP_END, top, CAP_PICTURE_W - 2 * CAP_END, rows, format);
+    p.end[1] = keyCap->Clone(CAP_PICTURE_W - CAP_END, top, CAP_END, rows, format);
+    return p;
+}
+
+}  // namespace
+
 void loadPictures() {
     // Bitmap::FromFile, with what the file declares looked at first.
     for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
     startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
     keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
+    if (keyCap && keyCap->GetLastStatus() == Gdiplus::Ok) {
+        largeCap = cut(0, LARGE_CAP_ROWS);
+        smallCap = cut(SMALL_CAP_TOP, SMALL_CAP_ROWS);
+    }
+}
+
+void prepareLevelBackground(int level) {
+    const int shown = backgroundShownAt(level);
+    if (shown == 0 || shown == shownBackgroundLevel) return;
+    delete shownBackground;
+    shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
+    shownBackgroundLevel = shown;
+}
+
+Bitmap* levelBackground(int level) {
+    const int shown = backgroundShownAt(level);
+    return shown != 0 && shown == shownBackgroundLevel ? shownBackground : nullptr;
 }
 
 std::vector<std::string> picturesNotLoaded() {

@@ -38,6 +38,14 @@ extern Bitmap* topScore;
 // names the keys in force on them when the player chose others.
 extern Bitmap* startBlank;
 extern Bitmap* keyCap;
+// keycap.png cut in three at loading, large and small: the ends are drawn as
+// they are, the middle stretched to the key's name. All null when it did not load.
+constexpr int CAP_PICTURE_W = 64, LARGE_CAP_ROWS = 32, SMALL_CAP_TOP = 32, SMALL_CAP_ROWS = 26, CAP_END = 8;
+struct CapPieces {
+    Bitmap* end[2] = {};
+    Bitmap* middle = nullptr;
+};
+extern CapPieces smallCap, largeCap;
 
 extern FontFamily* fontFamily;
 extern Font* font;   // 24 px: score, level, lives
@@ -56,6 +64,12 @@ void createFonts();
 // The eighteen pictures, in start-up order, then the two for the keys in force.
 constexpr std::size_t PICTURE_COUNT = 18;
 void loadPictures();
+// The level's background, decoded when the picture on screen changes (past
+// the last layout the game plays on its counters, so it shows the sixth); the
+// frame's assets step, before composing. Null below level 1 or when it did not load.
+void prepareLevelBackground(int level);
+// The background prepared for this level; null when another is.
+Bitmap* levelBackground(int level);
 // The files of those that did not load (missing, damaged or refused), in
 // start-up order; empty when all did.
 std::vector<std::string> picturesNotLoaded();

@@ -166,6 +166,14 @@ int letterPlaceAt(int x, int y) {
     return -1;
 }
 
+int letterPlaceBeside(int place, int dx, int dy) {
+    constexpr int COLUMNS = 4, ROWS = 7, STRIP = 14;
+    if (place < 0 || place >= LETTER_PLACES) place = 0;
+    const int column = (place / STRIP) * 2 + (place % STRIP) % 2, row = (place % STRIP) / 2;
+    const int c = (column + dx + COLUMNS) % COLUMNS, r = (row + dy + ROWS) % ROWS;
+    return (c / 2) * STRIP + r * 2 + c % 2;
+}
+
 RECT pauseButtonPlace() { return RECT{WIDTH - 100, 0, WIDTH, 92}; }
 
 void drawCardView(Gdiplus::Graphics* gf, const CardView& card) {
@@ -212,42 +220,10 @@ namespace {
 constexpr float CARD_X = 100, CARD_Y = 50;
 constexpr float KEYS_LEFT = 112, KEYS_RIGHT = 372, KEYS_TOP = 178, LARGE_WORDS = 214;
 constexpr int LARGE_CAP = 28, SMALL_CAP = 22;
-// keycap.png: the large cap (and its shadow) above the small one; the ends
-// are kept as drawn, the middle stretched.
-constexpr int CAP_PICTURE_W = 64, LARGE_CAP_ROWS = 32, SMALL_CAP_TOP = 32, SMALL_CAP_ROWS = 26, CAP_END = 8;
 const Color CARD_INK(255, 90, 50, 16);
 const Color CALL(255, 255, 243, 208);
 const Color CALL_SHADOW(255, 90, 15, 20);
 
-struct CapPieces {
-    Bitmap* end[2] = {};
-    Bitmap* middle = nullptr;
-};
-
-// The cap cut in three once per picture loaded.
-const CapPieces& capPieces(bool large) {
-    static const Bitmap* cutFrom = nullptr;
-    static CapPieces pieces[2];
-    if (cutFrom != keyCap) {
-        for (CapPieces& p : pieces) {
-            delete p.end[0];
-            delete p.end[1];
-            delete p.middle;
-            p = CapPieces{};
-        }
-        cutFrom = keyCap;
-        if (keyCap && keyCap->GetLastStatus() == Gdiplus::Ok) {
-            for (int size = 0; size < 2; ++size) {
-                const int top = size == 1 ? 0 : SMALL_CAP_TOP, rows = size == 1 ? LARGE_CAP_ROWS : SMALL_CAP_ROWS;
-                const auto format = PixelFormat32bppPARGB;
-                pieces[size].end[0] = keyCap->Clone(0, top, CAP_END, rows, format);
-                pieces[size].middle = keyCap->Clone(CAP_END, top, CAP_PICTURE_W - 2 * CAP_END, rows, format);
-                pieces[size].end[1] = keyCap->Clone(CAP_PICTURE_W - CAP_END, top, CAP_END, rows, format);
-            }
-        }
-    }
-    return pieces[large ? 1 : 0];
-}
 
 bool isArrow(const std::wstring& name) { return name == L"up" || name == L"down"; }
 
@@ -268,7 +244,7 @@ float lineWidth(Gdiplus::Graphics* gf, const StartCardView::Line& line, bool lar
 }
 
 void drawCap(Gdiplus::Graphics* gf, float x, float y, float w, const std::wstring& name, bool large) {
-    const CapPieces& p = capPieces(large);
+    const CapPieces& p = large ? largeCap : smallCap;
     const int h = large ? LARGE_CAP_ROWS : SMALL_CAP_ROWS;
     const int left = static_cast<int>(x), width = static_cast<int>(w + 0.5f), top = static_cast<int>(y);
     if (p.middle) {

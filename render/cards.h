@@ -5,11 +5,16 @@
 // these draw it, and give the places a pointer presses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
+
+// What the player last played with: the screens offer what it needs and
+// name its keys, buttons or gestures.
+enum class Source : std::uint8_t { keyboard, pad, pointer };
 
 // A card of lines to choose from: the pause menu and the Controls card.
 struct CardLine {
@@ -66,6 +71,11 @@ RECT pauseButtonPlace();       // the pointer's pause button, pressed
 // The card line, or the letter's place, under a point; -1 for none.
 int cardLineAt(CardView::Kind kind, int lines, int x, int y);
 int letterPlaceAt(int x, int y);
+// The place beside `place` as the letters are drawn, `dx` columns across and
+// `dy` rows down (each -1, 0 or 1): four columns of seven rows, A B in the
+// left strip's top row, O P in the right's, erase and enter below Y Z; the
+// ends wrap around.
+int letterPlaceBeside(int place, int dx, int dy);
 
 void drawCardView(Gdiplus::Graphics* gf, const CardView& card);
 void drawLetters(Gdiplus::Graphics* gf, const LettersView& letters);

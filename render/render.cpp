@@ -23,29 +23,6 @@ namespace {
 // The sound notice's card: its right edge, top and height.
 constexpr int NOTICE_RIGHT = WIDTH - 6, NOTICE_TOP = 24, NOTICE_HEIGHT = 32, NOTICE_PADDING = 10;
 
-const wchar_t* const LEVEL_BACKGROUNDS[] = {
-    L"level1.jpg", L"level002.jpg", L"level3.jpg", L"level4.jpg", L"level5.jpg", L"level6.jpg",
-};
-
-constexpr int LAST_BACKGROUND = 6;
-
-// The background of the level on screen, decoded once when it changes rather
-// than read from disk in every frame. Past the last layout the game plays on
-// its counters, so it shows its picture too.
-Bitmap* shownBackground = nullptr;
-int shownBackgroundLevel = 0;
-
-Bitmap* levelBackground(int levelNumber) {
-    if (levelNumber < 1) return nullptr;
-    const int shown = std::min(levelNumber, LAST_BACKGROUND);
-    if (shownBackgroundLevel != shown) {
-        delete shownBackground;
-        shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
-        shownBackgroundLevel = shown;
-    }
-    return shownBackground;
-}
-
 Bitmap* clientPicture(int posizione, int birre) {
     static Bitmap** const walkingRight[] = {&bitmapClients1, &bitmapClients2, &bitmapClients3, &bitmapClients4};
     static Bitmap** const walkingLeft[] = {&bitmapClients01, &bitmapClients02, &bitmapClients03, &bitmapClients04};
@@ -210,7 +187,12 @@ FrameContent composedContent;
 
 bool backBufferHolds(const FrameContent& content) { return composed && content == composedContent; }
 
-void render(const View& view) { compose(frameContent(view)); }
+void render(const View& view) {
+    prepareFrame(view);
+    compose(frameContent(view));
+}
+
+void prepareFrame(const View&) { prepareLevelBackground(level); }
 
 void compose(FrameContent content) {
     composedContent = std::move(content);

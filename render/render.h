@@ -28,11 +28,15 @@ struct View {
     LettersView letters;    // the name's letters for a pad or a pointer
     bool pauseButton = false;  // the pointer's way to the pause menu
     StartCardView startCard;   // the keys in force on the start card
+    Source prompt = Source::keyboard;  // the controller in hand: whose keys, buttons or gestures prompts name
 };
 
 void initializeGraphics();
 // Composes the frame in the back buffer; the shell presents it (app/present.h).
 void render(const View& view = {});
+// What a frame needs made before it is composed (the level's background
+// decoded when it changes): composing itself changes nothing.
+void prepareFrame(const View& view);
 
 // Everything a composed frame depends on, as plain values: two frames of
 // equal contents are the same picture. The drawing below reads nothing else,

@@ -39,7 +39,18 @@ system-backend  ; .                           ; ^platform/|$BESIDE              
 shell-on-top    ; .                           ; ^app/|$BESIDE|^media/src/           ; never ; ^\"app/                            ; the shell sits on top: the layers it drives never call up into it
 artwork-apart   ; ^media/src/                 ; -                                   ; only  ; ^(\"(media/src/[^\"]*|game/[^\"]*|sound/[^\"]*|app/keys[.]h)\"|<[^>]*>)$ ; the programs that make the media take the layouts, the sounds' names and mixer, and the keys table from the game, nothing else
 tests-apart     ; .                           ; ^tests/                             ; never ; ^\"tests/                          ; what the game is built from never depends on its tests
+bindings-plain  ; ^app/bindings[.]            ; -                                   ; only  ; ^(\"app/(bindings|keys)[.]h\"|<[a-z_]+>)$ ; the bindings are plain data below the rest of the shell: the keys table and the standard library
+commands-plain  ; ^app/commands[.]            ; -                                   ; only  ; ^(\"app/bindings[.]h\"|<[a-z_]+>)$   ; the shell's commands are a table of calls: nothing of the shell comes with it
+layer-no-shell  ; ^app/(actions|menus|bindings|commands)[.] ; -                     ; never ; ^\"app/shell[.]h\"$                 ; the input layer and the cards ask the shell through app/commands.h, never by its header
+cards-below     ; ^app/menus[.]               ; -                                   ; never ; ^\"app/(actions|commands|settings|options|places|present)[.]h\"$ ; the cards are state machines over the bindings: the layer carries out what they choose
+files-below     ; ^app/(settings|options|places|log|present|testseam)[.] ; -         ; never ; ^\"app/(actions|menus|commands|shell)[.]h\"$ ; the files, the options and the present stand below the input layer and the shell
 "
+
+# Inside app/ the includes between its modules (a file's name without .h or
+# .cpp) may not go round in a circle: each include that closes one is named
+# with this rule.
+CIRCLE_RULE=app-no-circle
+CIRCLE_WHY="the shell's modules depend one way (shell, actions, menus, bindings): an include that closes a circle makes them one knot"
 
 list_files() {
     find "$root" -mindepth 1 \( -path "$root/build*" -o -name '.*' \) -prune -o \
@@ -47,7 +58,7 @@ list_files() {
         sed "s|^$root/||" | LC_ALL=C sort
 }
 
-list_files | awk -v root="$root" -v rules="$RULES" '
+list_files | awk -v root="$root" -v rules="$RULES" -v circle="$CIRCLE_RULE" -v circleWhy="$CIRCLE_WHY" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
 # "a/b/../c" -> "a/c"
 function normal(p,    parts, n, i, out, k, j) {
@@ -60,6 +71,17 @@ function normal(p,    parts, n, i, out, k, j) {
     p = ""
     for (j = 1; j <= k; j++) p = p (j > 1 ? "/" : "") out[j]
     return p
+}
+function module(p) { sub(/[.](h|cpp)$/, "", p); return p }
+# Whether module b reaches module a by the edges recorded.
+function reaches(b, a,    seen, stack, top, u, k, i) {
+    top = 0; stack[++top] = b; seen[b] = 1
+    while (top > 0) {
+        u = stack[top--]
+        if (u == a) return 1
+        for (i = 1; i <= outs[u]; i++) { k = out[u, i]; if (!(k in seen)) { seen[k] = 1; stack[++top] = k } }
+    }
+    return 0
 }
 function exists(p,    line, r) {
     r = (getline line < p); close(p)
@@ -94,6 +116,14 @@ BEGIN {
             else target = normal(target)
             inc = "\"" target "\""
         }
+        if (path ~ /^app\// && inc ~ /^"app\//) {
+            from = module(path); to = module(substr(inc, 2, length(inc) - 2))
+            if (from != to && !((from, to) in edge)) {
+                edge[from, to] = path ":" lineNo ": includes " inc
+                out[from, ++outs[from]] = to
+                edges[++ne] = from SUBSEP to
+            }
+        }
         for (r = 1; r <= nr; r++) {
             if (path !~ files[r]) continue
             if (exempt[r] != "-" && path ~ exempt[r]) continue
@@ -108,6 +138,13 @@ BEGIN {
     checked++
 }
 END {
+    for (e = 1; e <= ne; e++) {
+        split(edges[e], pair, SUBSEP)
+        if (reaches(pair[2], pair[1])) {
+            printf "%s, which rule %s forbids: %s\n", edge[pair[1], pair[2]], circle, circleWhy
+            bad++
+        }
+    }
     if (bad) { printf "%d forbidden include(s) in %d files checked\n", bad, checked; exit 1 }
     printf "include rules hold in %d files\n", checked
 }'

@@ -87,9 +87,7 @@ protected:
         ASSERT_NE(window, nullptr) << "no window under the dummy video driver";
         gametest::resetGame();
         saved = std::cout.rdbuf(log.rdbuf());
-        hero.lives = 3;
-        level = 1;
-        init();
+        newGame();
         start = 0;
         countdownSleep = [](DWORD ms) { sleeps.push_back(ms); };
         sleeps.clear();
@@ -236,6 +234,21 @@ TEST_F(Frame, BackgroundOfEachLevel) {
     }
 }
 
+// Composing draws what was prepared for the frame and decodes nothing itself:
+// a level whose background the frame's preparation has not yet made shows the
+// bare fill, and the next prepared frame shows its picture.
+TEST_F(Frame, ComposingDecodesNoBackground) {
+    level = 1;
+    render();
+    level = 2;
+    compose(frameContent(comfort.view));
+    EXPECT_TRUE(near(pixel(400, 300), 0x289797)) << "decoded while composing";
+    render();
+    EXPECT_TRUE(near(pixel(400, 300), colourOf("level002.jpg")));
+    level = 1;
+    render();
+}
+
 TEST_F(Frame, StatusLineIconsAndTexts) {
     hero.lives = 3;
     render();
@@ -346,9 +359,7 @@ TEST_F(Frame, ComposingTheSameContentsTwiceDrawsTheSameAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         gametest::resetGame();
-        hero.lives = 3;
-        level = 1;
-        init();
+        newGame();
         start = 0;
         comfort = Comfort{};
         notice = {};

@@ -102,9 +102,7 @@ using MuteKey = InScratch;
 
 TEST_F(MuteKey, TogglesShowsAndRemembers) {
     gametest::resetGame();
-    hero.lives = 3;
-    level = 1;
-    init();
+    newGame();
     setMuted(false);
     press('M');
     EXPECT_TRUE(soundMuted());

@@ -13,9 +13,7 @@ namespace apptest {
 inline void waiting() {
     gametest::resetGame();
     comfort = Comfort{};
-    hero.lives = 3;
-    level = 1;
-    init();
+    newGame();
 }
 inline void playing() { waiting(); start = 0; }
 inline void countdown() { waiting(); start = 2; }

@@ -37,8 +37,7 @@ protected:
         ASSERT_TRUE(looks.loaded);
         gametest::resetGame();
         saved = std::cout.rdbuf(log.rdbuf());
-        hero.lives = 3;
-        setLevel(1);
+        newGame();
         start = 0;
     }
     void TearDown() override { std::cout.rdbuf(saved); }

@@ -237,6 +237,29 @@ TEST_F(ProgressTest, AdvanceNeverTakesTheDivisorBelowOneHundred) {
 
 // ---- restarting -------------------------------------------------------------
 
+// The one new game start-up, the restart and the fixtures begin with: the same
+// from the process's first state as from the middle of a lost game, and silent.
+TEST_F(ProgressTest, NewGameIsTheSameFromAnyState) {
+    const auto snapshot = [] {
+        return std::vector<int>{level, hero.lives, hero.points, start, puntiLivello, hero.pos, m,
+                                static_cast<int>(hero.nick.size()), tavoli[1].posizione, tavoli[3].l,
+                                posBarMan[2][0], activeCustomers() + activeMugs(), spaceToStart, insertNick};
+    };
+    newGame();
+    const std::vector<int> fresh = snapshot();
+    EXPECT_EQ(fresh, (std::vector<int>{1, 3, 0, 4, 200, 0, -1, NICK_LENGTH, 0, 650, 690, 0, 0, 0}));
+    playLevel(4, 0);
+    hero.points = 1400;
+    hero.pos = 3;
+    customer(0, 0, 100, 1s);
+    mug(2, 1, 1s);
+    spaceToStart = insertNick = true;
+    m = 3;
+    newGame();
+    EXPECT_EQ(snapshot(), fresh);
+    EXPECT_EQ(logText(), "");
+}
+
 TEST_F(ProgressTest, RestartBringsBackANewGame) {
     playLevel(5, 0);
     hero.points = 1730;

@@ -55,6 +55,14 @@ render/render.cpp          ; #include "app/shell.h"                    ; "app/sh
 leaderboard/screen.cpp     ; #include "../app/shell.h"                 ; "app/shell.h"                    ; shell-on-top
 render/assets.cpp          ; #include "app/places.h"                   ; "app/places.h"                   ; shell-on-top
 app/shell.cpp              ; #include "tests/game/fixture.h"           ; "tests/game/fixture.h"           ; tests-apart
+app/bindings.cpp           ; #include "app/settings.h"                 ; "app/settings.h"                 ; bindings-plain
+app/bindings.h             ; #include "platform/win32.h"               ; "platform/win32.h"               ; bindings-plain
+app/commands.h             ; #include "app/actions.h"                  ; "app/actions.h"                  ; commands-plain
+app/actions.cpp            ; #include "app/shell.h"                    ; "app/shell.h"                    ; layer-no-shell
+app/menus.cpp              ; #include "shell.h"                        ; "app/shell.h"                    ; layer-no-shell
+app/menus.h                ; #include "app/actions.h"                  ; "app/actions.h"                  ; cards-below
+app/settings.cpp           ; #include "app/menus.h"                    ; "app/menus.h"                    ; files-below
+app/places.cpp             ; #include "app/options.h"                  ; "app/options.h"                  ; app-no-circle
 '
 
 while IFS=';' read -r file line include rule; do
