@@ -101,7 +101,7 @@ bool hasNameOf(const std::string& line, std::string* name, std::string* value) {
 // The lines of settings.txt that are not blank, each with its number and
 // its line end taken off, read piece by piece: a line longer than
 // MAX_SETTINGS_LINE is said and left out, however long, and costs no other
-// line; past MAX_SETTINGS_SCAN bytes nothing more is read.
+// line; a file longer than MAX_SETTINGS_SCAN is no settings file.
 Read readSettingsLines(const std::string& path, std::vector<std::pair<int, std::string>>* lines) {
     std::string text, line;
     int lineNo = 1;
@@ -149,14 +149,10 @@ Read readSettingsLines(const std::string& path, std::vector<std::pair<int, std::
     case FileRead::read:
         break;
     }
+    if (scanned >= MAX_SETTINGS_SCAN)
+        return refuse("is longer than " + std::to_string(MAX_SETTINGS_SCAN) + " bytes, no settings file");
     if (text.size() > MAX_SETTINGS_BYTES)
         return refuse("holds more than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes of lines");
-    if (scanned >= MAX_SETTINGS_SCAN) {
-        std::cerr << "mugsley: " << path << " is read only to its first " << MAX_SETTINGS_SCAN
-                  << " bytes; the rest is left out" << std::endl;
-        line.clear();  // cut: no line of the file
-        tooLong = false;
-    }
     if (!line.empty() || tooLong) endLine();
     return Read::read;
 }

@@ -62,8 +62,9 @@ TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a plain file"), std::string::npos);
 }
 
-// A line of any length costs that line alone, and a huge file is read only
-// so far: each case's sound and window, and the line said.
+// A line of any length costs that line alone, and a huge file is read no
+// further than a settings file can be: each case's sound and window, and
+// the line said.
 TEST_F(SettingsFile, ALongLineCostsItselfAlone) {
     const std::string huge(3 * MAX_SETTINGS_SCAN, 'x');
     struct {
@@ -83,8 +84,8 @@ TEST_F(SettingsFile, ALongLineCostsItselfAlone) {
          true, 0, "line 2 is longer than"},
         {"a line in the file's Windows form, as long as may be",
          "sound=off\r\n" + std::string(MAX_SETTINGS_LINE - 1, 'a') + "=\r\n", true, 0, ""},
-        {"a file larger than is ever read", "sound=off\n" + huge + "\nwindow=900x600\n", true, 0,
-         "is read only to its first"},
+        {"a file larger than is ever read: no settings file", "sound=off\n" + huge + "\nwindow=900x600\n", false, 0,
+         "is longer than 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
