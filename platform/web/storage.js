@@ -113,14 +113,29 @@
     return true;
   }
 
-  // Puts an entry read from the browser into the page's files.
+  // What is wrong with an entry read from the browser ('' when nothing):
+  // the site's data is anybody's to change, so any value may stand there.
+  function damage(entry) {
+    if (!entry || typeof entry !== 'object') return 'it is no entry';
+    if (typeof entry.mode !== 'number' || !(FS.isDir(entry.mode) || FS.isFile(entry.mode))) return 'it is no file or folder';
+    if (FS.isFile(entry.mode) && entry.contents !== undefined && !(entry.contents instanceof Uint8Array) &&
+        !(entry.contents instanceof ArrayBuffer)) return 'its contents are not bytes';
+    return '';
+  }
+
+  // Puts an entry read from the browser into the page's files; one of the
+  // wrong shape is left out and said, as a damaged file is on the desktop.
   function place(path, entry) {
+    var wrong = damage(entry);
+    if (wrong) {
+      console.error('mugsley: the browser\'s stored ' + path + ' is damaged (' + wrong + '): it is left out');
+      return;
+    }
     if (FS.isDir(entry.mode)) {
       FS.mkdirTree(path, entry.mode);
       storage.stored[path] = {mode: entry.mode, bytes: null};
       return;
     }
-    if (!FS.isFile(entry.mode)) return;
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
     FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     FS.writeFile(path, bytes);
@@ -250,10 +265,14 @@
     if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
     return open().then(function(db) { return readStored(db, path); }).then(function(got) {
       var entry = got[path];
-      if (entry) {
+      if (entry !== undefined) {
         var mine = storage.stored[path];
-        var bytes = entry.contents instanceof Uint8Array ? entry.contents : null;
-        if (!mine || !same(mine.bytes, bytes)) place(path, entry);
+        var bytes = entry && entry.contents instanceof Uint8Array ? entry.contents : null;
+        try {
+          if (!mine || !same(mine.bytes, bytes)) place(path, entry);
+        } catch (e) {
+          console.error('mugsley: the browser\'s stored ' + path + ' could not be laid out (' + e + '): it is left out');
+        }
       }
       return STORED;
     }, function(error) {
