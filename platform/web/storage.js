@@ -66,15 +66,37 @@
   }
 
   // The database, opened once and again after the browser closed it (the
-  // site's data cleared): then nothing is in it any more.
+  // site's data cleared): then nothing is in it any more. One request at a
+  // time: one another tab holds up (an older version's connection left
+  // open) stays under way while whoever waits for it is told at once what
+  // stands in the way, and the next store finds the database once it goes.
+  var opening = null, waiters = [];
+  storage.blockedBy = '';
+
+  function blockedError() { return new DOMException(storage.blockedBy, 'BlockedError'); }
+
   function open() {
     if (storage.db) return Promise.resolve(storage.db);
+    if (storage.blockedBy) return Promise.reject(blockedError());
     var idb = factory();
     if (!idb) return Promise.reject(new DOMException('no IndexedDB', 'NotAllowedError'));
+    if (!opening) {
+      opening = request(idb, DB_VERSION).then(function(db) { opening = null; return db; },
+                                              function(e) { opening = null; throw e; });
+    }
     return withLimit(new Promise(function(resolve, reject) {
+      waiters.push(reject);
+      opening.then(resolve, reject);
+    }), 'the browser\'s storage');
+  }
+
+  // One open request; `version` 0 takes the database at whatever version
+  // it has (a newer game's tab upgraded it: the same store, kept as it is).
+  function request(idb, version) {
+    return new Promise(function(resolve, reject) {
       var req;
       try {
-        req = idb.open(HOME, DB_VERSION);
+        req = version ? idb.open(HOME, version) : idb.open(HOME);
       } catch (e) {
         reject(e);
         return;
@@ -90,17 +112,36 @@
       };
       req.onsuccess = function() {
         var db = req.result;
+        if (!db.objectStoreNames.contains(STORE)) {
+          db.close();
+          reject(new DOMException('the site\'s storage holds no files', 'NotFoundError'));
+          return;
+        }
         db.onclose = function() { if (storage.db === db) storage.db = null; };
         db.onversionchange = function() { db.close(); if (storage.db === db) storage.db = null; };
+        if (storage.blockedBy) console.log('mugsley: the browser\'s storage is open again: the records are kept');
+        storage.blockedBy = '';
+        waiters = [];
         storage.db = db;
         resolve(db);
       };
       req.onerror = function(e) {
         e.preventDefault();
+        if (req.error && req.error.name === 'VersionError' && version) {
+          console.warn('mugsley: a newer version of the game in another tab upgraded the browser\'s storage; ' +
+                       'the records are kept in it as they are');
+          request(idb, 0).then(resolve, reject);
+          return;
+        }
         reject(req.error);
       };
-      req.onblocked = function() {};
-    }), 'the browser\'s storage');
+      req.onblocked = function() {
+        storage.blockedBy = 'another tab of the game holds the browser\'s storage open in an older version: ' +
+                            'close or reload it';
+        console.error('mugsley: ' + storage.blockedBy + '; the records are stored once it goes');
+        waiters.splice(0).forEach(function(reject) { reject(blockedError()); });
+      };
+    });
   }
 
   function copy(bytes) { return bytes ? new Uint8Array(bytes) : null; }
@@ -238,7 +279,8 @@
       return STORED;
     }, function(error) {
       var why = words(error);
-      storage.lastProblem = (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
+      storage.lastProblem = error && error.name === 'BlockedError' ? error.message :
+          (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
       console.error('mugsley: the browser did not store the files (' + storage.lastProblem + ')');
       // Closed under us (the site's data cleared): the next store opens it again.
       if (error && error.name === 'InvalidStateError') {
@@ -438,6 +480,22 @@
         }
       });
     }, function(error) {
+      if (error && error.name === 'BlockedError' && opening) {
+        // Held up by another tab: the game starts without waiting, and what
+        // the browser holds is laid out once it goes, where the page has
+        // written nothing of its own meanwhile.
+        opening.then(function(db) { return readStored(db, HOME + '/'); }).then(function(got) {
+          Object.keys(got).sort().forEach(function(path) {
+            if (/\.lock$/.test(path)) return;
+            try {
+              FS.lookupPath(path);
+            } catch (e) {
+              try { place(path, got[path]); } catch (e2) { /* said by place */ }
+            }
+          });
+        }, function() {});
+        return;
+      }
       // Refused for this site (blocked storage, some private windows), or broken.
       storage.refused = error && error.name ? error.name : String(error);
       console.error('mugsley: the browser keeps nothing for this page (' + storage.refused + '): the records last until the page closes');
