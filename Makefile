@@ -139,15 +139,22 @@ serve-web: web
 web-driver: setup
 	@test -f tests/web/node_modules/puppeteer-core/package.json || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 
-# The wasm unit tests under node, then the browser scenarios in Debian's
-# Chromium over the zip's files served on 127.0.0.1.
+# The wasm unit tests under node, then the browser scenarios over the zip's
+# files served on 127.0.0.1, in each engine in turn (Debian's Chromium,
+# Firefox ESR and WebKitGTK; WEB_ENGINES=firefox for one); every engine runs,
+# and those that failed are named at the end.
+WEB_ENGINES ?= chromium
 test-web: test-web-unit test-web-browser
 
 test-web-unit: web-build
 	ctest --preset web-unit -j$(JOBS)
 
 test-web-browser: web-build web-driver
-	MUGSLEY_WEB_ZIP=$(WEB_ZIP) node --test tests/web/
+	@failed=; for engine in $(WEB_ENGINES); do \
+	  echo "== the browser scenarios in $$engine"; \
+	  MUGSLEY_ENGINE=$$engine MUGSLEY_WEB_ZIP=$(WEB_ZIP) node --test tests/web/ || failed="$$failed $$engine"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "the browser scenarios failed in:$$failed"; exit 1; fi
 
 # Download size, time to the first frame, frames a second, the loop's time a
 # frame and the browser's CPU beside the Linux build's in Xvfb.
@@ -196,6 +203,7 @@ fuzz-build: setup
 fuzz: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD)/ranking_fuzz $(FUZZ_SECONDS) $(RANKING_FUZZ_FLAGS)
 	tests/fuzz/run.sh $(FUZZ_BUILD)/topscores_file_fuzz $(FUZZ_SECONDS)
+	tests/fuzz/run.sh $(FUZZ_BUILD)/replay_fuzz $(FUZZ_SECONDS)
 
 test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
 test-fuzz: fuzz

@@ -5,6 +5,8 @@
 
 #include "app/commands.h"
 #include "app/present.h"
+#include "app/prompts.h"
+#include "app/recording.h"
 #include "game/game.h"
 #include "leaderboard/board.h"
 #include "leaderboard/topscores.h"
@@ -115,20 +117,20 @@ void act(const Command& c, Source from) {
         if (c.action == Action::sound) commands.mute();  // the sound may go off while paused
         return;
     }
+    recordAction(c.action, c.value, static_cast<int>(from));
     switch (c.action) {
     case Action::serve:
         // A record the disk refused is not dropped by a press meant to play on: the player is asked.
         if (serve() == Served::countdown) playSound(Sound::tick);
         break;
     case Action::counterUp:
-        if (!nuovoLivello) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
+        SpostaBarista(-1);
         break;
     case Action::counterDown:
-        if (!nuovoLivello) hero.pos = hero.pos == NUM_TABLES - 1 ? 0 : hero.pos + 1;
+        SpostaBarista(+1);
         break;
     case Action::goToCounter:
-        // Where the arrows would take him, in one step.
-        if (!nuovoLivello && c.value >= 0 && c.value < NUM_TABLES) hero.pos = c.value;
+        VaiAlBancone(c.value);
         break;
     case Action::confirmName:
         enterName(lastSave.written);
@@ -333,26 +335,17 @@ void pointerPressed(int x, int y) {
     act(commandAt(x, y), Source::pointer);
 }
 
-namespace {
-
-// The key a message of the table names for an action: the design's word
-// while the game's own key does it, else the key in force (the pad's button
-// where no key does).
-std::string messageKey(Action a, const char* designs) {
-    const int i = bindingIndex(a);
-    if (bindings.key[i] == DEFAULT_BINDINGS[i].key) return designs;
-    if (bindings.key[i] != keycode::NONE) return keyName(bindings.key[i]);
-    return bindings.button[i] != padbutton::NONE ? "the pad's " + buttonName(bindings.button[i]) : designs;
-}
-
-}  // namespace
-
 void describeScreens(View& view) {
     const InputState& in = inputs();
-    leaderboard.serveKey = messageKey(Action::serve, "space");
-    leaderboard.saveKey = messageKey(Action::confirmName, "enter");
+    // The table's messages name the controller in hand's key, button or gesture;
+    // a pad player names the letters' own enter, which shows the pad's button.
+    const Controller c = controllerInHand(in.last, in.mouse);
+    leaderboard.serveKey = messageKey(Action::serve, "space", c, bindings);
+    leaderboard.saveKey =
+        c == Controller::pad && nameBeingTyped() ? "enter" : messageKey(Action::confirmName, "enter", c, bindings);
+    leaderboard.gesture = gesture(c);
     view.prompt = in.last;
-    view.card = cardView(in, menuUp(), bindings, CardFacts{in.last, soundMuted(), commands.inFullScreen()});
+    view.card = cardView(in, menuUp(), bindings, CardFacts{in.last, soundMuted(), commands.inFullScreen(), in.mouse});
     view.letters = LettersView{};
     view.letters.shown = nameBeingTyped() && in.last != Source::keyboard;
     if (view.letters.shown && in.last == Source::pad) {
@@ -366,7 +359,7 @@ void describeScreens(View& view) {
         view.letters.enterButton = shortName(Action::confirmName);
     }
     view.pauseButton = menuButtonShown(in.last == Source::pointer);
-    view.startCard = start == 4 ? startCardView(bindings, in.last) : StartCardView{};
+    view.startCard = start == 4 ? startCardView(bindings, in.last, in.mouse) : StartCardView{};
 }
 
 namespace {
@@ -467,7 +460,8 @@ bool toFrame(HWND hwnd, POINT client, POINT* p) {
 
 }  // namespace
 
-void pointerDown(HWND hwnd, POINT client) {
+void pointerDown(HWND hwnd, POINT client, bool mouse) {
+    inputs().mouse = mouse;
     POINT p{};
     if (toFrame(hwnd, client, &p)) pointerPressed(p.x, p.y);
 }

@@ -30,6 +30,7 @@ struct Command {
 // here alone.
 struct InputState : CardState {
     Source last = Source::keyboard;
+    bool mouse = false;        // the last pointer press was a mouse's, not a finger's or a pen's
     bool pointerSeen = false;  // the mouse moved since the last key or button: its pointer shows
     bool mouseKnown = false;   // where it last was, on the screen
     POINT mouseAt{};
@@ -83,9 +84,9 @@ PadFrame padFrame(WORD before, WORD now, WORD stick, const XINPUT_KEYSTROKE* str
 bool padsConnected();
 // One button of a pad pressed.
 void padDown(PadButton button);
-// The pointers' entry: a press (mouse button or touch) at a point of the
-// window's client area, mapped into the frame as it is shown.
-void pointerDown(HWND hwnd, POINT client);
+// The pointers' entry: a press (a mouse's button, or a touch) at a point of
+// the window's client area, mapped into the frame as it is shown.
+void pointerDown(HWND hwnd, POINT client, bool mouse = false);
 // A press at a point of the frame.
 void pointerPressed(int x, int y);
 // A pointer moving over the window: the line of a card under it is marked.

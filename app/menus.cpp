@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/prompts.h"
 #include "render/widen.h"
 
 namespace {
@@ -207,12 +208,14 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
         }
     }
     v.marked = s.menuMarked ? placeOf(up, s.menuLine) : -1;
+    // A pointer's gesture: a mouse clicks, a finger taps.
+    const std::wstring tap = widen(gesture(controllerInHand(f.last, f.mouse)));
     if (up == Menu::record) {
-        v.hint = f.last == Source::pointer ? L"not saved yet: tap a line"
+        v.hint = f.last == Source::pointer ? L"not saved yet: " + tap + L" a line"
                  : pad                     ? L"not saved yet: B goes back"
                                            : L"not saved yet: Esc goes back";
     } else if (f.last == Source::pointer) {
-        v.hint = L"tap a line";
+        v.hint = tap + L" a line";
     } else if (up == Menu::start) {
         v.hint = pad ? L"B goes back" : L"Esc goes back";
     } else if (pad) {
@@ -244,12 +247,13 @@ CardView controlsView(const CardState& s, const Bindings& b, const CardFacts& f)
     v.lines.push_back({L"Done", L"", L""});
     v.marked = s.controlsLine;
     v.waiting = s.waiting;
+    const std::wstring tap = widen(gesture(controllerInHand(f.last, f.mouse)));
     // A pad has no Esc: any of its buttons, B too, is the new one.
     if (s.waiting && f.last == Source::pad) v.hint = L"press the new pad button or key; its own button keeps it";
-    else if (s.waiting && f.last == Source::pointer) v.hint = L"press the new key or pad button; a tap elsewhere keeps it";
+    else if (s.waiting && f.last == Source::pointer) v.hint = L"press the new key or pad button; a " + tap + L" elsewhere keeps it";
     else if (s.waiting) v.hint = L"press the new key or pad button; Esc keeps it as it is";
     else if (s.refused != Action::none) v.hint = refusal(s);
-    else if (f.last == Source::pointer) v.hint = L"tap a line to change it";
+    else if (f.last == Source::pointer) v.hint = tap + L" a line to change it";
     else if (f.last == Source::pad) v.hint = L"A changes the line, B goes back";
     else v.hint = L"Enter changes the line, Esc goes back";
     return v;
@@ -263,26 +267,34 @@ CardView cardView(const CardState& s, Menu up, const Bindings& b, const CardFact
     return CardView{};
 }
 
-StartCardView startCardView(const Bindings& bindings, Source last) {
+StartCardView startCardView(const Bindings& bindings, Source last, bool mouse) {
     StartCardView v;
+    const Controller c = controllerInHand(last, mouse);
     const Bindings own = defaultBindings();
     for (const KeyHelp& k : KEYS) {
         if (!k.card) continue;
+        StartCardView::Line line;
+        line.words = widen(k.card);
+        if (c == Controller::pad) {
+            v.redrawn = true;
+            for (Action a : {k.first, k.second}) {
+                const int i = bindingIndex(a);
+                if (i >= 0 && bindings.button[i] != padbutton::NONE)
+                    line.keys.push_back(widen(shortButtonName(bindings.button[i])));
+            }
+            if (!line.keys.empty()) v.lines.push_back(line);
+            continue;
+        }
         const std::string keys = keysText(k, bindings);
         if (keys != keysText(k, own)) v.redrawn = true;
-        StartCardView::Line line;
         for (std::size_t at = 0; at != std::string::npos;) {
             const std::size_t comma = keys.find(", ", at);
             line.keys.push_back(widen(keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
             at = comma == std::string::npos ? comma : comma + 2;
         }
-        line.words = widen(k.card);
         v.lines.push_back(line);
     }
-    const std::string serve = keysFor(Action::serve, bindings);
-    if (last == Source::pointer) v.call = L"tap to start";
-    else if (serve.empty()) v.call = L"choose a key to start: " + either(keysFor(Action::controls, bindings));
-    else v.call = L"press " + widen(serve) + L" to start";
+    v.call = startCall(c, bindings);
     if (v.call != L"press space to start") v.redrawn = true;
     if (!v.redrawn) return StartCardView{};
     return v;

@@ -70,10 +70,12 @@ Bindings takeButton(CardState& s, const Bindings& b, PadButton button);
 struct CardFacts {
     Source last = Source::keyboard;
     bool muted = false, fullScreen = false;
+    bool mouse = false;  // the last pointer was a mouse's: it clicks where a finger taps
 };
 CardView cardView(const CardState& s, Menu up, const Bindings& b, const CardFacts& facts);
 // The keys as the start card lines them up, when they are no longer the
-// ones its picture names; and its call when that changed, or when the
-// player plays with a pointer, who starts with a tap. Empty (not redrawn)
-// when the picture says it as it stands.
-StartCardView startCardView(const Bindings& b, Source last);
+// ones its picture names (for a pad player, the pad's buttons, a line for
+// each action a button does); and its call, in the words of the controller
+// in hand (app/prompts.h). Empty (not redrawn) when the picture says it as
+// it stands.
+StartCardView startCardView(const Bindings& b, Source last, bool mouse = false);

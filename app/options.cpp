@@ -45,6 +45,10 @@ Options parseOptions(const char* cmdLine) {
             if (w == "--scale") words >> value;
             o.scale = scaleOf(value);
             if (o.scale == 0 && o.badScale.empty()) o.badScale = value.empty() ? "nothing" : "'" + value + "'";
+        } else if (w == "--verify" || w == "--replay" || w == "--frames") {
+            std::string file;
+            if (!(words >> file) && o.missingFile.empty()) o.missingFile = w;
+            (w == "--verify" ? o.verify : w == "--replay" ? o.replay : o.frames) = file;
         } else if (o.unknown.empty()) o.unknown = w;
     }
     return o;
@@ -79,12 +83,18 @@ std::string usageText(const Places& where, const Bindings& in) {
     std::filesystem::path pictures = std::filesystem::absolute(where.media, ec);
     if (ec) pictures = where.media;
     std::string text = "Usage: mugsley [--fullscreen] [--mute] [--scale N]\n"
+                       "       mugsley --replay FILE | --verify FILE [--frames OUT]\n"
                        "       mugsley --help | --version\n"
                        "\n"
                        "  --fullscreen  start in full screen\n"
                        "  --mute        start with the sound off\n"
                        "  --scale N     open the window N times its size (1.5 or 150%), for a\n"
                        "                display whose scale the game cannot find out\n"
+                       "  --replay FILE watch a recorded game (the replays folder keeps the last\n"
+                       "                game and every game in the top scores)\n"
+                       "  --verify FILE play a recorded game without a window, print its final\n"
+                       "                score, level and digest, and stop (status 0 when it plays\n"
+                       "                to its recorded end); --frames OUT writes every frame\n"
                        "  --help        show this help and stop\n"
                        "  --version     show the version and stop\n"
                        "\n"
@@ -99,6 +109,7 @@ std::string usageText(const Places& where, const Bindings& in) {
     text += fileLine("settings", where.config, "settings.txt");
     text += fileLine("controls", where.config, "controls.txt");
     text += fileLine("log", where.state, "cout.txt");
+    text += fileLine("replays", where.data, "replays");
     return text;
 }
 

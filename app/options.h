@@ -15,8 +15,12 @@ struct Options {
     bool fullscreen = false;  // --fullscreen: start in full screen
     bool mute = false;        // --mute: start with the sound off
     double scale = 0;         // --scale N: the window's scale, where the display's cannot be known; 0 when not given
+    std::string verify;       // --verify FILE: play a replay without a window, say how it ends, and stop
+    std::string frames;       // --frames FILE with --verify: every frame's values written there
+    std::string replay;       // --replay FILE: watch a replay in the window
     std::string unknown;      // the first argument we do not know; empty when all were known
     std::string badScale;     // what followed --scale when it was no scale we take
+    std::string missingFile;  // an option that takes a file, given none
 };
 
 // The scales --scale takes.

@@ -15,6 +15,8 @@
 #include "app/log.h"
 #include "app/options.h"
 #include "app/places.h"
+#include "app/recording.h"
+#include "app/verify.h"
 #include "platform/system.h"
 #include "app/settings.h"
 #include "sound/sound.h"
@@ -123,7 +125,7 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
         }
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_LBUTTONDOWN:
-        pointerDown(hwnd, pointOf(lparam));
+        pointerDown(hwnd, pointOf(lparam), true);
         return 0;
     case WM_POINTERDOWN: {
         // A touch: handled here, so Windows makes no mouse press of it as well.
@@ -173,10 +175,13 @@ void togglePause() {
     if (comfort.view.paused) {
         comfort.view.paused = false;
         pauseMenuClosed();
-        shiftTimes(adesso() - comfort.pausedAt);
+        const std::chrono::nanoseconds shift = adesso() - comfort.pausedAt;
+        recordPause(false, shift);
+        shiftTimes(shift);
     } else if (inPlay()) {
         comfort.view.paused = true;
         comfort.pausedAt = adesso();
+        recordPause(true, {});
         pauseMenuOpened();
     }
 }
@@ -328,10 +333,12 @@ HWND openGameWindow(HINSTANCE instance, WNDPROC procedure) {
 
 void frameIteration(MSG* msg) {
     ++cont;
+    const TimePoint before = previousTime;
     currentTime = adesso();
     milliseconds = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(currentTime - previousTime).count());
     previousTime = currentTime;
+    recordFrameStart(before, currentTime);
 
     if (comfort.view.paused) {
         // The frame goes on being drawn; the game stands still.
@@ -347,6 +354,7 @@ void frameIteration(MSG* msg) {
     showCursorForPlay();
     const bool hadRecord = record;
     frameStep();
+    recordFrameDone(comfort.view.paused);
     // A name asked for: a keyboard of the screen's own may type it.
     static bool naming = false;
     if (const bool now = nameBeingTyped(); now != naming) {
@@ -360,7 +368,11 @@ void frameIteration(MSG* msg) {
 
 void frameStep() {
     if (cont % 50 == 0) milliseconds2 = milliseconds;
-    if (hero.lives == 0) leaderboardStep(hero.nick, hero.points);
+    if (hero.lives == 0) {
+        const bool saving = scritturaClassificaAggiornata;
+        leaderboardStep(hero.nick, hero.points);
+        if (saving && !scritturaClassificaAggiornata && lastSave.written) recordTableSaved();
+    }
 }
 
 std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
@@ -368,10 +380,12 @@ std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // A frame that changed may lead the next one to change too (a name
     // typed shows in the frame after the key): the loop waits only after a
     // frame that changed nothing.
-    if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata || padsConnected())
-        return std::nullopt;
+    if (!isRunning || !standsStill || frameChanged || scritturaClassificaAggiornata) return std::nullopt;
     // Nothing due: until input (a system may look sooner for its own sake).
     TimePoint until = TimePoint::max();
+    // A pad sends no events where it is only read: while one is there the
+    // loop looks at it a few times a second, not every frame.
+    if (padsConnected()) until = now + PAD_LOOK;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only
@@ -449,6 +463,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     pausa = pauseGame;
     onPlayEvent = hearPlayEvent;
+    startRecording();
 
     // Without a folder of the player's, nothing is read.
     program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
@@ -511,6 +526,11 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
                   usageText(places()));
         return 2;
     }
+    if (!options.missingFile.empty()) {
+        showError("mugsley: " + options.missingFile + " takes a file\n" + usageText(places()));
+        return 2;
+    }
+    if (!options.verify.empty()) return verifyReplay(options.verify, options.frames);
     if (options.help) {
         // The keys in force: the player's choice, where there is one.
         const std::filesystem::path& config = places().config;

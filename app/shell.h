@@ -65,6 +65,9 @@ void frameLoop(MSG* msg);
 // One frame of a 60 Hz loop, and its time in whole milliseconds.
 constexpr std::chrono::nanoseconds FRAME{1'000'000'000LL / 60};
 constexpr int IDLE_FRAME_MS = 1000 / 60;
+// How often a loop standing still reads a connected pad: a press held for a
+// tap is longer than this.
+constexpr std::chrono::milliseconds PAD_LOOK{50};
 
 // When nothing on the screen changes without the player (paused, the start
 // screen, the leaderboard), the frame just shown changed nothing on it (one

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/menus.h"
 #include "app/shell.h"
 #include "platform/sdl/win32.h"
 #include "game/game.h"
@@ -73,6 +74,22 @@ void BM_RenderStartScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderStartScreen);
+
+// The start card drawn by the game for a pad player, its buttons on the caps
+// and its call: what a frame of it costs when one is composed (an unchanged
+// frame is not).
+void BM_RenderStartCardForAPad(benchmark::State& state) {
+    setUpOnce();
+    freshGame(4);
+    View view;
+    view.startCard = startCardView(defaultBindings(), Source::pad);
+    for (auto _ : state) {
+        ++cont;
+        frameStep();
+        render(view);
+    }
+}
+BENCHMARK(BM_RenderStartCardForAPad);
 
 // For the record: the heaviest frame when the background is opened, decoded
 // and drawn from its file in every frame instead of once per level. Decoded

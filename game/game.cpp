@@ -2,6 +2,8 @@
 // playing field.
 #include "game/game.h"
 
+#include <cstdlib>
+
 namespace {
 
 TimePoint monotonicNow() { return Clock::now(); }
@@ -75,6 +77,10 @@ bool scritturaClassificaAggiornata;
 bool spaceToStart;
 
 TimePoint (*adesso)() = monotonicNow;
+TimePoint platformNow() { return adesso(); }
+int platformDraw(int bound) { return std::rand() % bound; }
+TimePoint (*rulesNow)() = platformNow;
+int (*rulesDraw)(int bound) = platformDraw;
 void (*pausa)(int ms) = noPause;
 void (*onPlayEvent)(PlayEvent e) = unheard;
 
@@ -172,4 +178,25 @@ void init() {
             t.boccali[j].posx = t.posizione == 0 ? t.l : WIDTH - t.l;
         }
     }
+}
+
+unsigned long long rulesDigest() {
+    // FNV-1a over every number of the layouts and rows, each as 4 bytes.
+    unsigned long long h = 14695981039346656037ull;
+    auto add = [&h](long long v) {
+        for (int b = 0; b < 4; ++b) {
+            h ^= static_cast<unsigned long long>((v >> (8 * b)) & 0xFF);
+            h *= 1099511628211ull;
+        }
+    };
+    for (const LevelLayout& lay : LAYOUTS) {
+        for (int v : lay.posizione) add(v);
+        for (const auto& at : lay.barMan) add(at[0]), add(at[1]);
+        for (int v : lay.l) add(v);
+        add(lay.punti);
+    }
+    for (int v : CLIENT_ROWS) add(v);
+    for (int v : DRINK_ROWS) add(v);
+    add(WIDTH), add(HEIGHT), add(NUM_TABLES), add(NUM_CLIENTS), add(NUM_DRINK_SLOTS);
+    return h;
 }

@@ -109,6 +109,18 @@ extern bool spaceToStart;
 extern TimePoint (*adesso)();
 extern void (*pausa)(int ms);
 
+// Every time point and every random number the rules take comes through
+// these two: a recording keeps what they gave, a replay hands the same back.
+// By default the time is adesso() and a draw std::rand() % bound, as ever.
+extern TimePoint (*rulesNow)();
+extern int (*rulesDraw)(int bound);
+TimePoint platformNow();      // adesso(), what rulesNow starts as
+int platformDraw(int bound);  // std::rand() % bound, what rulesDraw starts as
+
+// A digest of what the rules are built on (the level layouts, the rows, the
+// speeds and reaches): replays of other rules are refused by it.
+unsigned long long rulesDigest();
+
 // What just happened in play, told once as it happens; the shell turns these
 // into sounds. The rules only report: nothing they do depends on the answer.
 enum class PlayEvent {
@@ -170,6 +182,10 @@ void enterName(bool saved);
 // one is passed, and a new game when the top scores offer it.
 enum class Served { nothing, countdown, mug, nextBar, newGame };
 Served serve();
+// The bartender one counter up (-1) or down (+1), round the counters, or to
+// one counter; neither while a level stands passed.
+void SpostaBarista(int verso);
+void VaiAlBancone(int counter);
 
 // Level completion, progression and restart.
 void LivelloSuccessivo();

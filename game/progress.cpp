@@ -48,3 +48,14 @@ void RicominciaGioco() {
     newGame();
     logLine();
 }
+
+void SpostaBarista(int verso) {
+    if (nuovoLivello) return;
+    if (verso < 0) hero.pos = hero.pos == 0 ? NUM_TABLES - 1 : hero.pos - 1;
+    else hero.pos = hero.pos == NUM_TABLES - 1 ? 0 : hero.pos + 1;
+}
+
+void VaiAlBancone(int counter) {
+    // Where the arrows would take him, in one step.
+    if (!nuovoLivello && counter >= 0 && counter < NUM_TABLES) hero.pos = counter;
+}

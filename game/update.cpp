@@ -2,7 +2,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 
 #include "game/game.h"
 
@@ -66,17 +65,17 @@ void AttivazioneClienti() {
     // would divide by zero or turn the chance negative, so nobody comes.
     if (nClienti < 1) return;
     for (int i = 0; i < NUM_TABLES; ++i) {
-        int casuale = std::rand() % nClienti;
+        int casuale = rulesDraw(nClienti);
         if (casuale > 1) continue;
         for (int j = 0; j < NUM_CLIENTS; ++j) {
             clients& c = tavoli[i].clienti[j];
             if (c.attivo == 1) continue;
             c.attivo = 1;
-            int vCasuale = std::rand() % 150;
+            int vCasuale = rulesDraw(150);
             c.v = static_cast<float>(vCasuale + 50) * difficolta;
-            int BoccaliRichiesti = std::rand() % 10;
+            int BoccaliRichiesti = rulesDraw(10);
             c.birreRichieste = beersWanted(BoccaliRichiesti);
-            c.tNascita = adesso();
+            c.tNascita = rulesNow();
             break;
         }
     }
@@ -155,7 +154,7 @@ void AttivazioneBoccale() {
         if (b.attivo == 1) continue;
         b.attivo = 1;
         b.v = MUG_SPEED;
-        b.tNascita = adesso();
+        b.tNascita = rulesNow();
         // After the last life a space still takes a mug, but nothing slides.
         if (hero.lives > 0) onPlayEvent(PlayEvent::served);
         return;

@@ -22,6 +22,9 @@ struct Leaderboard {
     // The keys the messages name: the design's words, or the keys the
     // player chose instead (the shell says which).
     std::string serveKey = "space", saveKey = "enter";
+    // For a pointer player, the gesture the messages ask for ("tap",
+    // "click") in place of a key; empty for keys and pads.
+    std::string gesture;
     bool operator==(const Leaderboard&) const = default;
 };
 

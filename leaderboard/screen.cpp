@@ -108,12 +108,18 @@ void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
         drawInColumn(gf, pointsText, x + 150.0f, y, i < 10 ? 450.0f - COLUMN_GAP : PANEL_RIGHT, colour);
     }
 
+    // A pointer player taps (or clicks) anywhere to restart, and the letters' enter to save.
+    const bool pointer = !board.gesture.empty();
+    const std::string restart = pointer ? board.gesture : "press ";
     if (!board.placed)
-        drawText(gf, "Sorry you didn't enter topscores, press " + board.serveKey + " to restart", font4, 160, 400, white);
+        drawText(gf, "Sorry you didn't enter topscores, " + (pointer ? restart : restart + board.serveKey) + " to restart",
+                 font4, 160, 400, white);
     else if (!board.confirmed)
-        drawText(gf, "Compliments! new record: write your name and press " + board.saveKey, font4, 130, 400, yellow);
+        drawText(gf, "Compliments! new record: write your name and " + (pointer ? board.gesture + " enter" : "press " + board.saveKey),
+                 font4, 130, 400, yellow);
     else
-        drawText(gf, "Compliments! new record: press " + board.saveKey + " to restart", font4, 160, 400, white);
+        drawText(gf, "Compliments! new record: " + (pointer ? restart : restart + board.saveKey) + " to restart", font4,
+                 160, 400, white);
 
     drawTableTrouble(board.trouble, gf);
 }

@@ -73,6 +73,9 @@ bool fileIdentity(const char* path, FileIdentity* id);
 // write the device refuses part way gets the old text put back.
 bool replaceFile(const char* path, const std::string& text, FileProblem* problem,
                  const std::string* inPlaceText = nullptr);
+// replaceFile for bytes that are no text: written as they are on every
+// system, and never in place, so the file is the old bytes or the new ones.
+bool replaceFileBytes(const char* path, const std::string& bytes, FileProblem* problem);
 // One page: what a single write at a file's start puts there whole.
 constexpr std::size_t IN_PLACE_LIMIT = 4096;
 

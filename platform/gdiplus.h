@@ -34,7 +34,7 @@ constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 namespace Gdiplus {
 
 enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2, FileNotFound = 10, UnknownImageFormat = 13, FontFamilyNotFound = 14 };
-enum FontStyle { FontStyleRegular = 0 };
+enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1 };
 enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3 };
 
 struct GdiplusStartupInput {
@@ -193,5 +193,6 @@ Gdiplus::Bitmap* loadPicture(const WCHAR* path);
 // gives it; where the system has no "Times New Roman" (a fresh Wine prefix:
 // GDI+ then draws no text at all), the metric-compatible Liberation Serif
 // the game ships beside the program, loaded for the game alone; failing
-// that, the system's serif. Ours find a stand-in for any name by themselves.
+// that, the system's serif (its sans for a name with "Sans" in it). Ours
+// find a stand-in for any name by themselves.
 Gdiplus::FontFamily* loadFontFamily(const WCHAR* name);

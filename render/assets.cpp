@@ -9,6 +9,7 @@
 
 #include "platform/picture_size.h"
 #include "platform/utf8.h"
+#include "render/start_layout.h"
 
 std::wstring mediaFolder = L"media";
 
@@ -43,6 +44,12 @@ Font* font2 = nullptr;
 FontFamily* fontFamily3 = nullptr;
 Font* font3 = nullptr;
 Font* font4 = nullptr;
+FontFamily* fontFamilySans = nullptr;
+Font* startNameLarge = nullptr;
+Font* startNameSmall = nullptr;
+Font* startWordsLarge = nullptr;
+Font* startWordsSmall = nullptr;
+Font* startCallFont = nullptr;
 
 void createFonts() {
     // FontFamily(L"Times New Roman", nullptr), or its stand-in where the system lacks it.
@@ -54,6 +61,18 @@ void createFonts() {
     font3 = new Font(fontFamily3, 18, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     // The leaderboard messages share the rows' family.
     font4 = new Font(fontFamily3, 22, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    // The start card's: the serif is the game's own family (Liberation Serif
+    // where Times New Roman is not), the sans the picture's.
+    using namespace startcard;
+    fontFamilySans = loadFontFamily(L"DejaVu Sans");
+    const auto bold = [](FontFamily* family, double size) {
+        return new Font(family, static_cast<float>(size), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    };
+    startNameLarge = bold(fontFamilySans, NAME_LARGE);
+    startNameSmall = bold(fontFamilySans, NAME_SMALL);
+    startWordsLarge = bold(fontFamily3, WORDS_LARGE);
+    startWordsSmall = bold(fontFamily3, WORDS_SMALL);
+    startCallFont = bold(fontFamily3, CALL_SIZE);
 }
 
 Bitmap* drawable(Bitmap* loaded) {

@@ -54,6 +54,14 @@ extern Font* font2;  // 12 px: frame time
 extern FontFamily* fontFamily3;
 extern Font* font3;  // 18 px: leaderboard rows
 extern Font* font4;  // 22 px: leaderboard messages
+// The start card's keys in force, in the picture's faces (render/start_layout.h):
+// the caps' names in bold sans, the words and the ribbon's call in bold serif.
+extern FontFamily* fontFamilySans;
+extern Font* startNameLarge;
+extern Font* startNameSmall;
+extern Font* startWordsLarge;
+extern Font* startWordsSmall;
+extern Font* startCallFont;
 
 // A loaded picture in the form GDI+ draws without converting it in every
 // frame: premultiplied 32-bit ARGB. The picture as it came when it did not load.

@@ -1,10 +1,13 @@
 #include "render/cards.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/game.h"
 #include "render/assets.h"
 #include "render/card.h"
+#include "render/start_layout.h"
+#include "render/widen.h"
 
 using Gdiplus::Color;
 using Gdiplus::PointF;
@@ -15,6 +18,7 @@ namespace {
 // The pause menu stands where the pause card stood, and grows downwards.
 constexpr int MENU_X = 240, MENU_Y = 215, MENU_W = 320, MENU_H = 300;
 constexpr int MENU_LINE_X = 250, MENU_LINE_TOP = 278, MENU_LINE_W = 300, MENU_LINE_H = 40;
+constexpr float MENU_GAP = 10;  // at least between a line's words and its keys
 // The Controls card: a line for each action, its key and its pad button.
 constexpr int CONTROLS_X = 110, CONTROLS_Y = 24, CONTROLS_W = 580, CONTROLS_H = 504;
 constexpr int CONTROLS_LINE_X = 120, CONTROLS_LINE_TOP = 100, CONTROLS_LINE_W = 560, CONTROLS_LINE_H = 36;
@@ -36,10 +40,6 @@ const Color KEY_EDGE(255, 196, 150, 64);  // and its gold
 void text(Gdiplus::Graphics* gf, const std::wstring& s, const Font* f, float x, float y, const Color& c) {
     const SolidBrush brush(c);
     gf->DrawString(s.c_str(), -1, f, PointF(x, y), &brush);
-}
-
-void rightAligned(Gdiplus::Graphics* gf, const std::wstring& s, const Font* f, float right, float y, const Color& c) {
-    text(gf, s, f, right - textWidth(gf, s, f), y, c);
 }
 
 void frameOf(Gdiplus::Graphics* gf, const RECT& r, int width, const Color& c) {
@@ -71,11 +71,15 @@ void drawPauseMenu(Gdiplus::Graphics* gf, const CardView& card) {
         const RECT r = cardLine(CardView::Kind::pauseMenu, i);
         const bool marked = i == card.marked;
         if (marked) band(gf, r, MARK);
-        const float y = static_cast<float>(r.top) + 8;
-        text(gf, card.lines[i].label, font4, static_cast<float>(r.left) + 12, y - 1,
-             marked ? card::PARCHMENT : card::INK);
-        rightAligned(gf, card.lines[i].key, font3, static_cast<float>(r.right) - 12, y + 2,
-                     marked ? card::PARCHMENT : SOFT_INK);
+        const MenuLineLayout at = menuLineLayout(gf, i, card.lines[i]);
+        text(gf, card.lines[i].label, font4, at.labelX, at.labelY, marked ? card::PARCHMENT : card::INK);
+        if (at.keyScale == 1) {
+            text(gf, card.lines[i].key, font3, at.keyX, at.keyY, marked ? card::PARCHMENT : SOFT_INK);
+            continue;
+        }
+        gf->ScaleTransform(at.keyScale, 1);
+        text(gf, card.lines[i].key, font3, at.keyX / at.keyScale, at.keyY, marked ? card::PARCHMENT : SOFT_INK);
+        gf->ResetTransform();
     }
     centredLine(gf, card.hint, font3, WIDTH / 2.0f, MENU_Y + MENU_H - 30, MENU_W - 20.0f, card::INK);
 }
@@ -112,6 +116,23 @@ void drawControls(Gdiplus::Graphics* gf, const CardView& card) {
 }
 
 }  // namespace
+
+MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts) {
+    const RECT r = cardLine(CardView::Kind::pauseMenu, line);
+    const float y = static_cast<float>(r.top) + 8, left = static_cast<float>(r.left) + 12;
+    const float right = static_cast<float>(r.right) - 12;
+    MenuLineLayout at;
+    at.labelX = left;
+    at.labelY = y - 1;
+    at.keyY = y + 2;
+    const float key = textWidth(gf, texts.key, font3);
+    // The keys keep clear of the words: condensed, in the same face, into
+    // the room the words leave (full screen's "Back to the window" is long).
+    const float room = right - (left + textWidth(gf, texts.label, font4) + MENU_GAP);
+    if (key > room && key > 0) at.keyScale = std::max(room, 1.0f) / key;
+    at.keyX = right - key * at.keyScale;
+    return at;
+}
 
 RECT cardArea(CardView::Kind kind) {
     if (kind == CardView::Kind::pauseMenu) return RECT{MENU_X, MENU_Y, MENU_X + MENU_W, MENU_Y + MENU_H};
@@ -214,86 +235,127 @@ void drawPauseButton(Gdiplus::Graphics* gf) {
 
 namespace {
 
-// The start card's picture stands at (100, 50); its keys lie out as the
-// media program lays them (media/src/screens.cpp, drawKeys): the first two
-// lines large, the rest small, as many to a line as the left column takes.
-constexpr float CARD_X = 100, CARD_Y = 50;
-constexpr float KEYS_LEFT = 112, KEYS_RIGHT = 372, KEYS_TOP = 178, LARGE_WORDS = 214;
-constexpr int LARGE_CAP = 28, SMALL_CAP = 22;
-const Color CARD_INK(255, 90, 50, 16);
-const Color CALL(255, 255, 243, 208);
-const Color CALL_SHADOW(255, 90, 15, 20);
+// The start card's keys as the picture has them (render/start_layout.h), in
+// the same faces, sizes and inks, on the picture drawn without them.
+using startcard::CARD_X;
+using startcard::CARD_Y;
 
-
-bool isArrow(const std::wstring& name) { return name == L"up" || name == L"down"; }
-
-const Font* capFont(bool large) { return large ? font3 : font2; }
-
-float capWidth(Gdiplus::Graphics* gf, const std::wstring& name, bool large) {
-    const float h = large ? LARGE_CAP : SMALL_CAP;
-    if (isArrow(name)) return h + 6;
-    return std::max(h, textWidth(gf, name, capFont(large)) + (name.size() > 3 ? 20 : 14));
+Color ink(unsigned rgb, BYTE alpha = 255) {
+    return Color(alpha, static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb));
 }
 
-const Font* wordsFont(bool large) { return large ? font4 : font3; }
+// How far a face's baseline lies below the top of the line it sets, in its
+// size: DejaVu Sans's and Liberation Serif's ascents, set on whole pixels.
+constexpr float NAME_ASCENT = 0.928f, WORDS_ASCENT = 0.891f;
+float ascent(float ratio, double size) { return std::ceil(ratio * static_cast<float>(size)); }
+// keycap.png's caps were drawn 0.75 px in from its edges, their outline's half width.
+constexpr double CAP_OUTLINE = 0.75;
 
-float lineWidth(Gdiplus::Graphics* gf, const StartCardView::Line& line, bool large) {
-    float w = 0;
-    for (const std::wstring& k : line.keys) w += capWidth(gf, k, large) + 6;
-    return w + 2 + textWidth(gf, line.words, wordsFont(large));
+const Font* nameFont(double size) { return size >= startcard::NAME_LARGE ? startNameLarge : startNameSmall; }
+const Font* wordsFont(double size) { return size >= startcard::WORDS_LARGE ? startWordsLarge : startWordsSmall; }
+
+int whole(double v) { return static_cast<int>(std::lround(v)); }
+
+// The arrow's shape, its edges shaded by how much of each pixel it covers.
+void drawArrow(Gdiplus::Graphics* gf, double cx, double cy, int s) {
+    using namespace startcard;
+    const auto inside = [&](double px, double py) {
+        const double along = (py - cy) * s;  // from the middle towards the tip
+        if (along <= ARROW_BASE) return along >= -ARROW_TAIL && std::abs(px - cx) <= ARROW_SHAFT;
+        return along <= ARROW_TIP && std::abs(px - cx) <= ARROW_HEAD * (ARROW_TIP - along) / (ARROW_TIP - ARROW_BASE);
+    };
+    constexpr int SAMPLES = 4;
+    const int left = static_cast<int>(std::floor(cx - ARROW_HEAD)), right = static_cast<int>(std::ceil(cx + ARROW_HEAD));
+    const int top = static_cast<int>(std::floor(cy - std::max(ARROW_TIP, ARROW_TAIL)));
+    const int bottom = static_cast<int>(std::ceil(cy + std::max(ARROW_TIP, ARROW_TAIL)));
+    const auto coverage = [&](int x, int y) {
+        // A pixel whose corners are all in the shaft, or all in the head, is
+        // covered whole: both are convex.
+        const auto all = [&](auto part) { return part(x, y) && part(x + 1, y) && part(x, y + 1) && part(x + 1, y + 1); };
+        const auto shaft = [&](double px, double py) {
+            const double along = (py - cy) * s;
+            return along >= -ARROW_TAIL && along <= ARROW_BASE && std::abs(px - cx) <= ARROW_SHAFT;
+        };
+        const auto head = [&](double px, double py) {
+            const double along = (py - cy) * s;
+            return along >= ARROW_BASE && along <= ARROW_TIP &&
+                   std::abs(px - cx) <= ARROW_HEAD * (ARROW_TIP - along) / (ARROW_TIP - ARROW_BASE);
+        };
+        if (all(shaft) || all(head)) return SAMPLES * SAMPLES;
+        int in = 0;
+        for (int i = 0; i < SAMPLES; ++i)
+            for (int j = 0; j < SAMPLES; ++j) in += inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES);
+        return in;
+    };
+    // Each row in runs of pixels covered alike: the inside in one piece.
+    int row[64];
+    const int n = std::min(right - left, 64);
+    for (int y = top; y < bottom; ++y) {
+        for (int i = 0; i < n; ++i) row[i] = coverage(left + i, y);
+        for (int i = 0; i < n;) {
+            int end = i + 1;
+            while (end < n && row[end] == row[i]) ++end;
+            if (row[i] > 0) {
+                const SolidBrush brush(ink(INK, static_cast<BYTE>(255 * row[i] / (SAMPLES * SAMPLES))));
+                gf->FillRectangle(&brush, left + i, y, end - i, 1);
+            }
+            i = end;
+        }
+    }
 }
 
-void drawCap(Gdiplus::Graphics* gf, float x, float y, float w, const std::wstring& name, bool large) {
+void drawCap(Gdiplus::Graphics* gf, const startcard::Cap& c) {
+    const bool large = c.h >= startcard::CAP_LARGE;
     const CapPieces& p = large ? largeCap : smallCap;
-    const int h = large ? LARGE_CAP_ROWS : SMALL_CAP_ROWS;
-    const int left = static_cast<int>(x), width = static_cast<int>(w + 0.5f), top = static_cast<int>(y);
+    const double x = CARD_X + c.x, y = CARD_Y + c.y;
+    const int left = whole(x - CAP_OUTLINE), top = whole(y - CAP_OUTLINE), width = whole(c.w + 2 * CAP_OUTLINE);
+    const int rows = large ? LARGE_CAP_ROWS : SMALL_CAP_ROWS;
     if (p.middle) {
-        gf->DrawImage(p.end[0], left, top, CAP_END, h);
-        gf->DrawImage(p.middle, left + CAP_END, top, width - 2 * CAP_END, h);
-        gf->DrawImage(p.end[1], left + width - CAP_END, top, CAP_END, h);
+        gf->DrawImage(p.end[0], left, top, CAP_END, rows);
+        gf->DrawImage(p.middle, left + CAP_END, top, width - 2 * CAP_END, rows);
+        gf->DrawImage(p.end[1], left + width - CAP_END, top, CAP_END, rows);
     }
-    const std::wstring shown = name == L"up" ? L"\u2191" : name == L"down" ? L"\u2193" : name;
-    const Font* f = isArrow(name) ? font4 : capFont(large);
-    const float capH = large ? LARGE_CAP : SMALL_CAP;
-    const float textH = isArrow(name) ? 22.0f : large ? 18.0f : 12.0f;
-    centredLine(gf, shown, f, x + w / 2, y + (capH - textH) / 2 - (isArrow(name) ? 2 : 1), w, CARD_INK);
-}
-
-void drawStartLine(Gdiplus::Graphics* gf, const StartCardView::Line& line, float x, float y, bool large, float words) {
-    for (const std::wstring& k : line.keys) {
-        const float w = capWidth(gf, k, large);
-        drawCap(gf, CARD_X + x, CARD_Y + y, w, k, large);
-        x += w + 6;
+    if (c.arrow != 0) {
+        drawArrow(gf, x + c.w / 2, y + c.h / 2, c.arrow);
+        return;
     }
-    const float h = large ? LARGE_CAP : SMALL_CAP, size = large ? 22.0f : 18.0f;
-    text(gf, line.words, wordsFont(large), CARD_X + std::max(x + 2, words), CARD_Y + y + (h - size) / 2 - 1, CARD_INK);
+    const double size = startcard::nameSize(c.h);
+    const std::wstring name = widen(c.name);
+    const Font* f = nameFont(size);
+    const float w = textWidth(gf, name, f);
+    const float baseline = static_cast<float>(y + c.h / 2 + startcard::NAME_DROP);
+    text(gf, name, f, static_cast<float>(x + c.w / 2) - w / 2, std::floor(baseline - ascent(NAME_ASCENT, size)),
+         ink(startcard::INK));
 }
 
 }  // namespace
 
 void drawStartCard(Gdiplus::Graphics* gf, const StartCardView& start) {
     if (!startBlank || startBlank->GetLastStatus() != Gdiplus::Ok) return;  // the picture's own words stay
-    gf->DrawImage(startBlank, static_cast<INT>(CARD_X), static_cast<INT>(CARD_Y), 600, 400);
-    float x = KEYS_LEFT, y = KEYS_TOP;
-    for (std::size_t i = 0; i < start.lines.size(); ++i) {
-        const StartCardView::Line& line = start.lines[i];
-        if (i < 2) {
-            drawStartLine(gf, line, KEYS_LEFT, y, true, LARGE_WORDS);
-            y += LARGE_CAP + 4;
-            continue;
-        }
-        const float w = lineWidth(gf, line, false);
-        if (i == 2) y += 2;
-        if (x > KEYS_LEFT && x + w > KEYS_RIGHT) {
-            x = KEYS_LEFT;
-            y += SMALL_CAP + 4;
-        }
-        drawStartLine(gf, line, x, y, false, 0);
-        x += w + 18;
+    gf->DrawImage(startBlank, CARD_X, CARD_Y, startcard::CARD_W, startcard::CARD_H);
+    std::vector<startcard::Line> lines;
+    for (const StartCardView::Line& line : start.lines) {
+        startcard::Line l{{}, utf8(line.words)};
+        for (const std::wstring& k : line.keys) l.keys.push_back(utf8(k));
+        lines.push_back(l);
     }
-    // The call on the ribbon, outlined dark as the picture has it.
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 2; ++dy)
-            if (dx || dy) centredLine(gf, start.call, font, WIDTH / 2.0f + dx, CARD_Y + 339 + dy, 300, CALL_SHADOW);
-    centredLine(gf, start.call, font, WIDTH / 2.0f, CARD_Y + 339, 300, CALL);
+    const auto width = [gf](const Font* (*face)(double)) {
+        return [gf, face](const std::string& s, double size) { return static_cast<double>(textWidth(gf, widen(s), face(size))); };
+    };
+    for (const startcard::PlacedLine& line : startcard::layOut(lines, width(nameFont), width(wordsFont))) {
+        for (const startcard::Cap& c : line.caps) drawCap(gf, c);
+        const float top = static_cast<float>(CARD_Y + line.baseline) - ascent(WORDS_ASCENT, line.wordsSize);
+        text(gf, widen(line.words), wordsFont(line.wordsSize), static_cast<float>(CARD_X + line.wordsX), top,
+             ink(startcard::INK));
+    }
+    // The call on the ribbon, edged dark as the picture has it.
+    using startcard::CALL_OUTLINE;
+    const float centre = static_cast<float>(CARD_X + startcard::CALL_X);
+    const float top = static_cast<float>(CARD_Y + startcard::CALL_BASELINE) - ascent(WORDS_ASCENT, startcard::CALL_SIZE);
+    constexpr int REACH = static_cast<int>(CALL_OUTLINE + 0.5);
+    for (int dx = -REACH; dx <= REACH; ++dx)
+        for (int dy = -REACH; dy <= REACH; ++dy)
+            if ((dx || dy) && dx * dx + dy * dy <= CALL_OUTLINE * CALL_OUTLINE * 2)
+                centredLine(gf, start.call, startCallFont, centre + dx, top + dy, startcard::CARD_W / 2.0f, ink(startcard::CALL_EDGE));
+    centredLine(gf, start.call, startCallFont, centre, top, startcard::CARD_W / 2.0f, ink(startcard::CALL_FILL));
 }

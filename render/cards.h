@@ -78,6 +78,13 @@ int letterPlaceAt(int x, int y);
 int letterPlaceBeside(int place, int dx, int dy);
 
 void drawCardView(Gdiplus::Graphics* gf, const CardView& card);
+// Where a pause menu line's two texts are drawn: its words (font4) from the
+// left, its keys (font3) to the right, condensed by keyScale (1: as they
+// are) when the words leave them too little room.
+struct MenuLineLayout {
+    float labelX = 0, labelY = 0, keyX = 0, keyY = 0, keyScale = 1;
+};
+MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts);
 void drawLetters(Gdiplus::Graphics* gf, const LettersView& letters);
 void drawPauseButton(Gdiplus::Graphics* gf);
 void drawStartCard(Gdiplus::Graphics* gf, const StartCardView& start);

@@ -16,7 +16,12 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 time nsis strace
   dpkg-dev file lintian desktop-file-utils appstream
   emscripten chromium python3
+  firefox-esr webkit2gtk-driver pulseaudio
 )
+# The browser scenarios run in Chromium, Firefox ESR (puppeteer over WebDriver
+# BiDi) and WebKitGTK (its MiniBrowser through WebKitWebDriver, in Xvfb); a
+# sound server of the tests' own with a null sink plays where the machine has
+# no sound card.
 # node and npm run the browser build's tests; a machine may have them from
 # elsewhere (nodesource's nodejs carries its own npm), so only what is missing.
 command -v node >/dev/null || packages+=(nodejs)

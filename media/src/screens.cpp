@@ -9,13 +9,14 @@
 #include "art.h"
 #include "canvas.h"
 #include "palette.h"
+#include "render/start_layout.h"
 
 namespace {
 
 const Rgb GOLD_DARK = hex(0x9a6a1c);
 const Rgb CREAM = hex(0xfbf0d6);
 const Rgb CREAM_DEEP = hex(0xf1d9a8);
-const Rgb BROWN_TEXT = hex(0x4a2412);
+const Rgb BROWN_TEXT = hex(startcard::INK);
 const Rgb RED = hex(0xb8252f);
 
 // A carved wooden frame with a gold inlay, its inside filled by `inside`.
@@ -100,22 +101,22 @@ void keyCap(cairo_t* cr, double x, double y, double w, double h, const std::stri
     cairo_stroke(cr);
     setColor(cr, BROWN_TEXT);
     if (arrow != 0) {
+        using namespace startcard;
         const double cx = x + w / 2, cy = y + h / 2;
         const double s = arrow;  // -1 up, +1 down
-        cairo_move_to(cr, cx, cy - 9 * -s * -1);
-        cairo_move_to(cr, cx, cy + 10 * s);
-        cairo_line_to(cr, cx - 8, cy + 1 * s);
-        cairo_line_to(cr, cx - 3, cy + 1 * s);
-        cairo_line_to(cr, cx - 3, cy - 9 * s);
-        cairo_line_to(cr, cx + 3, cy - 9 * s);
-        cairo_line_to(cr, cx + 3, cy + 1 * s);
-        cairo_line_to(cr, cx + 8, cy + 1 * s);
+        cairo_move_to(cr, cx, cy + ARROW_TIP * s);
+        cairo_line_to(cr, cx - ARROW_HEAD, cy + ARROW_BASE * s);
+        cairo_line_to(cr, cx - ARROW_SHAFT, cy + ARROW_BASE * s);
+        cairo_line_to(cr, cx - ARROW_SHAFT, cy - ARROW_TAIL * s);
+        cairo_line_to(cr, cx + ARROW_SHAFT, cy - ARROW_TAIL * s);
+        cairo_line_to(cr, cx + ARROW_SHAFT, cy + ARROW_BASE * s);
+        cairo_line_to(cr, cx + ARROW_HEAD, cy + ARROW_BASE * s);
         cairo_close_path(cr);
         cairo_fill(cr);
     } else {
-        useFont(cr, Face::SansBold, h >= 28 ? 15 : 13);
+        useFont(cr, Face::SansBold, startcard::nameSize(h));
         cairo_new_path(cr);
-        centredTextPath(cr, label, x + w / 2, y + h / 2 + 5.5);
+        centredTextPath(cr, label, x + w / 2, y + h / 2 + startcard::NAME_DROP);
         cairo_fill(cr);
     }
 }
@@ -183,74 +184,23 @@ void centred(cairo_t* cr, const std::string& s, double cx, double baseline, Face
     cairo_fill(cr);
 }
 
-// The keys a row names, each a key cap: "up" and "down" as arrows.
-std::vector<std::string> keyNames(const char* keys) {
-    std::vector<std::string> out;
-    std::string k = keys;
-    for (std::size_t at = 0; at != std::string::npos;) {
-        const std::size_t comma = k.find(", ", at);
-        out.push_back(k.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        at = comma == std::string::npos ? comma : comma + 2;
-    }
-    return out;
-}
-
-double capWidth(cairo_t* cr, const std::string& name, double h) {
-    if (name == "up" || name == "down") return h + 6;
-    useFont(cr, Face::SansBold, h >= 28 ? 15 : 13);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, name.c_str(), &e);
-    return std::max(h, e.x_advance + (name.size() > 3 ? 26 : 18));
-}
-
-double wordSize(double h) { return h >= 28 ? 20 : 16; }
-
-// How wide a row is: its caps, the gaps, its words.
-double rowWidth(cairo_t* cr, const KeyHelp& k, double h) {
-    double w = 0;
-    for (const std::string& name : keyNames(k.keys)) w += capWidth(cr, name, h) + 6;
-    useFont(cr, Face::SerifBold, wordSize(h));
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, k.card, &e);
-    return w + 2 + e.x_advance;
-}
-
-// One row of the card: its keys as caps, then its words, at `words` when
-// that is further right (the large rows line their words up).
-void keyRow(cairo_t* cr, const KeyHelp& k, double x, double y, double h, double words) {
-    for (const std::string& name : keyNames(k.keys)) {
-        const int arrow = name == "up" ? -1 : name == "down" ? 1 : 0;
-        const double w = capWidth(cr, name, h);
-        keyCap(cr, x, y, w, h, arrow ? "" : name, arrow);
-        x += w + 6;
-    }
-    textAt(cr, k.card, std::max(x + 2, words), y + h / 2 + wordSize(h) * 0.36, Face::SerifBold, wordSize(h), BROWN_TEXT);
-}
-
-// How to play, from the keys table: the first two rows large, each on a line
-// of its own; the rest small, as many to a line as the left column takes.
-// The game lays them out the same way when the player chose other keys
-// (render/cards.cpp), over the card drawn without them.
+// How to play, from the keys table, laid out as the game lays out the keys
+// in force over the card drawn without them (render/start_layout.h).
 void drawKeys(cairo_t* cr) {
-    constexpr double LEFT = 112, RIGHT = 372, LARGE = KEY_CAP_LARGE, SMALL = KEY_CAP_SMALL;
-    double x = LEFT, y = 178;
-    int shown = 0;
-    for (const KeyHelp& k : KEYS) {
-        if (!k.card) continue;
-        if (shown < 2) {
-            keyRow(cr, k, LEFT, y, LARGE, 214);
-            y += LARGE + 4;
-        } else {
-            const double w = rowWidth(cr, k, SMALL);
-            if (shown == 2) y += 2;
-            if (x > LEFT && x + w > RIGHT) {
-                x = LEFT;
-                y += SMALL + 4;
-            }
-            keyRow(cr, k, x, y, SMALL, 0);
-            x += w + 18;
-        }
-        ++shown;
+    std::vector<startcard::Line> lines;
+    for (const KeyHelp& k : KEYS)
+        if (k.card) lines.push_back({startcard::keyNames(k.keys), k.card});
+    const auto width = [&](Face face) {
+        return [cr, face](const std::string& text, double size) {
+            useFont(cr, face, size);
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, text.c_str(), &e);
+            return e.x_advance;
+        };
+    };
+    for (const startcard::PlacedLine& line : startcard::layOut(lines, width(Face::SansBold), width(Face::SerifBold))) {
+        for (const startcard::Cap& c : line.caps) keyCap(cr, c.x, c.y, c.w, c.h, c.arrow ? "" : c.name, c.arrow);
+        textAt(cr, line.words, line.wordsX, line.baseline, Face::SerifBold, line.wordsSize, BROWN_TEXT);
     }
 }
 
@@ -297,8 +247,9 @@ void makeStart(const std::string& path, bool named) {
 
     ribbon(cr, 300, 338, 300, 38, RED);
     if (named) {
-        useFont(cr, Face::SerifBold, 25);
-        fancyText(cr, "press space to start", 300, 365, hex(0xfff3d0), hex(0x5a0f14), 1.2, 0);
+        using namespace startcard;
+        useFont(cr, Face::SerifBold, CALL_SIZE);
+        fancyText(cr, "press space to start", CALL_X, CALL_BASELINE, hex(CALL_FILL), hex(CALL_EDGE), CALL_OUTLINE, 0);
     }
     c.writeJpeg(path);
 }

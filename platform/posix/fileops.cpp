@@ -241,7 +241,25 @@ bool writeInPlace(const std::string& target, const std::string& text, FileProble
 
 }  // namespace
 
+namespace {
+
+bool replaceWhole(const char* path, const std::string& text, FileProblem* problem, const std::string* inPlaceText,
+                  bool mayWriteInPlace);
+
+}  // namespace
+
 bool replaceFile(const char* path, const std::string& text, FileProblem* problem, const std::string* inPlaceText) {
+    return replaceWhole(path, text, problem, inPlaceText, true);
+}
+
+bool replaceFileBytes(const char* path, const std::string& bytes, FileProblem* problem) {
+    return replaceWhole(path, bytes, problem, nullptr, false);
+}
+
+namespace {
+
+bool replaceWhole(const char* path, const std::string& text, FileProblem* problem, const std::string* inPlaceText,
+                  bool mayWriteInPlace) {
     FileProblem found;
     FileProblem& p = problem ? *problem : found;
     p = {};
@@ -253,7 +271,7 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
         const bool refused = errno == EACCES || errno == EPERM;
         p = problemWith("cannot create a temporary file beside " + target, errno);
         FileProblem inPlace;
-        if (refused && writeInPlace(target, inPlaceText ? *inPlaceText : text, &inPlace)) {
+        if (refused && mayWriteInPlace && writeInPlace(target, inPlaceText ? *inPlaceText : text, &inPlace)) {
             p.inPlace = true;
             if (inPlace.message.empty()) {
                 p.message += "; the file was written in place";
@@ -282,6 +300,8 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
     flushFolderToDisk(folderOf(target).c_str());
     return true;
 }
+
+}  // namespace
 
 std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem) {
     FileProblem ignored;

@@ -377,14 +377,27 @@ FontFamily::~FontFamily() = default;
 
 Status FontFamily::GetLastStatus() const { return data->path.empty() ? FontFamilyNotFound : Ok; }
 
-Font::Font(const FontFamily* family, REAL emSize, INT, Unit) : data(std::make_unique<FontData>()) { data->open(family, emSize); }
+Font::Font(const FontFamily* family, REAL emSize, INT style, Unit) : data(std::make_unique<FontData>()) {
+    data->open(family, emSize, (style & FontStyleBold) != 0);
+}
 
 Font::~Font() = default;
 
 Status Font::GetLastStatus() const { return data->status; }
 
-void FontData::open(const FontFamily* family, REAL emSize) {
-    const std::string& file = family ? FamilyData::of(*family).path : std::string();
+void FontData::open(const FontFamily* family, REAL emSize, bool bold) {
+    std::string file = family ? FamilyData::of(*family).path : std::string();
+    // The family's bold face, as fontconfig finds it (its regular one when it has none).
+    if (bold && !file.empty()) {
+        if (FcPattern* pattern = FcPatternCreate()) {
+            const std::string& name = FamilyData::of(*family).name;
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+            if (std::string found = matchedFontFile(pattern); !found.empty()) file = found;
+            FcPatternDestroy(pattern);
+        }
+    }
     if (file.empty()) {
         status = FontFamilyNotFound;
         return;

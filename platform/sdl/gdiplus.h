@@ -36,7 +36,7 @@ struct FontData {
     FontData& operator=(const FontData&) = delete;
     ~FontData();
 
-    void open(const FontFamily* family, REAL emSize);
+    void open(const FontFamily* family, REAL emSize, bool bold = false);
     // The rendered text (premultiplied ARGB), cached by string and colour;
     // nullptr for an empty text or a font that did not open. Only the part
     // that reaches into `room` pixels from its start is rendered.

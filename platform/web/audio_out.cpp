@@ -3,9 +3,12 @@
 // from the mixer when the worklet asks for them (a script processor where
 // the browser has no worklets). While nothing sounds for half a second the
 // context is suspended, so a silent game costs the browser no audio work;
-// the first block with a sound in it, looked for at the end of each frame
-// the loop runs, wakes it. Browsers start a context only after the player's
-// first gesture: the first key press or click resumes it.
+// the first block with a sound in it wakes it, looked for whenever the loop
+// gives the page its thread back (a frame's end, and every Sleep, such as
+// the countdown's seconds), so a sound starts within a block of being asked
+// for. Browsers start a context only after the player's first gesture: the
+// first key press or click resumes it. Every promise of the context is
+// handled: a page going away refuses them (Firefox says "Navigated away").
 #include <emscripten.h>
 
 #include <cstdint>
@@ -48,11 +51,15 @@ EM_JS(int, audioOpen, (int rate, int frames, std::int16_t* block), {
         }
         return {samples: out, loud: loud};
     };
+    // What the context's state changes may answer is of no further use: a
+    // refusal (a page being left, a context closed) changes nothing here.
+    var settle = function(promise) { if (promise && promise.catch) promise.catch(function() {}); };
+    audio.settle = settle;
     var counted = function(got) {
         audio.silentFrames = got.loud ? 0 : audio.silentFrames + frames;
         if (audio.silentFrames >= SILENCE_FRAMES && !audio.asleep && audio.context.state === 'running') {
             audio.asleep = true;
-            audio.context.suspend();
+            settle(audio.context.suspend());
         }
     };
 
@@ -136,19 +143,19 @@ EM_JS(int, audioOpen, (int rate, int frames, std::int16_t* block), {
         audio.resume();
     };
 
-    // At the end of every frame the loop runs: a sleeping context looks at
+    // Whenever the loop gives the thread back: a sleeping context looks at
     // what the mixer has now, and wakes for the first block that sounds.
-    audio.frameEnded = function() {
+    audio.lookForSound = function() {
         if (!audio.asleep || !audio.post) return;
         var got = take();
         if (!got.loud) return;
         audio.asleep = false;
         audio.silentFrames = 0;
         audio.post(got);
-        audio.context.resume();
+        settle(audio.context.resume());
     };
     audio.resume = function() {
-        if (audio.context && !audio.asleep && audio.context.state === 'suspended') audio.context.resume();
+        if (audio.context && !audio.asleep && audio.context.state === 'suspended') settle(audio.context.resume());
     };
     window.addEventListener('keydown', audio.resume, true);
     window.addEventListener('pointerdown', audio.resume, true);
@@ -170,7 +177,7 @@ EM_JS(void, audioClose, (), {
         audio.node.onaudioprocess = null;
         audio.node.disconnect();
     }
-    if (audio.context) audio.context.close();
+    if (audio.context) audio.settle(audio.context.close());
 });
 
 }  // namespace

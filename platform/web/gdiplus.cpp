@@ -225,14 +225,15 @@ FontFamily::FontFamily(const WCHAR* name, void*) : data(std::make_unique<FamilyD
     std::string quoted;
     for (char c : family)
         if (c != '"' && c != '\\' && c != ';') quoted += c;
-    data->css = "\"" + quoted + "\", serif";
+    // A sans family falls back on the browser's sans, any other on its serif.
+    data->css = "\"" + quoted + "\", " + (family.find("Sans") != std::string::npos ? "sans-serif" : "serif");
 }
 
 FontFamily::~FontFamily() = default;
 
 Status FontFamily::GetLastStatus() const { return data->css.empty() ? FontFamilyNotFound : Ok; }
 
-Font::Font(const FontFamily* family, REAL emSize, INT, Unit) : data(std::make_unique<FontData>()) {
+Font::Font(const FontFamily* family, REAL emSize, INT style, Unit) : data(std::make_unique<FontData>()) {
     const std::string& css = family ? FamilyData::of(*family).css : std::string();
     const long pixels = std::lround(emSize);
     if (css.empty()) {
@@ -240,7 +241,7 @@ Font::Font(const FontFamily* family, REAL emSize, INT, Unit) : data(std::make_un
     } else if (pixels <= 0 || pixels > 4096) {
         data->status = InvalidParameter;
     } else {
-        data->css = std::to_string(pixels) + "px " + css;
+        data->css = ((style & FontStyleBold) ? "bold " : "") + std::to_string(pixels) + "px " + css;
         data->status = Ok;
     }
 }

@@ -77,9 +77,12 @@ EM_JS(void, canvasPut, (const void* pixels, int width, int height, int x, int y,
 
 // The first frame the game copied to the canvas, as a mark on the page's
 // timeline (performance.getEntriesByName): what the benchmark's time to the
-// first frame reads.
+// first frame reads. The page's loading cover goes with it
+// (Module.mugsleyFirstFrame), not before: the window's background, painted
+// as it is made, is no frame of the game.
 EM_JS(void, markFirstFrame, (), {
     if (typeof performance !== 'undefined' && performance.mark) performance.mark('mugsley-first-frame');
+    if (Module.mugsleyFirstFrame) Module.mugsleyFirstFrame();
 });
 
 EM_JS(void, canvasCursor, (int visible), {
@@ -741,8 +744,7 @@ EM_JS(void, loopMark, (int what), {
     var now = performance.now();
     var loop = Module.mugsleyLoop ||
                (Module.mugsleyLoop = {iterations: 0, frames: 0, busyMs: 0, sleptMs: 0, wokeAt: now});
-    if (what === 0) {  // a frame ends: a sleeping sound output looks for a sound
-        if (Module.mugsleyAudio) Module.mugsleyAudio.frameEnded();
+    if (what === 0) {  // a frame ends
         loop.iterations++;
         loop.frames++;
         loop.busyMs += now - loop.wokeAt;
@@ -771,6 +773,9 @@ EM_JS(void, loopMark, (int what), {
 //
 EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
     if (Module.mugsleyGoing) return 0;
+    // A sound asked for since the last look wakes a sleeping output now, not
+    // at the end of a frame a long Sleep keeps away.
+    if (Module.mugsleyAudio) Module.mugsleyAudio.lookForSound();
     return await new Promise(function(resolve) {
         var timer = null;
         var done = function(woken) {

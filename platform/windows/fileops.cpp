@@ -165,9 +165,6 @@ HANDLE createTemp(const std::string& target, std::string* name) {
 // Nothing is ever written in place here: a folder that takes no temporary
 // file refuses the save.
 bool replaceFile(const char* path, const std::string& text, FileProblem* problem, const std::string*) {
-    FileProblem found;
-    FileProblem& p = problem ? *problem : found;
-    p = {};
     // Text mode: every line ends in CR LF, as other Windows programs expect.
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 8);
@@ -175,6 +172,13 @@ bool replaceFile(const char* path, const std::string& text, FileProblem* problem
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
+    return replaceFileBytes(path, bytes, problem);
+}
+
+bool replaceFileBytes(const char* path, const std::string& bytes, FileProblem* problem) {
+    FileProblem found;
+    FileProblem& p = problem ? *problem : found;
+    p = {};
     // A read-only file is not to be replaced: Windows refuses it, and so do we
     // before writing anything (also where the refusal is not enforced, as for
     // an administrator under Wine).

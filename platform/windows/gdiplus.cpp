@@ -46,7 +46,9 @@ Gdiplus::FontFamily* loadFontFamily(const WCHAR* name) {
         }
         delete shipped;
     }
-    if (const Gdiplus::FontFamily* serif = Gdiplus::FontFamily::GenericSerif()) {
+    // A sans family the system lacks stands in with its sans, any other with its serif.
+    const bool sans = std::wstring(name).find(L"Sans") != std::wstring::npos;
+    if (const Gdiplus::FontFamily* serif = sans ? Gdiplus::FontFamily::GenericSansSerif() : Gdiplus::FontFamily::GenericSerif()) {
         Gdiplus::FontFamily* copy = serif->Clone();
         if (copy && copy->GetLastStatus() == Gdiplus::Ok) {
             delete family;

@@ -97,9 +97,10 @@ pad_plays_a_game() {
   again dpdown 13
   tap a start
   expect_saved_table Bob
-  # "press enter to restart": A plays again where space does.
+  # "press Start to restart": A plays again where space does. The card then
+  # names the pad's buttons: its title and picture are the same.
   tap a
-  wait_same waiting again 100 50 600 400 "A brings back the start picture"
+  wait_same waiting again 200 70 400 120 "A brings back the start picture"
   tap start
   wait_playfield again playing_again "the playfield never showed after Start"
   open_the_pause_menu tap back

@@ -19,7 +19,10 @@ base=/dev/shm
 work=$(mktemp -d "$base/mugsley-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/tmp"
-cp "$HERE"/corpus/* "$work/corpus/"
+# A fuzzer with seeds of its own (corpus-<name>/) starts from those.
+seeds=$HERE/corpus
+[ -d "$HERE/corpus-$NAME" ] && seeds=$HERE/corpus-$NAME
+cp "$seeds"/* "$work/corpus/"
 
 # A small quarantine and no fill of new blocks: a use after free within one
 # input is still caught, and each input costs a fraction of the page faults.

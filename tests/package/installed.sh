@@ -134,9 +134,12 @@ play_short_game() {  # command...
   [ "$(wc -l < "$DATA/classifica.txt")" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
   expected_log=$'LOG FILE FOR SUDSER GAME\nreading topscores'
   [ "$(cat "$GAME_LOG")" = "$expected_log" ] || fail "cout.txt in $STATE is not the two expected lines"
-  # Only the player's two files; fontconfig may keep its own cache in HOME.
-  [ "$(home_files | grep -v '^\./\.cache/fontconfig/')" = "$PLAYER_FILES" ] \
+  # Only the player's files, and the replays of the game beside the table
+  # (the last one, and the record's); fontconfig may keep its own cache in HOME.
+  [ "$(home_files | grep -v -e '^\./\.cache/fontconfig/' -e '^\./\.local/share/mugsley/replays/')" = "$PLAYER_FILES" ] \
     || fail "files in HOME besides the player's three: $(home_files)"
+  [ "$(cd "$DATA/replays" && ls | grep -E '^(last|[0-9]{5}-Bob)\.rpl$' | wc -l)" -eq 2 ] \
+    || fail "the game's replays are not last.rpl and Bob's beside the table: $(ls -A "$DATA/replays" 2>&1)"
   [ "$(ls -A "$START_DIR")" = media ] && [ -z "$(ls -A "$START_DIR/media")" ] ||
     fail "the game wrote into the folder it was started from: $(ls -AR "$START_DIR")"
   [ -s "$SCRATCH/stderr.txt" ] && fail "the game complained: $(cat "$SCRATCH/stderr.txt")"

@@ -54,6 +54,8 @@ render/assets.cpp          ; #include <emscripten/html5.h>             ; <emscri
 render/render.cpp          ; #include "app/shell.h"                    ; "app/shell.h"                    ; shell-on-top
 leaderboard/screen.cpp     ; #include "../app/shell.h"                 ; "app/shell.h"                    ; shell-on-top
 render/assets.cpp          ; #include "app/places.h"                   ; "app/places.h"                   ; shell-on-top
+render/start_layout.h      ; #include "render/assets.h"                 ; "render/assets.h"                ; start-layout-plain
+media/src/screens.cpp      ; #include "render/cards.h"                  ; "render/cards.h"                 ; artwork-apart
 app/shell.cpp              ; #include "tests/game/fixture.h"           ; "tests/game/fixture.h"           ; tests-apart
 app/bindings.cpp           ; #include "app/settings.h"                 ; "app/settings.h"                 ; bindings-plain
 app/bindings.h             ; #include "platform/win32.h"               ; "platform/win32.h"               ; bindings-plain

@@ -3,11 +3,19 @@
 // the speakers; a gamepad serves and changes counter; F11 fills the screen
 // with the game, its proportions kept on black.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
 
-import { launch, lookAt, openGame, playerFile, press, serve, unpackZip, waitFor } from './lib.mjs';
+import { gameOnPage, lookAt, playerFile, press, test, waitFor } from './lib.mjs';
 
-let site, browser, page, log;
+// In play from the start.
+const game = gameOnPage({
+  before: fixtures,
+  async ready({ page }) {
+    await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+    await press(page, ' ');
+    await waitFor('the playfield', () => page.evaluate(() => window.__sight.shows('level1', 0, 0, 30)));
+  },
+});
+
 // Where the game keeps settings.txt in the page: the player's config folder.
 const CONFIG = '/home/web_user/.config/mugsley';
 
@@ -55,112 +63,97 @@ function fixtures() {
   });
 }
 
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-  ({ page, log } = await openGame(browser, site.url, { before: fixtures }));
-  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  await press(page, ' ');
-  await waitFor('the playfield', () => page.evaluate(() => window.__sight.shows('level1', 0, 0, 30)));
-});
-
-after(async () => {
-  if (process.exitCode) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
-
 // The bartender's counter at level 1, by his picture at each counter's place.
-const counter = () => page.evaluate(() => [[626, 100], [660, 212], [690, 322], [720, 431]]
+const counter = () => game.page.evaluate(() => [[626, 100], [660, 212], [690, 322], [720, 431]]
   .findIndex(([x, y]) => window.__sight.shows('barmanLeft', x, y)));
 // Where the mugs slide on each counter.
 const ROWS = [120, 228, 340, 450];
-const mugAt = (y) => page.evaluate((row) => window.__sight.find('mug', row, 0, 773), y);
-const paused = () => page.evaluate(() => window.__sight.count(250, 225, 300, 100, [246, 231, 193], 8) > 5000);
-const iterations = () => page.evaluate(() => Module.mugsleyLoop.iterations);
+const mugAt = (y) => game.page.evaluate((row) => window.__sight.find('mug', row, 0, 773), y);
+const paused = () => game.page.evaluate(() => window.__sight.count(250, 225, 300, 100, [246, 231, 193], 8) > 5000);
+const iterations = () => game.page.evaluate(() => Module.mugsleyLoop.iterations);
 // Waits until the game has run `n` more frames.
 async function frames(n) {
   const from = await iterations();
   await waitFor(`${n} frames`, async () => (await iterations()) >= from + n);
 }
 // The sound notice's small parchment card in the top right corner.
-const noticeCard = () => page.evaluate(() => window.__sight.count(600, 26, 190, 28, [246, 231, 193], 8) > 300);
+const noticeCard = () => game.page.evaluate(() => window.__sight.count(600, 26, 190, 28, [246, 231, 193], 8) > 300);
 // Fingerprint of the playfield below the status line: anything moving changes it.
-const field = () => page.evaluate(() => window.__sight.print(0, 90, 800, 460));
+const field = () => game.page.evaluate(() => window.__sight.print(0, 90, 800, 460));
 
 // The pauses come first: a paused game cannot lose its lives, however slow the machine.
 test('Esc pauses with nobody moving, and Esc plays on', async () => {
   const row = ROWS[await counter()];
-  await press(page, ' ');  // a mug in flight
+  await press(game.page, ' ');  // a mug in flight
   await waitFor('a mug on the counter', () => mugAt(row));
-  await press(page, 'Escape');
+  await press(game.page, 'Escape');
   await waitFor('the pause card', paused);
   const still = await field();
   await frames(60);
   assert.equal(await field(), still, 'a second of frames and nothing moved');
-  await press(page, 'Escape');
+  await press(game.page, 'Escape');
   await waitFor('the card gone', async () => !(await paused()));
   await waitFor('things moving again', async () => (await field()) !== still);
 });
 
 test('a hidden page pauses, and the game waits for the player', async () => {
-  await page.evaluate(() => window.__hide(true));
+  await game.page.evaluate(() => window.__hide(true));
   await waitFor('the pause card', paused);
   const still = await field();
-  await page.evaluate(() => window.__hide(false));
+  await game.page.evaluate(() => window.__hide(false));
   await frames(60);
-  assert.ok(await paused(), 'back on the page, the game still waits');
+  assert.ok(await paused(), 'back on the game.page, the game still waits');
   assert.equal(await field(), still, 'nobody moved');
-  await press(page, 'Escape');
+  await press(game.page, 'Escape');
   await waitFor('the card gone', async () => !(await paused()));
 });
 
 test('the page losing the focus pauses too', async () => {
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await game.page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   await waitFor('the pause card', paused);
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await game.page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
   await frames(30);
   assert.ok(await paused(), 'the game waits for the player');
-  await press(page, 'Escape');
+  await press(game.page, 'Escape');
   await waitFor('the card gone', async () => !(await paused()));
 });
 
 test('a gamepad serves and changes counter', async () => {
   const from = await counter();
   assert.ok(from >= 0, 'the bartender is at a counter');
-  await page.evaluate(() => window.__pad(0, true));  // A
+  await game.page.evaluate(() => window.__pad(0, true));  // A
   await waitFor('a mug served by the pad', () => mugAt(ROWS[from]));
-  await page.evaluate(() => window.__pad(0, false));
-  await page.evaluate(() => window.__pad(13, true));  // D-pad down
+  await game.page.evaluate(() => window.__pad(0, false));
+  await game.page.evaluate(() => window.__pad(13, true));  // D-pad down
   await waitFor('the bartender one counter down', async () => (await counter()) === (from + 1) % 4);
-  await page.evaluate(() => window.__pad(13, false));
+  await game.page.evaluate(() => window.__pad(13, false));
   await frames(10);
   assert.equal(await counter(), (from + 1) % 4, 'one press, one counter');
 });
 
 test('M mutes what reaches the speakers', async () => {
-  const peak = () => page.evaluate(() => window.__sound.peak);
-  await page.evaluate(() => { window.__sound.peak = 0; });
-  await press(page, ' ');
+  const peak = () => game.page.evaluate(() => window.__sound.peak);
+  await game.page.evaluate(() => { window.__sound.peak = 0; });
+  await press(game.page, ' ');
   await waitFor('the serve heard', async () => (await peak()) > 0.05);
-  await press(page, 'm');
+  await press(game.page, 'm');
   // "Sound off" on its small card at the top right.
   await waitFor('the sound-off notice', () => noticeCard());
   await frames(30);  // what was already playing has been cut
-  await page.evaluate(() => { window.__sound.peak = 0; });
+  await game.page.evaluate(() => { window.__sound.peak = 0; });
   const row = ROWS[await counter()];
-  await press(page, ' ');
+  await press(game.page, ' ');
   await waitFor('the silent mug served', () => mugAt(row));
   await frames(60);
   assert.equal(await peak(), 0, 'nothing reached the speakers');
-  await press(page, 'm');
+  await press(game.page, 'm');
   await waitFor('the sound-on notice', () => noticeCard());
 });
 
 test('F11 fills the screen, proportions kept on black', async () => {
-  await press(page, 'F11');
-  await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement?.id === 'stage'));
-  const box = await page.evaluate(() => {
+  await press(game.page, 'F11');
+  await waitFor('full screen', () => game.page.evaluate(() => document.fullscreenElement?.id === 'stage'));
+  const box = await game.page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight, fit: getComputedStyle(document.getElementById('canvas')).objectFit,
              bg: getComputedStyle(document.getElementById('stage')).backgroundColor };
@@ -169,36 +162,36 @@ test('F11 fills the screen, proportions kept on black', async () => {
   assert.equal(box.h, box.vh);
   assert.equal(box.fit, 'contain', 'the browser scales it with its proportions');
   assert.equal(box.bg, 'rgb(0, 0, 0)', 'on black');
-  await press(page, 'F11');
-  await waitFor('back to the page', () => page.evaluate(() => document.fullscreenElement === null));
+  await press(game.page, 'F11');
+  await waitFor('back to the page', () => game.page.evaluate(() => document.fullscreenElement === null));
 });
 
 test('Alt+Enter too, and leaving by the browser\'s own way lets one key bring it back', async () => {
-  const full = () => page.evaluate(() => document.fullscreenElement?.id === 'stage');
-  await page.keyboard.down('Alt');
-  await press(page, 'Enter');
-  await page.keyboard.up('Alt');
+  const full = () => game.page.evaluate(() => document.fullscreenElement?.id === 'stage');
+  await game.page.keyboard.down('Alt');
+  await press(game.page, 'Enter');
+  await game.page.keyboard.up('Alt');
   await waitFor('full screen by Alt+Enter', full);
   // As the browser's Esc does: the page leaves full screen without the game asking.
-  await page.evaluate(() => document.exitFullscreen());
+  await game.page.evaluate(() => document.exitFullscreen());
   await waitFor('back to the page', async () => !(await full()));
   await frames(10);
-  await press(page, 'F11');
+  await press(game.page, 'F11');
   await waitFor('full screen again at the first press', full);
-  await press(page, 'F11');
+  await press(game.page, 'F11');
   await waitFor('back to the page', async () => !(await full()));
 });
 
 test('the mute is kept for the next visit', async () => {
-  await press(page, 'm');
+  await press(game.page, 'm');
   await waitFor('the sound-off notice', () => noticeCard());
-  await waitFor('settings.txt saying so', async () => (await playerFile(page, 'settings.txt', CONFIG)) === 'sound=off\n');
-  await page.reload({ waitUntil: 'load' });
-  await lookAt(page);
-  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  assert.equal(await playerFile(page, 'settings.txt', CONFIG), 'sound=off\n', 'the browser kept it');
-  await page.evaluate(() => { window.__sound.peak = 0; });
-  await press(page, ' ');  // the countdown's tick, unheard
-  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('two', 100, 50)));
-  assert.equal(await page.evaluate(() => window.__sound.peak), 0, 'the game starts muted');
+  await waitFor('settings.txt saying so', async () => (await playerFile(game.page, 'settings.txt', CONFIG)) === 'sound=off\n');
+  await game.page.reload({ waitUntil: 'load' });
+  await lookAt(game.page);
+  await waitFor('the start picture', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(game.page, 'settings.txt', CONFIG), 'sound=off\n', 'the browser kept it');
+  await game.page.evaluate(() => { window.__sound.peak = 0; });
+  await press(game.page, ' ');  // the countdown's tick, unheard
+  await waitFor('the countdown', () => game.page.evaluate(() => window.__sight.shows('two', 100, 50)));
+  assert.equal(await game.page.evaluate(() => window.__sound.peak), 0, 'the game starts muted');
 });

@@ -3,73 +3,61 @@
 // storage refuses keeps it, and the next save writes twenty clean lines, as
 // on the desktop.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
 
-import { DATA, launch, lookAt, openGame, playerFile, press, serve, troubleCard as card, unpackZip, waitFor } from './lib.mjs';
+import { DATA, gameOnPage, lookAt, playerFile, press, test, troubleCard as card, waitFor } from './lib.mjs';
 
-let site, browser, page, log;
+// The last bar, where the customers come fast: the game is soon over.
+const game = gameOnPage({ environment: { MUGSLEY_TEST_LEVEL: '6' } });
+
 // A score that is no number, one past 32 bits, Windows line ends, bytes that
 // are no text, a line past the 64 KiB a line keeps, and thirty rows.
 const JUNK = 'not-a-number Nobody\r\n99999999999 Huge\r\n\u0000\u00ff\u00fe\n' + 'x'.repeat(70000) + '\n' +
              Array.from({ length: 30 }, (_, i) => `${i} Row${i}`).join('\n');
 
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-  // The last bar, where the customers come fast: the game is soon over.
-  ({ page, log } = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' } }));
-});
-
-after(async () => {
-  if (process.exitCode) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
-
 test('a damaged table stored by the browser does not stop the page', async () => {
-  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await waitFor('the start picture', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
   // Stored as the game stores its files, then the page loaded again.
-  const stored = await page.evaluate(async (folder, text) => {
+  const stored = await game.page.evaluate(async (folder, text) => {
     Module.FS.writeFile(`${folder}/classifica.txt`, Uint8Array.from(text, (c) => c.charCodeAt(0)));
     return (await Module.mugsleyStorage.store()) === 0;
   }, DATA, JUNK);
   assert.ok(stored, 'the damaged table is in the browser');
-  await page.reload({ waitUntil: 'load' });
-  await lookAt(page);
-  await waitFor('the start picture after the reload', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the damaged table came back');
+  await game.page.reload({ waitUntil: 'load' });
+  await lookAt(game.page);
+  await waitFor('the start picture after the reload', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(game.page, 'classifica.txt'), JUNK, 'the damaged table came back');
 });
 
-const troubleCard = () => card(page);
+const troubleCard = () => card(game.page);
 
 test('the game over reads it, and the save writes twenty clean lines', async () => {
-  await press(page, ' ');
-  await waitFor('play', () => page.evaluate(() => !window.__sight.shows('one', 100, 50) && !window.__sight.shows('start', 100, 50)));
+  await press(game.page, ' ');
+  await waitFor('play', () => game.page.evaluate(() => !window.__sight.shows('one', 100, 50) && !window.__sight.shows('start', 100, 50)));
   // Whichever message the leaderboard shows, it shows: the table was read.
   await waitFor('the leaderboard', () =>
-    page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
+    game.page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
                         window.__sight.count(160, 400, 540, 28, [255, 255, 255], 30) > 80));
-  for (const key of ['a', 'n', 'n']) await press(page, key);
+  for (const key of ['a', 'n', 'n']) await press(game.page, key);
   // The browser's storage refuses the first save: nothing is replaced, and
   // the game says so and keeps the table it read.
-  await page.evaluate(() => {
+  await game.page.evaluate(() => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function () { throw new DOMException('no room in this test', 'QuotaExceededError'); };
     window.__allow = () => { IDBObjectStore.prototype.put = put; };
   });
-  await press(page, 'Enter');
-  await waitFor('the refusal said', () => log.some((l) => /previous table is kept/.test(l)));
+  await press(game.page, 'Enter');
+  await waitFor('the refusal said', () => game.log.some((l) => /previous table is kept/.test(l)));
   // And on the screen: the card below the table, its title in red.
   await waitFor('the refusal on its card', troubleCard);
-  await page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
-  assert.equal(await playerFile(page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
-  assert.deepEqual(await page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
+  await game.page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
+  assert.equal(await playerFile(game.page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
+  assert.deepEqual(await game.page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
                    'no temporary file left behind');
   // Room again: Enter tries the save again.
-  await page.evaluate(() => window.__allow());
-  await press(page, 'Enter');
+  await game.page.evaluate(() => window.__allow());
+  await press(game.page, 'Enter');
   const saved = await waitFor('a clean table', async () => {
-    const t = await playerFile(page, 'classifica.txt');
+    const t = await playerFile(game.page, 'classifica.txt');
     return t && t.length < 70000 ? t : null;
   });
   await waitFor('the card gone', async () => !(await troubleCard()));
@@ -80,13 +68,13 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
   assert.ok(lines.includes('2147483647 Huge'), 'a score past 32 bits reads as the limit, without its carriage return');
   assert.ok(lines.includes('0 Nobody'), 'a score that is no number reads as 0');
   assert.ok(lines.some((l) => /^\d+ Ann {9}$/.test(l)), 'the new record is in it');
-  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  assert.deepEqual(game.log.filter((l) => l.startsWith('page error')), []);
 });
 
 test('the clean table is what the browser keeps', async () => {
-  const kept = await playerFile(page, 'classifica.txt');
-  await page.reload({ waitUntil: 'load' });
-  await lookAt(page);
-  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  assert.equal(await playerFile(page, 'classifica.txt'), kept);
+  const kept = await playerFile(game.page, 'classifica.txt');
+  await game.page.reload({ waitUntil: 'load' });
+  await lookAt(game.page);
+  await waitFor('the start picture', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(game.page, 'classifica.txt'), kept);
 });

@@ -1,12 +1,31 @@
 // What the browser scenarios and the benchmark share: the site served on
-// 127.0.0.1, Debian's Chromium driven by puppeteer-core, the game's canvas
-// read back, and waits for what a check needs, with generous limits.
-import { spawnSync } from 'node:child_process';
+// 127.0.0.1, the browser of the engine MUGSLEY_ENGINE names (chromium, the
+// default, and firefox driven by puppeteer-core, Debian's Chromium over its
+// DevTools protocol and Firefox ESR over WebDriver BiDi; webkit by
+// webkit.mjs), the game's canvas read back, and waits for what a check needs,
+// with generous limits. Every test is named with its engine.
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { after, before, test as nodeTest } from 'node:test';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+
+import { launchWebKit, PRELUDE_URL, preludeFor } from './webkit.mjs';
+
+export const ENGINE = process.env.MUGSLEY_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(ENGINE)) throw new Error(`MUGSLEY_ENGINE: no engine ${ENGINE}`);
+// What only Chromium's DevTools protocol offers (network throttling, quotas,
+// the manifest's check, an installed app's window): a test needing it says
+// so and is skipped on the other engines.
+export const DEVTOOLS = ENGINE === 'chromium';
+export const onlyWithDevTools = DEVTOOLS ? false : `needs Chromium's DevTools protocol, which ${ENGINE} has not`;
+
+// node:test's test, its name saying the engine, so that a failure names it.
+export function test(name, options, fn) {
+  return typeof options === 'function' ? nodeTest(`${ENGINE}: ${name}`, options) : nodeTest(`${ENGINE}: ${name}`, options, fn);
+}
 
 // Every wait gives up only after this long: the machines are shared and slow.
 export const WAIT_LIMIT_MS = Number(process.env.MUGSLEY_WAIT_LIMIT || 90) * 1000;
@@ -34,14 +53,37 @@ export function unpackZip(zip) {
   return folder;
 }
 
+// The page with WebKit's prelude script first in its head, as many bytes
+// as it was (indentation taken off for it): the service worker keeps only
+// files of the size the site's list says, and serves this copy later.
+function withPrelude(html) {
+  const tag = `<script src="${PRELUDE_URL}"></script>`;
+  let over = tag.length;
+  const trimmed = html.replace(/\n( +)/g, (line, spaces) => {
+    const cut = Math.min(over, spaces.length);
+    over -= cut;
+    return `\n${spaces.slice(cut)}`;
+  });
+  if (over > 0) throw new Error('no room in the page for the prelude');
+  return trimmed.replace(/<head>/i, (h) => h + tag);
+}
+
 // A plain static server of `folder` on a free port of 127.0.0.1; requests()
 // lists the paths asked for, serveFrom() serves another folder from then on
 // (a new version put on the host), close() ends it and every connection.
 export async function serve(folder) {
   const asked = [];
+  let lastPrelude = null;
   const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const address = new URL(req.url, 'http://x');
+    const url = decodeURIComponent(address.pathname);
     asked.push(url);
+    if (ENGINE === 'webkit' && url === `/${PRELUDE_URL}`) {
+      const id = Number(new URL(req.headers.referer || 'http://x/').searchParams.get('prelude') || lastPrelude);
+      res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' });
+      res.end((preludeFor(id) || []).join('\n'));
+      return;
+    }
     const file = path.join(folder, url.endsWith('/') ? url + 'index.html' : url);
     if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -49,6 +91,14 @@ export async function serve(folder) {
       return;
     }
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    // WebKit's scripts before the page's (see webkit.mjs): asked for first
+    // thing in every page, the page's own or those of the page that came last.
+    const wanted = address.searchParams.get('prelude') || (req.headers.referer && new URL(req.headers.referer).searchParams.get('prelude'));
+    if (ENGINE === 'webkit' && wanted) lastPrelude = wanted;
+    if (ENGINE === 'webkit' && file.endsWith('.html')) {
+      res.end(withPrelude(fs.readFileSync(file, 'utf8')));
+      return;
+    }
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -61,11 +111,51 @@ export async function serve(folder) {
   };
 }
 
-// Chromium headless, in a fresh profile: with the flags that keep it off the
-// network it has none of, sound allowed without a gesture. `app` opens that
-// address as an installed app's window (display-mode standalone).
-export async function launch({ userDataDir, app } = {}) {
-  const profile = userDataDir || scratchFolder('mugsley-chromium-');
+// A sound server of the browser's own, playing into a null sink at the
+// speed of a sound card, for machines without one (Chromium has its own fake
+// device). The environment that points a browser at it; the server ends with
+// the test process.
+async function soundServer() {
+  const folder = scratchFolder('mugsley-sound-');
+  const socket = path.join(folder, 'native');
+  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr',
+                                      '-L', `module-native-protocol-unix auth-anonymous=1 socket=${socket}`, '-L', 'module-null-sink'],
+                       { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder }, stdio: 'ignore' });
+  // It keeps no test process alive, and ends with it.
+  server.unref();
+  process.on('exit', () => server.kill());
+  await waitFor('the sound server', () => fs.existsSync(socket) || server.exitCode !== null);
+  return server.exitCode === null ? { PULSE_SERVER: `unix:${socket}` } : {};
+}
+
+// The engine's browser in a fresh profile (or `userDataDir`), sound
+// allowed without a gesture. Chromium headless, with the flags that keep it
+// off the network it has none of; `app` opens that address as an installed
+// app's window (display-mode standalone). Firefox headless, touch events on
+// when `touch` (it emulates touch no other way). WebKit in its own Xvfb.
+export async function launch({ userDataDir, app, touch } = {}) {
+  const profile = userDataDir || scratchFolder(`mugsley-${ENGINE}-`);
+  if (ENGINE === 'webkit') return { browser: await launchWebKit({ limit: WAIT_LIMIT_MS, env: await soundServer() }), profile };
+  if (ENGINE === 'firefox') {
+    const browser = await puppeteer.launch({
+      env: { ...process.env, ...(await soundServer()) },
+      browser: 'firefox',
+      executablePath: process.env.MUGSLEY_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: profile,
+      protocolTimeout: WAIT_LIMIT_MS * 2,
+      args: ['--width=1024', '--height=768'],
+      extraPrefsFirefox: {
+        'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
+        'dom.w3c_touch_events.enabled': touch ? 1 : 0,
+        // No background timer throttling, as Chromium's flags below.
+        'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false,
+        'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
+      },
+      defaultViewport: { width: 1000, height: 760 },
+    });
+    return { browser, profile };
+  }
   const browser = await puppeteer.launch({
     executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -176,10 +266,11 @@ export const PICTURES = {
 // window's (a phone's, with touch) from the start; `window` opens it in a
 // window of its own, beside the others, not a tab hiding them.
 export async function openGame(browser, url, { before, environment, quota, requests, viewport, window } = {}) {
-  const page = await browser.newPage(window ? { type: 'window' } : undefined);
+  const page = await browser.newPage(window && ENGINE !== 'webkit' ? { type: 'window' } : undefined);
   if (viewport) await page.setViewport(viewport);
   if (requests) page.on('request', (r) => requests.push(r.url()));
   if (quota) {
+    if (!DEVTOOLS) throw new Error(`a quota needs Chromium's DevTools protocol, which ${ENGINE} has not`);
     const cdp = await page.createCDPSession();
     await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });
   }
@@ -195,8 +286,31 @@ export async function openGame(browser, url, { before, environment, quota, reque
   return { page, log };
 }
 
+// The set-up most scenarios share: the zip's files served (or those
+// `folder()` makes), the engine's browser (`browser` as launch's options), the
+// game's page opened (the other options as openGame's), then `ready(game)`.
+// The fields fill in before the first test; the page's log is printed when
+// a test failed; all is closed at the end.
+export function gameOnPage({ folder, browser: how, ready, ...options } = {}) {
+  const game = { log: [] };
+  before(async () => {
+    game.site = await serve(folder ? folder() : unpackZip(process.env.MUGSLEY_WEB_ZIP));
+    ({ browser: game.browser, profile: game.profile } = await launch(how));
+    ({ page: game.page, log: game.log } = await openGame(game.browser, game.site.url, options));
+    if (ready) await ready(game);
+  });
+  after(async () => {
+    if (process.exitCode) console.log(game.log.join('\n'));
+    await game.browser?.close();
+    await game.site?.close();
+  });
+  return game;
+}
+
 // Gives the page's eyes the pictures again, as after a reload.
 export async function lookAt(page) {
+  // A page served whole by the service worker to WebKit has no eyes yet.
+  if (ENGINE === 'webkit') await page.evaluate(`window.__sight || (${sight})()`);
   await page.evaluate(async (pictures) => {
     for (const [name, file] of Object.entries(pictures)) await window.__sight.load(name, `media/${file}`);
   }, PICTURES);

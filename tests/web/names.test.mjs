@@ -3,45 +3,33 @@
 // 65 KB. Each row keeps inside its columns: between a name's column edge and
 // its points, and past its points, nothing but the table's picture shows.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
 
-import { DATA, launch, lookAt, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
+import { DATA, gameOnPage, lookAt, press, test, waitFor } from './lib.mjs';
 
-let site, browser, page, log;
+const game = gameOnPage({ environment: { MUGSLEY_TEST_LEVEL: '6' } });
+
 const NAMES = ['WWWWWWWWWWWW', '中文中文中文 Кирилл', 'x'.repeat(65536), 'ΩΩΩΩΩΩΩΩΩΩΩΩ', 'Bob'];
 // Rows 1 to 11, the eleventh the first of the right column; the rest empty.
 const ROWS = [...NAMES, 'Ann', 'Cid', 'Dee', 'Eve', 'Fay', 'WWWWWWWWWWWW'].map((name, i) => `${900 - 10 * i} ${name}`);
 
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-  ({ page, log } = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' } }));
-});
-
-after(async () => {
-  if (process.exitCode) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
-
 test('every row of hand-edited names keeps inside its columns', async () => {
-  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  const stored = await page.evaluate(async (folder, text) => {
+  await waitFor('the start picture', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  const stored = await game.page.evaluate(async (folder, text) => {
     Module.FS.writeFile(`${folder}/classifica.txt`, new TextEncoder().encode(text));
     return (await Module.mugsleyStorage.store()) === 0;
   }, DATA, ROWS.join('\n') + '\n');
   assert.ok(stored, 'the table is in the browser');
-  await page.reload({ waitUntil: 'load' });
-  await lookAt(page);
-  await waitFor('the start picture after the reload', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  await press(page, ' ');
+  await game.page.reload({ waitUntil: 'load' });
+  await lookAt(game.page);
+  await waitFor('the start picture after the reload', () => game.page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await press(game.page, ' ');
   await waitFor('the leaderboard', () =>
-    page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
+    game.page.evaluate(() => window.__sight.count(130, 400, 560, 28, [255, 255, 0], 50) > 80 ||
                         window.__sight.count(160, 400, 540, 28, [255, 255, 255], 30) > 80));
-  await page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
+  await game.page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
 
   // Pixels of a rectangle that are not the table's picture (drawn whole at 100, 50).
-  const notPanel = (x, y, w, h) => page.evaluate(async (x, y, w, h) => {
+  const notPanel = (x, y, w, h) => game.page.evaluate(async (x, y, w, h) => {
     const b = await createImageBitmap(await (await fetch('media/classifica.jpg')).blob());
     const c = new OffscreenCanvas(b.width, b.height);
     c.getContext('2d').drawImage(b, 0, 0);
@@ -61,5 +49,5 @@ test('every row of hand-edited names keeps inside its columns', async () => {
     assert.equal(await notPanel(x + 150 + 60, y, (rank <= 10 ? 448 : 700) - x - 210, 25), 0,
                  `rank ${rank}: something past the points`);
   }
-  assert.ok(!log.some((l) => /abort|page error/i.test(l)), 'the page kept running');
+  assert.ok(!game.log.some((l) => /abort|page error/i.test(l)), 'the page kept running');
 });

@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
-import { launch, lookAt, openGame, press, scratchFolder, serve, unpackZip, waitFor } from './lib.mjs';
+import { launch, lookAt, onlyWithDevTools, openGame, press, scratchFolder, serve, test, unpackZip, waitFor } from './lib.mjs';
 
 let folder, browser;
 const servers = [];
@@ -42,7 +42,7 @@ async function keptWhole(page) {
   }));
 }
 
-test('Chromium finds the site installable', async () => {
+test('Chromium finds the site installable', { skip: onlyWithDevTools }, async () => {
   const site = await host(folder);
   const { page } = await openGame(browser, site.url);
   await waitFor('the start picture', () => showsStart(page));
@@ -139,6 +139,71 @@ test('a new version on the host replaces the old one whole, never mixed with it'
   await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover').hidden));
   files = await filesOfVersion(page, v2.to);
   assert.deepEqual(files.got, files.expected, 'every file of the new version');
+  await page.close();
+});
+
+// Before the page's scripts: the page's first request that the waiting
+// version take over is lost, as when the worker does not answer (other tabs
+// of the old version keep it waiting); each later one goes.
+function firstTakeOverLost() {
+  const post = ServiceWorker.prototype.postMessage;
+  let lost = false;
+  ServiceWorker.prototype.postMessage = function (message, ...rest) {
+    if (message === 'take-over' && !lost) {
+      lost = true;
+      return undefined;
+    }
+    return post.call(this, message, ...rest);
+  };
+}
+
+test('a new version that takes over late never restarts a game in progress', async () => {
+  const site = await host(folder);
+  const { page } = await openGame(browser, site.url, { before: firstTakeOverLost });
+  await waitFor('the start picture', () => showsStart(page));
+  await keptWhole(page);
+  const v2 = newVersion(folder);
+  site.serveFrom(v2.to);
+  await page.reload({ waitUntil: 'load' });
+  await waitFor('the new version waiting', () => page.evaluate(async (build) => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !!reg?.waiting && (await caches.has(`mugsley-${build}`));
+  }, v2.build));
+  // The next start asks it to take over, is not answered, and plays the old one.
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the old version playing', () => page.evaluate(() => window.mugsleyBuild).then((b) => b === v2.old, () => false));
+  await waitFor('the start picture', () => showsStart(page));
+  await press(page, ' ');
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
+  await page.evaluate(() => { window.__thisPage = true; });
+  // Now it takes over (the other tabs closed): the game goes on, in this page.
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take-over'));
+  await waitFor('the new version in charge', () => page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !reg.waiting && reg.active?.state === 'activated';
+  }).catch(() => false));
+  const from = await page.evaluate(() => Module.mugsleyLoop.iterations).catch(() => 0);
+  await waitFor('a second of play after it, or another page', () => page.evaluate(
+    (n) => !window.__thisPage || Module.mugsleyLoop.iterations >= n + 60, from).catch(() => true));
+  assert.deepEqual(await page.evaluate(() => [window.__thisPage, window.mugsleyBuild]), [true, v2.old], 'the page started again');
+  await page.close();
+});
+
+test('a site that cannot be kept offline says so in one line', async () => {
+  // A host whose picture is not the one its list names (a half-done upload).
+  const odd = scratchFolder('mugsley-odd-');
+  fs.cpSync(folder, odd, { recursive: true });
+  fs.appendFileSync(path.join(odd, 'media/level3.jpg'), Buffer.from([0]));
+  const site = await host(odd);
+  const { page } = await openGame(browser, site.url);
+  await waitFor('the start picture', () => showsStart(page));
+  const said = await waitFor('the line about it', () => page.evaluate(() => {
+    const line = document.getElementById('offline');
+    return !line.hidden && line.textContent;
+  }));
+  assert.match(said, /cannot be kept for playing offline \(media\/level3\.jpg is not of this version/);
+  assert.ok(!said.includes('\n'), 'one line');
   await page.close();
 });
 

@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
-import { launch, openGame, press, scratchFolder, serve, unpackZip, waitFor } from './lib.mjs';
+import { launch, onlyWithDevTools, openGame, press, scratchFolder, serve, test, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser, folder;
 
@@ -21,7 +21,7 @@ after(async () => {
   await site?.close();
 });
 
-test('a loading bar fills while the files arrive, then the game shows', async () => {
+test('a loading bar fills while the files arrive, then the game shows', { skip: onlyWithDevTools }, async () => {
   const page = await browser.newPage();
   const cdp = await page.createCDPSession();
   // A slow line: about two seconds for the 2 MB the page fetches.
@@ -52,6 +52,41 @@ test('a loading bar fills while the files arrive, then the game shows', async ()
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.close();
   }
+});
+
+// Before the page's scripts: whether the canvas stood bare (the window's
+// light grey background, no frame of the game) in a frame the browser drew
+// without the cover, looked at before each frame the browser draws until the
+// first with the game's own.
+function watchCover() {
+  window.__cover = { bare: 0, framed: false };
+  const bare = (context) => {
+    const { width, height } = context.canvas;
+    const d = context.getImageData(0, 0, width, height).data;
+    let grey = 0, n = 0;
+    for (let i = 0; i < d.length; i += 4 * 101, ++n) if (d[i] === 240 && d[i + 1] === 240 && d[i + 2] === 240) ++grey;
+    return grey > 0.9 * n;
+  };
+  const look = () => {
+    const context = window.Module?.mugsleyScreen?.context;
+    if (context && document.getElementById('cover').hidden) {
+      if (!bare(context)) {
+        window.__cover.framed = true;
+        return;
+      }
+      ++window.__cover.bare;
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+test('the loading cover stays until the game\'s first frame', async () => {
+  const { page, log } = await openGame(browser, site.url, { before: watchCover });
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.deepEqual(await page.evaluate(() => window.__cover), { bare: 0, framed: true }, 'the bare canvas showed');
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  await page.close();
 });
 
 test('the game takes the keyboard, and its keys never scroll the page', async () => {

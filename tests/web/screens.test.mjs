@@ -5,9 +5,9 @@
 // upright is told that sideways is bigger, and a touch screen reads how to
 // play by touch instead of the keys.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
-import { launch, serve, unpackZip, waitFor } from './lib.mjs';
+import { DEVTOOLS, launch, onlyWithDevTools, serve, test, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser;
 
@@ -63,17 +63,20 @@ for (const s of SCREENS) {
     assert.ok(Math.abs(frame.width / frame.height - 800 / 550) < 0.01, 'its proportions kept');
     if (s.fills === 'height') assert.ok(frame.height >= h - 80, `it takes the window's height (${frame.height} of ${h})`);
     else assert.ok(frame.width >= w - 30, `it takes the window's width (${frame.width} of ${w})`);
-    const help = s.touch ? touch : keys;
-    assert.ok(help.shown, s.touch ? 'how to play by touch' : 'the key list');
-    assert.ok(!(s.touch ? keys : touch).shown, 'and not the other');
+    // A touch screen only where the engine emulates one for a page (the
+    // others show these sizes as a desktop window of that size).
+    const touchScreen = s.touch && DEVTOOLS;
+    const help = touchScreen ? touch : keys;
+    assert.ok(help.shown, touchScreen ? 'how to play by touch' : 'the key list');
+    assert.ok(!(touchScreen ? keys : touch).shown, 'and not the other');
     assert.ok(help.top >= frame.bottom, 'below the frame, never above it');
-    assert.equal(turn.shown, !!s.upright, 'the line about turning the screen on an upright touch screen only');
-    if (s.upright) assert.ok(turn.top >= frame.bottom && turn.bottom <= h, 'under the frame, on the screen');
+    assert.equal(turn.shown, !!s.upright && touchScreen, 'the line about turning the screen on an upright touch screen only');
+    if (s.upright && touchScreen) assert.ok(turn.top >= frame.bottom && turn.bottom <= h, 'under the frame, on the screen');
     await page.close();
   });
 }
 
-test('an installed app\'s window: no title, the frame as large as the window allows', async () => {
+test('an installed app\'s window: no title, the frame as large as the window allows', { skip: onlyWithDevTools }, async () => {
   const { browser: app } = await launch({ app: site.url });
   try {
     const [page] = await app.pages();

@@ -4,10 +4,10 @@
 // happened at once, nothing stored before is lost, and the first record asks
 // the browser to keep the site's data.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
 import {
-  DATA, launch, openGame, playToTheName, playerFile, press, serve, storedFile, troubleCard, unpackZip, waitFor,
+  DATA, launch, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, test, troubleCard, unpackZip, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
@@ -87,7 +87,7 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
   await page.close();
 });
 
-test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', async () => {
+test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', { skip: onlyWithDevTools }, async () => {
   // A site allowed a few kilobytes.
   const { page, log } = await open({ quota: 16384 });
   // A first record, stored as ever.
@@ -134,7 +134,7 @@ test('a storage without room says "no room" at once, keeps the old table, and En
   await page.close();
 });
 
-test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', async () => {
+test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', { skip: onlyWithDevTools }, async () => {
   const { page, log } = await open({ persist: true });
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   await press(page, 'm');  // settings.txt, stored

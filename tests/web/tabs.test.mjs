@@ -5,9 +5,9 @@
 // new table at its next game over; and a tab closed right after Enter still
 // stores its record.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 
-import { launch, openGame, playToTheName, playerFile, press, serve, storedFile, unpackZip, waitFor } from './lib.mjs';
+import { launch, openGame, playToTheName, playerFile, press, serve, storedFile, unpackZip, waitFor, test } from './lib.mjs';
 
 let site;
 const browsers = [], logs = [];

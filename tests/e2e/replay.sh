@@ -1,0 +1,33 @@
+# A game recorded as a player plays it: moves between the counters, mugs
+# that fly off until the last life is gone, a name saved. The last game and
+# the record's game are kept in replays/, and --verify plays the record's to
+# its end, to the score the table holds.
+source "$(dirname "$0")/lib.sh" "$@"
+start_x
+start_game
+
+key space
+key Down Down Up
+serve_until_game_over
+save_record Bob b o b
+score=$(head -n1 "$SCRATCH/classifica.txt" | cut -d' ' -f1)
+row=$(printf 'replays/%05d-Bob.rpl' "$score")
+wait_until "no replay of the record's game in $row" test -s "$SCRATCH/$row"
+[ -s "$SCRATCH/replays/last.rpl" ] || fail "no replay of the last game"
+cmp -s "$SCRATCH/$row" "$SCRATCH/replays/last.rpl" || fail "the last game's replay is not the record's"
+[ -z "$(find "$SCRATCH/replays" -name '*.tmp.*')" ] || fail "a temporary file was left in replays/"
+close_game
+
+out=$("$GAME" --verify "$SCRATCH/$row" --frames "$SCRATCH/frames.txt" 2>&1) || fail "--verify: $out"
+grep -qx "final score $score, level 1" <<<"$out" || fail "--verify does not say the table's score $score: $out"
+grep -q '^replay of "Bob"' <<<"$out" || fail "--verify does not name Bob: $out"
+frames=$(sed -n 's/^frames \([0-9]*\) .*/\1/p' <<<"$out")
+[ "$(wc -l < "$SCRATCH/frames.txt")" -eq "$frames" ] || fail "--frames wrote $(wc -l < "$SCRATCH/frames.txt") lines for $frames frames"
+
+# Damaged: one byte changed in the middle.
+cp "$SCRATCH/$row" "$SCRATCH/bad.rpl"
+size=$(stat -c %s "$SCRATCH/bad.rpl")
+printf '\xff' | dd of="$SCRATCH/bad.rpl" bs=1 seek=$((size / 2)) conv=notrunc status=none
+"$GAME" --verify "$SCRATCH/bad.rpl" > "$SCRATCH/bad.txt" 2>&1 && fail "--verify passed a damaged file"
+grep -q "damaged" "$SCRATCH/bad.txt" || fail "--verify does not say the file is damaged: $(cat "$SCRATCH/bad.txt")"
+log "ok: a game of $score points, $frames frames, $(stat -c %s "$SCRATCH/$row") bytes, verified"
