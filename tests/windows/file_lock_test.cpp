@@ -174,6 +174,11 @@ int countWithRacingThreads(int threads, int additions) {
 
 TEST_F(WindowsFileLock, NoUpdateIsLost) { EXPECT_EQ(countWithRacingThreads(4, 30), 120); }
 
+TEST_F(WindowsFileLock, NoUpdateIsLostWithTheLockFilesNameTakenByAFolder) {
+    std::filesystem::create_directory(std::string(TABLE) + ".lock");
+    EXPECT_EQ(countWithRacingThreads(4, 30), 120) << "an addition was made without the lock, or lost";
+}
+
 TEST_F(WindowsFileLock, ALockFileNameTakenByAFolderLocksTheSecondNameAndBothTakenIsSaidAtOnce) {
     std::filesystem::create_directory(std::string(TABLE) + ".lock");
     OtherCopy other = startOtherCopy(TABLE);
