@@ -17,6 +17,9 @@
   // A storage that never answers (a browser fault) counts as failed after
   // this long; the browser's real answers come within milliseconds.
   var ANSWER_LIMIT_MS = 10000;
+  // The most of a stored file the page takes: what the desktop game reads
+  // of the largest of its files, the table (twenty lines of 64 KiB).
+  var LARGEST_FILE = 20 * (64 * 1024 + 1);
 
   // What the C++ side reads back (flush.cpp): 0 stored, or why not.
   var STORED = 0, FULL = 1, KEEPS_NOTHING = 2, FAILED = 3;
@@ -178,6 +181,11 @@
       return;
     }
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
+    if (bytes.length > LARGEST_FILE) {
+      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + bytes.length + ' bytes, more than the ' +
+                    'game reads: only its first ' + LARGEST_FILE + ' are taken');
+      bytes = bytes.subarray(0, LARGEST_FILE);
+    }
     FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     FS.writeFile(path, bytes);
     FS.chmod(path, entry.mode);
