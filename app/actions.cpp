@@ -74,7 +74,7 @@ bool recordPending() {
 Command commandOfKey(KeyCode key) {
     if (nameBeingTyped()) {
         if (isLetterKey(key) && nameHasRoom()) return Command{Action::typeLetter, key};
-        // Whatever is bound: save can never be a letter, so a key always saves.
+        // Whatever is bound (save and erase are never given these keys).
         if (key == keycode::ENTER) return Command{Action::confirmName};
         if (key == keycode::BACKSPACE) return Command{Action::eraseLetter};
     }
@@ -121,7 +121,8 @@ void act(const Command& c, Source from) {
     switch (c.action) {
     case Action::serve:
         // A record the disk refused is not dropped by a press meant to play on: the player is asked.
-        if (serve() == Served::countdown) playSound(Sound::tick);
+        if (recordPending()) openMenu(in, Menu::record, from != Source::pointer);
+        else if (serve() == Served::countdown) playSound(Sound::tick);
         break;
     case Action::counterUp:
         SpostaBarista(-1);
@@ -197,11 +198,9 @@ bool waitingTakesKey(KeyCode key, bool repeat) {
     InputState& in = inputs();
     if (!in.controls || !in.waiting) return false;
     if (repeat) return true;  // a held key binds nothing
-    const Action before = in.refused;
     const bool bindable = bindableKey(key) && in.controlsLine < BINDABLE;
     useBindings(takeKey(in, bindings, key));
     if (bindable && in.refused == Action::none) keepChoice();
-    (void)before;
     return true;
 }
 
@@ -265,21 +264,36 @@ bool cardTakesPointer(int x, int y, bool pressed) {
     return true;
 }
 
-// 3. The name: the D-pad turns the letter it offers, right (or the serve
-// button) takes it, left (or the erase button) erases, the save button
-// saves. False for the buttons the name leaves to play.
+// 3. The name. A pad moves over the letters as they are drawn (the D-pad,
+// or the bound counter buttons up and down), takes the one it marks with A
+// (or the serve button), erases with B (or the erase button), saves with
+// Start (or the save button). False for the buttons the name leaves to play.
 bool nameTakesButton(PadButton button) {
     if (!nameBeingTyped()) return false;
-    const Action a = actionOfButton(bindings, button);
-    int& letter = inputs().padLetter;
-    if (a == Action::counterUp) letter = (letter + 1) % LETTERS;
-    else if (a == Action::counterDown) letter = (letter + LETTERS - 1) % LETTERS;
-    else if (button == padbutton::DPAD_RIGHT || a == Action::serve)
-        act(Command{Action::typeLetter, keycode::LETTER_A + letter}, Source::pad);
-    else if (button == padbutton::DPAD_LEFT || a == Action::eraseLetter) act(Command{Action::eraseLetter}, Source::pad);
-    else if (a == Action::confirmName) act(Command{Action::confirmName}, Source::pad);
-    else return false;
-    return true;
+    int& place = inputs().padLetter;
+    auto take = [&] {
+        if (place < ERASE_PLACE) act(Command{Action::typeLetter, keycode::LETTER_A + place}, Source::pad);
+        else if (place == ERASE_PLACE) act(Command{Action::eraseLetter}, Source::pad);
+        else act(Command{Action::confirmName}, Source::pad);
+    };
+    switch (button) {
+    case padbutton::DPAD_UP: place = letterPlaceBeside(place, 0, -1); return true;
+    case padbutton::DPAD_DOWN: place = letterPlaceBeside(place, 0, 1); return true;
+    case padbutton::DPAD_LEFT: place = letterPlaceBeside(place, -1, 0); return true;
+    case padbutton::DPAD_RIGHT: place = letterPlaceBeside(place, 1, 0); return true;
+    case padbutton::A: take(); return true;
+    case padbutton::B: act(Command{Action::eraseLetter}, Source::pad); return true;
+    case padbutton::START: act(Command{Action::confirmName}, Source::pad); return true;
+    default: break;
+    }
+    switch (actionOfButton(bindings, button)) {
+    case Action::counterUp: place = letterPlaceBeside(place, 0, -1); return true;
+    case Action::counterDown: place = letterPlaceBeside(place, 0, 1); return true;
+    case Action::serve: take(); return true;
+    case Action::eraseLetter: act(Command{Action::eraseLetter}, Source::pad); return true;
+    case Action::confirmName: act(Command{Action::confirmName}, Source::pad); return true;
+    default: return false;
+    }
 }
 
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

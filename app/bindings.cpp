@@ -157,10 +157,13 @@ bool isKept(Action a) {
     return false;
 }
 
-// A kept action without a key, or save on a letter: a way out lost.
+// A kept action without a key, or a key the name uses for something else
+// bound to save or erase (letters type and Backspace erases, Enter saves,
+// whatever is bound): a way out lost.
 bool keyLost(const Bindings& b, int i) {
     const Action a = DEFAULT_BINDINGS[i].action;
-    if (a == Action::confirmName && isLetterKey(b.key[i])) return true;
+    if (a == Action::confirmName && (isLetterKey(b.key[i]) || b.key[i] == keycode::BACKSPACE)) return true;
+    if (a == Action::eraseLetter && b.key[i] == keycode::ENTER) return true;
     return isKept(a) && a != Action::pause && b.key[i] == keycode::NONE;  // Esc pauses whatever is bound
 }
 bool buttonLost(const Bindings& b, int i) {
@@ -220,8 +223,8 @@ std::vector<std::string> mendBindings(Bindings& b) {
     for (int i = 0; i < BINDABLE; ++i) {
         const Binding& d = DEFAULT_BINDINGS[i];
         if (keyLost(b, i)) {
-            const bool letterless = d.action == Action::confirmName;
-            const std::string had = b.key[i] == keycode::NONE ? "no key" : "a letter, " + keyName(b.key[i]);
+            const bool letterless = d.action == Action::confirmName || d.action == Action::eraseLetter;
+            const std::string had = b.key[i] == keycode::NONE ? "no key" : keyName(b.key[i]);
             KeyCode k = keyFree(d.key) ? d.key : keycode::NONE;
             for (KeyCode f = F1; k == keycode::NONE && f < F1 + 12; ++f)
                 if (keyFree(f)) k = f;

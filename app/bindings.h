@@ -58,9 +58,10 @@ inline constexpr Action KEPT_ACTIONS[] = {Action::pause, Action::controls, Actio
 // A rebinding: the key (or button) given to line `line` of the table, taken
 // from the line that had it, which gets this line's old one (a swap, so no
 // key does two things). Refused, the bindings as they were, when the swap
-// would leave a kept action without a key (or a button), or give save a
-// letter (letters type the name); `kept` is then the action it would lose
-// or, for a letter, save.
+// would leave a kept action without a key (or a button), or give save or
+// erase a key the name keeps for something else (while a name is typed the
+// letters type, Backspace erases and Enter saves, whatever is bound);
+// `kept` is then the action it would lose.
 struct Rebound {
     Bindings bindings;
     bool refused = false;

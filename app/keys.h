@@ -122,8 +122,8 @@ inline constexpr KeyHelp KEYS[] = {
     {"Enter", "save your name; once it is saved, play again", nullptr, Action::confirmName},
 };
 
-// A gamepad, plugged in at any time. On the top scores the D-pad turns the
-// letter of the name, A or right takes it, B or left erases.
+// A gamepad, plugged in at any time. On the top scores the D-pad moves over
+// the letters as they are drawn, A takes the one marked, B erases.
 inline constexpr KeyHelp PAD_BUTTONS[] = {
     {"D-pad, left stick", "change counter; on your name, choose a letter", nullptr, Action::counterUp,
      Action::counterDown},

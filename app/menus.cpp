@@ -193,6 +193,7 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
     auto keys = [&](Action a) { return pad ? buttonOf(b, a) : widen(keysFor(a, b)); };
     CardView v;
     v.kind = CardView::Kind::pauseMenu;
+    v.title = up == Menu::pause ? L"Paused" : up == Menu::start ? L"Mugsley" : L"Not saved yet";
     for (int line : linesOf(up)) {
         switch (line) {
         case RESUME: v.lines.push_back({L"Resume", keys(Action::pause), L""}); break;
@@ -211,9 +212,7 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
     // A pointer's gesture: a mouse clicks, a finger taps.
     const std::wstring tap = widen(gesture(controllerInHand(f.last, f.mouse)));
     if (up == Menu::record) {
-        v.hint = f.last == Source::pointer ? L"not saved yet: " + tap + L" a line"
-                 : pad                     ? L"not saved yet: B goes back"
-                                           : L"not saved yet: Esc goes back";
+        v.hint = f.last == Source::pointer ? tap + L" a line" : pad ? L"B goes back to the table" : L"Esc goes back to the table";
     } else if (f.last == Source::pointer) {
         v.hint = tap + L" a line";
     } else if (up == Menu::start) {
@@ -232,7 +231,8 @@ std::wstring refusal(const CardState& s) {
     if (i < 0) return L"";
     std::wstring what = BINDING_LABELS[i];
     what = what.substr(0, what.find(L" ("));
-    if (s.refused == Action::confirmName && !s.refusedButton) return L"not changed: letters type the name, they cannot save it";
+    if (s.refused == Action::confirmName && !s.refusedButton) return L"not changed: that key writes the name, it cannot save it";
+    if (s.refused == Action::eraseLetter) return L"not changed: Enter saves the name, it cannot erase";
     return L"not changed: " + what + (s.refusedButton ? L" would be left without a pad button" : L" would be left without a key");
 }
 

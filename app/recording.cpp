@@ -27,7 +27,7 @@ std::int64_t ns(TimePoint t) { return t.time_since_epoch().count(); }
 
 // Written as the table is: whole or not at all; a refusal said in the log.
 void keep(const std::string& path, const std::string& name) {
-    if (!noPlayerFolder.empty()) return;
+    if (!havePlayerFolder()) return;
     std::error_code ec;
     std::filesystem::create_directory(REPLAY_FOLDER, ec);
     const std::vector<std::uint8_t> bytes = recorder.bytes(gameVersion(), rulesDigest(), name);

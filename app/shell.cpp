@@ -35,7 +35,7 @@ namespace {
 // The player's choice of keys told to the system and kept, where there is a folder of the player's.
 void keepChoice(const Bindings& b) {
     announceKeys(b);
-    if (noPlayerFolder.empty()) keepBindings(b);
+    if (havePlayerFolder()) keepBindings(b);
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ void toggleMute() {
     setMuted(muted);
     notice = Notice{muted ? L"Sound off" : L"Sound on", adesso() + std::chrono::milliseconds(1500)};
     // Without a folder of the player's, the setting goes nowhere.
-    if (!noPlayerFolder.empty()) return;
+    if (!havePlayerFolder()) return;
     Settings kept = loadSettings(settingsPath());
     kept.mute = muted;
     keepSettings(kept);
@@ -454,8 +454,8 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     // Clone: the working folder, as ever. Installed: the player's own folders.
     // Without a folder of the player's nothing is read or saved: the table
     // says so on the leaderboard.
-    noPlayerFolder = enterPlaces(places(), std::cerr);
-    if (noPlayerFolder.empty() && !places().oldConfig.empty())
+    whyNoPlayerFolder = enterPlaces(places(), std::cerr);
+    if (havePlayerFolder() && !places().oldConfig.empty())
         moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
     program.sbuf = std::cout.rdbuf(openLog(program.log, places().state.empty() ? std::filesystem::path() : places().state / "cout.txt"));
@@ -466,8 +466,8 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     startRecording();
 
     // Without a folder of the player's, nothing is read.
-    program.settings = noPlayerFolder.empty() ? loadSettings(settingsPath()) : Settings{};
-    if (noPlayerFolder.empty()) useBindings(loadBindings(controlsPath()));
+    program.settings = havePlayerFolder() ? loadSettings(settingsPath()) : Settings{};
+    if (havePlayerFolder()) useBindings(loadBindings(controlsPath()));
     announceKeys(bindings);
     comfort.askedScale = options.scale;
     comfort.remembered = ClientSize{program.settings.windowWidth, program.settings.windowHeight};
@@ -500,7 +500,7 @@ void shutDown(Program& program) {
 
     // A window the player made another size opens at that size next time.
     const ClientSize keep = windowSizeToKeep();
-    if (keep.width > 0 && !(keep == comfort.remembered) && noPlayerFolder.empty()) {
+    if (keep.width > 0 && !(keep == comfort.remembered) && havePlayerFolder()) {
         Settings kept = loadSettings(settingsPath());
         kept.windowWidth = keep.width;
         kept.windowHeight = keep.height;

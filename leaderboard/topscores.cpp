@@ -11,7 +11,7 @@
 
 LastSave lastSave{false};
 TableTrouble tableTrouble;
-std::string noPlayerFolder;
+std::string whyNoPlayerFolder;
 
 namespace {
 
@@ -155,8 +155,8 @@ void caricaClassifica(const std::string& nick, int punteggio) {
     finished.points = punteggio;
     tableTrouble = {};
     TopTable old;
-    if (!noPlayerFolder.empty()) {
-        tableTrouble = {TableTrouble::Kind::noPlace, noPlayerFolder};
+    if (!havePlayerFolder()) {
+        tableTrouble = {TableTrouble::Kind::noPlace, whyNoPlayerFolder};
     } else {
         const HeldLock held;
         // A copy stopped in its save holds it: its file is whole all the same.

@@ -46,4 +46,6 @@ extern TableTrouble tableTrouble;
 
 // Why the player's files have no folder at all (set once at start-up);
 // empty when they have one.
-extern std::string noPlayerFolder;
+extern std::string whyNoPlayerFolder;
+// Whether the player's files have a folder: what is kept is read and saved.
+inline bool havePlayerFolder() { return whyNoPlayerFolder.empty(); }

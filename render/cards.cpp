@@ -66,7 +66,7 @@ void dim(Gdiplus::Graphics* gf) {
 void drawPauseMenu(Gdiplus::Graphics* gf, const CardView& card) {
     dim(gf);
     drawCard(gf, MENU_X, MENU_Y, MENU_W, MENU_H, 5);
-    centredLine(gf, L"Paused", font, WIDTH / 2.0f, MENU_Y + 24, WIDTH, card::TITLE);
+    centredLine(gf, card.title, font, WIDTH / 2.0f, MENU_Y + 24, WIDTH, card::TITLE);
     for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
         const RECT r = cardLine(CardView::Kind::pauseMenu, i);
         const bool marked = i == card.marked;

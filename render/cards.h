@@ -27,6 +27,7 @@ struct CardLine {
 struct CardView {
     enum class Kind { none, pauseMenu, controls };
     Kind kind = Kind::none;
+    std::wstring title;    // a menu's ("Paused")
     std::vector<CardLine> lines;
     int marked = -1;       // the line the keys and the pad are on; -1 for none
     bool waiting = false;  // the marked line waits for a new key or button

@@ -261,12 +261,16 @@ TEST_P(NameWithoutKeyboard, EntersIt) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NameWithoutKeyboard,
     ::testing::Values(
-        NameCase{"APadTakesTheLetterItOffers", {A_, UP_, UP_, A_, DOWN_, RIGHT_}, "Acb_________", false},
-        NameCase{"ThePadsLettersWrapAround", {DOWN_, A_, UP_, A_}, "Za__________", false},
-        NameCase{"BAndLeftErase", {A_, A_, A_, B_, LEFT_}, "A___________", false},
-        NameCase{"StartSaves", {UP_, A_, START_}, "B           ", true},
+        // The letters as drawn: A B / C D ... M N on the left, O P ... Y Z,
+        // erase and enter on the right; the D-pad moves over them as they stand.
+        NameCase{"APadTakesTheLetterItOffers", {A_, DOWN_, A_, RIGHT_, A_, UP_, A_}, "Acdb________", false},
+        NameCase{"ThePadsLettersWrapAround", {UP_, A_, DOWN_, LEFT_, A_}, "Mp__________", false},
+        NameCase{"BErasesAndLeftMoves", {A_, A_, A_, B_, LEFT_, A_}, "Aap_________", false},
+        NameCase{"StartSaves", {RIGHT_, A_, START_}, "B           ", true},
         NameCase{"ThePadMendsTheTwelfthLetter",
-                 {A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, B_, UP_, A_}, "Aaaaaaaaaaab", false},
+                 {A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, A_, B_, RIGHT_, A_}, "Aaaaaaaaaaab", false},
+        NameCase{"ThePadReachesEraseAndEnterBelowTheLetters", {A_, A_, UP_, RIGHT_, RIGHT_, A_, RIGHT_, A_},
+                 "A           ", true},
         NameCase{"ThePointersFirstPressOnlyShowsTheLetters", {tap(1)}, "____________", false},
         NameCase{"ThePointerPressesTheLetters", {tap(0), tap(1), tap(O), tap(P), tap(25)}, "Bopz________", false},
         NameCase{"ThePointerErasesAndEnters", {tap(0), tap(N), tap(N), tap(ERASE_PLACE), tap(ENTER_PLACE)},

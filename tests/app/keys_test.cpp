@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/actions.h"
 #include "app/shell.h"
 #include "game/game.h"
 #include "leaderboard/topscores.h"
@@ -121,8 +122,29 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(scritturaClassificaAggiornata);
                     EXPECT_EQ(hero.nick, "Bob         ");
                 }},
-        KeyCase{"SpaceAfterARefusedSaveStillRestarts", [] { saved(); lastSave.written = false; }, SPACE,
-                [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); }},
+        // A record the disk refused stays until saved or dropped: space asks first.
+        KeyCase{"SpaceAfterARefusedSaveAsksFirst", [] { saved(); lastSave.written = false; }, SPACE,
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_EQ(hero.nick, "Bob         ");
+                    EXPECT_TRUE(recordPending());
+                    EXPECT_TRUE(cardShown()) << "the question";
+                }},
+        KeyCase{"SpaceAfterARefusedSaveRestartsOnceTheDropIsChosen", [] { saved(); lastSave.written = false; },
+                SPACE + DOWN + ENTER, [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); }},
+        KeyCase{"TheQuestionsFirstLineSavesAgain", [] { saved(); lastSave.written = false; }, SPACE + ENTER,
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_TRUE(scritturaClassificaAggiornata);
+                    EXPECT_FALSE(cardShown());
+                }},
+        KeyCase{"EscLeavesTheQuestionAndTheRecordWaits", [] { saved(); lastSave.written = false; },
+                SPACE + std::string(1, char(VK_ESCAPE)),
+                [] {
+                    EXPECT_EQ(hero.lives, 0);
+                    EXPECT_FALSE(cardShown());
+                    EXPECT_TRUE(recordPending());
+                }},
         KeyCase{"SpaceWhenSavedRestarts", saved, SPACE,
                 [] { EXPECT_EQ(start, 4); EXPECT_EQ(hero.lives, 3); EXPECT_FALSE(scritturaClassificaAggiornata); }},
         KeyCase{"SecondEnterBeforeTheSaveIsShownNeitherRestartsNorTypes", naming, "BOB" + ENTER + ENTER + "X",

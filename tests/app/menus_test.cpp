@@ -2,6 +2,7 @@
 // pointer: what each input does there, what a choice changes, what is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "game/game.h"
+#include "leaderboard/topscores.h"
 #include "render/cards.h"
 #include "sound/sound.h"
 #include "tests/app/game_window.h"
@@ -288,6 +290,125 @@ TEST_F(Cards, AHeldKeyBindsNothingAndTheCardSaysItWaits) {
     EXPECT_FALSE(v.card.waiting);
     EXPECT_EQ(v.card.lines[LINE_SERVE].key, L"J");
     EXPECT_EQ(v.card.lines[LINE_SERVE].pad, L"A (Cross)");
+}
+
+// A record the disk refused waits: a tap, a click, A or space asks before it
+// is dropped, and the question's first line tries the save again.
+struct PendingCase {
+    const char* name;
+    std::vector<Input> inputs;
+    bool dropped, saveAsked;
+};
+void PrintTo(const PendingCase& c, std::ostream* out) { *out << c.name; }
+
+class PendingRecord : public Cards, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingRecord, StaysUntilThePlayerSays) {
+    const PendingCase& c = GetParam();
+    apptest::saved();
+    lastSave.written = false;
+    scritturaClassificaAggiornata = false;
+    for (const Input& in : c.inputs) give(in);
+    EXPECT_EQ(start == 4 && hero.lives == 3, c.dropped);
+    EXPECT_EQ(scritturaClassificaAggiornata, c.saveAsked);
+    if (!c.dropped) {
+        EXPECT_EQ(hero.nick, "Bob         ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PendingRecord,
+    ::testing::Values(
+        PendingCase{"ATapOnlyAsks", {Tap{400, 300}}, false, false},
+        PendingCase{"ATapOnTheFirstLineSavesAgain", {Tap{400, 300}, onMenu(0)}, false, true},
+        PendingCase{"ATapOnTheSecondLineDropsIt", {Tap{400, 300}, onMenu(1)}, true, false},
+        PendingCase{"ATapBesideTheQuestionKeepsItAsked", {Tap{400, 300}, Tap{20, 20}}, false, false},
+        PendingCase{"APadsAAsksAndASecondSavesAgain", {PAD_A, PAD_A}, false, true},
+        PendingCase{"BGoesBackToTheTableAndTheRecordWaits", {PAD_A, PAD_B, PAD_A, PAD_DOWN, PAD_A}, true, false},
+        PendingCase{"SpaceTwiceNeverDropsIt", {SPACE, SPACE}, false, false},
+        PendingCase{"EnterTriesAgainAtOnce", {ENTER}, false, true}),
+    [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Cards, TheQuestionSaysWhatItAsks) {
+    apptest::saved();
+    lastSave.written = false;
+    give(Tap{400, 300});
+    View v;
+    describeScreens(v);
+    EXPECT_EQ(v.card.kind, CardView::Kind::pauseMenu);
+    EXPECT_EQ(v.card.title, L"Not saved yet");
+    ASSERT_EQ(v.card.lines.size(), 2u);
+    EXPECT_EQ(v.card.lines[0].label, L"Try the save again");
+    EXPECT_EQ(v.card.marked, -1) << "a pointer's card marks nothing";
+    // A saved record plays again at once, as ever.
+    apptest::saved();
+    give(Tap{400, 300});
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(hero.lives, 3);
+}
+
+// The start card's menu: Esc, the pad's pause button, or a pointer's button
+// brings Controls, Sound, Full screen and Quit before any game.
+TEST_F(Cards, TheStartCardsMenuComesFromEveryController) {
+    for (const Input& open : std::vector<Input>{ESC, Key{keycode::P}, PAD_BACK}) {
+        waiting();
+        give(open);
+        View v;
+        describeScreens(v);
+        ASSERT_EQ(v.card.kind, CardView::Kind::pauseMenu);
+        ASSERT_EQ(v.card.lines.size(), 4u);
+        EXPECT_EQ(v.card.lines[0].label, L"Controls");
+        EXPECT_EQ(v.card.lines[3].label, L"Quit");
+        EXPECT_EQ(v.card.marked, 0);
+        EXPECT_FALSE(paused()) << "nothing to pause";
+        give(open);  // and back
+        EXPECT_FALSE(cardShown());
+        EXPECT_EQ(start, 4);
+    }
+    // A keyboard player who never asks for it sees the start card as it is.
+    waiting();
+    View v;
+    describeScreens(v);
+    EXPECT_FALSE(v.pauseButton);
+    // A pointer player has a button for it.
+    waiting();
+    comfort.input.last = Source::pointer;
+    describeScreens(v);
+    EXPECT_TRUE(v.pauseButton);
+    give(Tap{770, 40});
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(start, 4) << "the press on the button starts nothing";
+    give(onMenu(0));
+    EXPECT_TRUE(comfort.input.controls) << "Controls from the start card's menu";
+    give(Tap{20, 20});
+    give(onControls(CONTROLS_LINES - 1));  // Done
+    EXPECT_FALSE(comfort.input.controls);
+    EXPECT_TRUE(cardShown()) << "back to the menu it came from";
+}
+
+// The pad moves over the letters as they are drawn: a step goes to the next
+// key drawn in that row or column, round to the far end.
+TEST(LetterGrid, TheDpadStepsToTheKeyDrawnBeside) {
+    for (int p = 0; p < LETTER_PLACES; ++p) {
+        const RECT at = letterKey(p);
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            // The keys drawn in the same row (or column), in order.
+            std::vector<int> line;
+            for (int q = 0; q < LETTER_PLACES; ++q) {
+                const RECT r = letterKey(q);
+                if (dx != 0 ? r.top == at.top : r.left == at.left) line.push_back(q);
+            }
+            std::sort(line.begin(), line.end(), [&](int a, int b) {
+                return dx != 0 ? letterKey(a).left < letterKey(b).left : letterKey(a).top < letterKey(b).top;
+            });
+            const auto i = std::find(line.begin(), line.end(), p) - line.begin();
+            const int n = static_cast<int>(line.size());
+            const int want = line[static_cast<std::size_t>((i + (dx + dy) + n) % n)];
+            EXPECT_EQ(letterPlaceBeside(p, dx, dy), want) << "from place " << p << " by " << dx << "," << dy;
+        }
+    }
+    EXPECT_EQ(letterPlaceBeside(0, 0, 1), 2) << "down from A is C, drawn below it";
+    EXPECT_EQ(letterPlaceBeside(0, 1, 0), 1) << "right from A is B";
 }
 
 }  // namespace

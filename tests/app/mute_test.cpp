@@ -162,10 +162,10 @@ TEST_F(MuteKey, AnUnwritableSettingStillMutes) {
 
 TEST_F(MuteKey, WithoutAFolderOfThePlayersTheSettingIsWrittenNowhere) {
     gametest::resetGame();
-    noPlayerFolder = "HOME is not an absolute path: home";
+    whyNoPlayerFolder = "HOME is not an absolute path: home";
     setMuted(false);
     press('M');
-    noPlayerFolder.clear();
+    whyNoPlayerFolder.clear();
     EXPECT_TRUE(soundMuted()) << "the sound still goes off";
     EXPECT_EQ(notice.text, L"Sound off");
     EXPECT_FALSE(fs::exists("settings.txt"));

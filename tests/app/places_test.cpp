@@ -339,7 +339,7 @@ TEST_F(EnterPlacesTest, WithoutAHomeNothingIsSavedAnywhere) {
         std::ostringstream err, out;
         auto* oldErr = std::cerr.rdbuf(err.rdbuf());
         auto* oldOut = std::cout.rdbuf(out.rdbuf());
-        noPlayerFolder = enterPlaces(p, err);  // as WinMain does
+        whyNoPlayerFolder = enterPlaces(p, err);  // as WinMain does
         newGameOver();
         caricaClassifica(std::string(NICK_LENGTH, '_'), 120);
         m = 0;

@@ -231,4 +231,55 @@ TEST_F(ControlsFile, ADamagedLineIsLeftOutAndTheRestKept) {
     }
 }
 
+// A file that leaves a way out lost (written by an older version's swaps,
+// or by hand) is mended as it is read: the action lost gets its own key or
+// button back where no line has it, else the first free one; every other
+// line stays as the file has it.
+TEST_F(ControlsFile, AFileThatLocksAPlayerOutIsMendedTheOtherLinesKept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Bindings&)> want;
+    } cases[] = {
+        {"pause and Controls without a pad button, their buttons given to sound and full screen",
+         "pad.pause=none\npad.sound=Back (Select)\npad.fullscreen=Y (Triangle)\npad.controls=none\n",
+         [](Bindings& b) {
+             b.button[bindingIndex(Action::sound)] = padbutton::BACK;
+             b.button[bindingIndex(Action::fullScreen)] = padbutton::Y;
+             b.button[bindingIndex(Action::pause)] = padbutton::X;  // Start is save's, Back and Y taken
+             b.button[bindingIndex(Action::controls)] = padbutton::LEFT_SHOULDER;
+         }},
+        {"no key to start and none for Controls", "key.serve=none\nkey.controls=none\n",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::serve)] = keycode::NONE;  // a start by the Controls card's key, C
+         }},
+        {"save on a letter, Enter taken", "key.pause=Enter\nkey.save=P\n",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::pause)] = keycode::ENTER;
+             b.key[bindingIndex(Action::confirmName)] = 0x70;  // F1
+         }},
+        {"save on Backspace, erase on Enter", "key.save=Backspace\nkey.erase=Enter\n",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::confirmName)] = 0x70;  // Enter still erase's as the line is read
+             // and Backspace free again by then: erase's own
+         }},
+        {"the arrows' and Enter's swap is no lock-out: kept as it is", "key.up=Enter\nkey.save=up\n",
+         [](Bindings& b) {
+             b.key[bindingIndex(Action::counterUp)] = keycode::ENTER;
+             b.key[bindingIndex(Action::confirmName)] = keycode::UP;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("controls.txt", std::ios::binary | std::ios::trunc) << c.text;
+        Bindings want = defaultBindings();
+        c.want(want);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadBindings(controlsPath()), want);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool mended = std::string(c.what).find("no lock-out") == std::string::npos;
+        EXPECT_EQ(err.find("controls.txt leaves") != std::string::npos, mended) << err;
+    }
+}
+
 }  // namespace

@@ -59,14 +59,18 @@ expect_saved_table() {  # name
 
 # The pause card's parchment at (246, 220) of the frame.
 menu_shown() { shot menu && [ "$("$XWIN" mean "$SCRATCH/menu.ppm" 246 220 6 6)" = "246 231 193" ]; }
-# Gives the input until the pause menu shows: during the countdown it does nothing.
-open_the_pause_menu() {  # command...
-  local i
-  for i in $(seq 30); do
-    "$@"
-    for _ in $(seq 5); do menu_shown && return 0; sleep 0.2; done
-  done
-  fail "the pause menu never opened"
+# Gives the input once play has begun, and waits for the pause menu. The
+# countdown ignores it, and takes a second a digit, before it reads any input:
+# an input given again while the menu is on its way would close it again.
+#   open_the_pause_menu COUNTDOWN_SHOT command...
+open_the_pause_menu() {
+  local countdown=$1
+  shift
+  # Above their digit the countdown pictures differ from each other by a few
+  # levels at most, from the playfield by far more.
+  wait_until "the countdown never ended" region_changed "$countdown" in_play 100 50 600 140 30
+  "$@"
+  wait_until "the pause menu never opened" menu_shown
 }
 expect_quit() {
   wait_until "Quit did not end the game" game_gone
@@ -75,6 +79,7 @@ expect_quit() {
   GAME_PID=
   [ "$status" -eq 0 ] || fail "the game quit with status $status"
 }
+# The start card gone: new_shot holds a picture of the countdown.
 wait_playfield() {  # shot_before new_shot what
   wait_until "$3" region_changed "$1" "$2" 100 50 600 140 30
 }
@@ -90,12 +95,9 @@ pad_plays_a_game() {
   # An A sent while the last life was going (the game sleeps two seconds
   # then) reaches the name: B erases it.
   again b 2
-  # B is one up from A, O thirteen further, and back down to B.
-  tap dpup a
-  again dpup 13
-  tap a
-  again dpdown 13
-  tap a start
+  # The letters as drawn: B right of A, O the next column right (the right
+  # strip's first), and back left to B.
+  tap dpright a dpright a dpleft a start
   expect_saved_table Bob
   # "press Start to restart": A plays again where space does. The card then
   # names the pad's buttons: its title and picture are the same.
@@ -103,7 +105,7 @@ pad_plays_a_game() {
   wait_same waiting again 200 70 400 120 "A brings back the start picture"
   tap start
   wait_playfield again playing_again "the playfield never showed after Start"
-  open_the_pause_menu tap back
+  open_the_pause_menu playing_again tap back
   # Quit is the last line, one up from Resume.
   tap dpup a
   expect_quit
@@ -134,7 +136,7 @@ pointer_plays_a_game() {
   wait_same waiting again 200 70 400 120 "a click brings back the start picture"
   click 400 300
   wait_playfield again playing_again "the playfield never showed after the click"
-  open_the_pause_menu click 770 45
+  open_the_pause_menu playing_again click 770 45
   click 400 458
   expect_quit
 }

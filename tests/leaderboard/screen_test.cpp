@@ -564,7 +564,7 @@ TEST_F(LeaderboardScreen, EachTroubleHasItsOwnTitle) {
 }
 
 TEST_F(LeaderboardScreen, WithoutAFolderForTheTableTheCardShowsFromTheFirstFrameAndNothingIsWritten) {
-    noPlayerFolder = "HOME is not an absolute path: home";
+    whyNoPlayerFolder = "HOME is not an absolute path: home";
     const Frame first = frame(300);
     EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::noPlace);
     EXPECT_GT(lookAtCard(first).title, 40);
@@ -574,7 +574,7 @@ TEST_F(LeaderboardScreen, WithoutAFolderForTheTableTheCardShowsFromTheFirstFrame
     auto* oldErr = std::cerr.rdbuf(err.rdbuf());
     frame(300);
     std::cerr.rdbuf(oldErr);
-    noPlayerFolder.clear();
+    whyNoPlayerFolder.clear();
     EXPECT_FALSE(lastSave.written);
     EXPECT_FALSE(exists(CLASSIFICA_FILE));
     EXPECT_NE(err.str().find("classifica.txt: not saved: HOME is not an absolute path: home"), std::string::npos)

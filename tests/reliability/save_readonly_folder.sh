@@ -42,7 +42,8 @@ cmp -s "$SCRATCH/expected-old.txt" "$SCRATCH/classifica.txt" || fail "the refuse
 [ "$(grep -c "$message" "$SCRATCH/stderr.txt")" -eq 2 ] || fail "not one clear message for each of the two refused saves"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
-key space
+# Space asks before the record not saved is dropped: its second line drops it.
+key space Down Return
 wait_log "difficolta: 1 clienti: 1000" 5
 close_game
 log "ok: the read-only folder kept the previous table and the game went on"

@@ -81,8 +81,11 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
   await waitFor('the card saying so', () => troubleCard(page));
   assert.ok(log.some((l) => /this browser keeps nothing for this page/.test(l)), log.join('\n'));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
-  // The game goes on: Enter tries again, space plays again.
+  // The game goes on: Enter tries again; space asks before the record is
+  // dropped, and the question's second line plays again.
   await press(page, ' ');
+  await press(page, 'ArrowDown');
+  await press(page, 'Enter');
   await waitFor('the start picture again', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   await page.close();
 });

@@ -23,7 +23,8 @@ grep -q "classifica.txt: cannot replace it: .*; the previous table is kept" "$SC
 cmp -s <(printf '%s' "$old") "$SCRATCH/classifica.txt" || fail "the read-only table changed: $(od -c "$SCRATCH/classifica.txt" | head)"
 [ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt?*' ! -name classifica.txt.lock)" ] || fail "a temporary file was left beside classifica.txt"
 
-key space
+# Space asks before the record not saved is dropped: its second line drops it.
+key space Down Return
 wait_same waiting again 100 50 600 400 "the game goes on to the start picture"
 close_game
 log "ok: the read-only table was kept"
