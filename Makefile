@@ -109,9 +109,10 @@ build-windows: windows-configure
 windows: build-windows
 
 # Its tests under Wine in Xvfb (one throw-away Wine prefix per run); the
-# scenarios grab frames with the Linux build's xwin helper.
+# scenarios grab frames with the Linux build's xwin helper, and one plays
+# the Linux game beside the Windows one.
 test-windows: configure build-windows
-	+@cmake --build --preset native $(CMAKE_JOBS) --target xwin
+	+@cmake --build --preset native $(CMAKE_JOBS) --target xwin mugsley
 	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
 # The browser build (Emscripten): build-web/site with index.html at its root,
