@@ -354,10 +354,9 @@ void describeScreens(View& view) {
     // The table's messages name the controller in hand's key, button or gesture;
     // a pad player names the letters' own enter, which shows the pad's button.
     const Controller c = controllerInHand(in.last, in.mouse);
-    leaderboard.serveKey = messageKey(Action::serve, "space", c, bindings);
-    leaderboard.saveKey =
-        c == Controller::pad && nameBeingTyped() ? "enter" : messageKey(Action::confirmName, "enter", c, bindings);
-    leaderboard.gesture = gesture(c);
+    nameTheKeys(messageKey(Action::serve, "space", c, bindings),
+                c == Controller::pad && nameBeingTyped() ? "enter" : messageKey(Action::confirmName, "enter", c, bindings),
+                gesture(c));
     view.prompt = in.last;
     view.card = cardView(in, menuUp(), bindings, CardFacts{in.last, soundMuted(), commands.inFullScreen(), in.mouse});
     view.letters = LettersView{};

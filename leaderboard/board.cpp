@@ -26,6 +26,12 @@ std::string shownName(const std::string& name) {
 
 }  // namespace
 
+void nameTheKeys(const std::string& serveKey, const std::string& saveKey, const std::string& gesture) {
+    leaderboard.serveKey = serveKey;
+    leaderboard.saveKey = saveKey;
+    leaderboard.gesture = gesture;
+}
+
 void leaderboardStep(const std::string& nick, int punteggio) {
     // Only the first frame finds the finished game's row, by the placeholder it
     // was merged under; from then on the player's row is row m alone, so a name

@@ -28,8 +28,11 @@ struct Leaderboard {
     bool operator==(const Leaderboard&) const = default;
 };
 
-// What the last leaderboard frame showed.
+// What the last leaderboard frame showed. Written here alone: the frame's
+// step, and the input layer's words through nameTheKeys.
 extern Leaderboard leaderboard;
+// The keys (or the gesture) the messages name, as the input layer says them.
+void nameTheKeys(const std::string& serveKey, const std::string& saveKey, const std::string& gesture);
 
 // One leaderboard frame's work, for a game over of `nick` with `punteggio`
 // points: the merge on the first frame, the highlighting that sets record,

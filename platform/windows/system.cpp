@@ -54,6 +54,8 @@ std::string windowSystemError() {
     return systemErrorText(GetLastError());
 }
 
+bool keepsReplayFiles() { return true; }
+
 FolderStyle folderStyle() { return FolderStyle::windowsFolder; }
 
 // The exe's own path in UTF-16, whatever script its folders are named in; the

@@ -20,17 +20,16 @@ wait_card() {  # name timeout_seconds [gone] what
   local WAIT_LIMIT=$limit
   wait_until "$4" card_is "$1" "${3:-}"
 }
-# Presses Esc until the game pauses: during the countdown it does nothing.
-pause_when_in_play() {  # name
-  for _ in $(seq 30); do
-    key Escape
-    for _ in $(seq 5); do
-      shot "$1"
-      card_shown "$1" && return 0
-      sleep 0.2
-    done
-  done
-  fail "Esc never paused the game"
+# Gives the input once the countdown (the shot given) is over, and waits for
+# the card: the countdown ignores it and reads input only at each second's
+# end, so an input given again while the card is on its way would resume.
+pause_when_in_play() {  # countdown_shot name command...
+  local countdown=$1 name=$2
+  shift 2
+  # Above their digit the countdown pictures differ by a few levels, the playfield by far more.
+  wait_until "the countdown never ended" region_changed "$countdown" "$name-play" 100 50 600 140 30
+  "$@"
+  wait_card "$name" 0 "" "$* never paused the game"
 }
 # SDL may make its window again as it starts drawing: follow the window that
 # stays, the same one found twice half a second apart showing the same picture.
@@ -67,8 +66,10 @@ shot still_waiting
 expect_same waiting still_waiting 100 50 600 400 "Esc and P do nothing on the start screen"
 card_shown still_waiting && fail "a pause card on the start screen"
 
+shot before_space
 key space
-pause_when_in_play first_pause
+wait_changed before_space countdown 100 50 600 400 0 "space shows the countdown"
+pause_when_in_play countdown first_pause key Escape
 key Escape
 wait_card empty 5 gone "Esc did not resume"
 
@@ -123,15 +124,7 @@ shot pad_waiting
 pad "press start" "release start"
 wait_changed pad_waiting pad_countdown 100 50 600 400 5 "Start begins the countdown"
 # Back pauses once play has begun (during the countdown it does nothing).
-for i in $(seq 30); do
-  pad "press back" "release back"
-  for _ in $(seq 5); do
-    shot pad_paused
-    card_shown pad_paused && break 2
-    sleep 0.2
-  done
-  [ "$i" = 30 ] && fail "Back never paused the game"
-done
+pause_when_in_play pad_countdown pad_paused pad "press back" "release back"
 pad "press back" "release back"
 wait_card pad_playing 5 gone "Back did not resume"
 # The D-pad takes the bartender from counter 0 at (626, 100) to counter 1 at (660, 212).

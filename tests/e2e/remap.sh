@@ -34,7 +34,7 @@ shot again
 key s
 wait_until "S did not start the game after the restart" region_changed again playing 100 50 600 140 30
 # Esc opens the pause menu on Resume; Quit is one up.
-open_the_pause_menu key Escape
+open_the_pause_menu playing key Escape
 key Up Return
 expect_quit
 grep -qx 'sound=off' "$SCRATCH/settings.txt" || fail "the sound setting was lost: $(cat "$SCRATCH/settings.txt")"

@@ -59,17 +59,18 @@ expect_saved_table() {  # name
 
 # The pause card's parchment at (246, 220) of the frame.
 menu_shown() { shot menu && [ "$("$XWIN" mean "$SCRATCH/menu.ppm" 246 220 6 6)" = "246 231 193" ]; }
-# Gives the input until the pause menu shows: during the countdown it does
-# nothing. A countdown frame lasts a second, and the pad's taps wait for the
-# frames: the look lasts longer than one, or a tap sent meanwhile, still
-# waiting, would close the menu the one before it opened.
-open_the_pause_menu() {  # command...
-  local i
-  for i in $(seq 20); do
-    "$@"
-    for _ in $(seq 12); do menu_shown && return 0; sleep 0.2; done
-  done
-  fail "the pause menu never opened"
+# Gives the input once play has begun, and waits for the pause menu. The
+# countdown ignores it, and takes a second a digit, before it reads any input:
+# an input given again while the menu is on its way would close it again.
+#   open_the_pause_menu COUNTDOWN_SHOT command...
+open_the_pause_menu() {
+  local countdown=$1
+  shift
+  # Above their digit the countdown pictures differ from each other by a few
+  # levels at most, from the playfield by far more.
+  wait_until "the countdown never ended" region_changed "$countdown" in_play 100 50 600 140 30
+  "$@"
+  wait_until "the pause menu never opened" menu_shown
 }
 expect_quit() {
   wait_until "Quit did not end the game" game_gone
@@ -78,6 +79,7 @@ expect_quit() {
   GAME_PID=
   [ "$status" -eq 0 ] || fail "the game quit with status $status"
 }
+# The start card gone: new_shot holds a picture of the countdown.
 wait_playfield() {  # shot_before new_shot what
   wait_until "$3" region_changed "$1" "$2" 100 50 600 140 30
 }
@@ -103,7 +105,7 @@ pad_plays_a_game() {
   wait_same waiting again 200 70 400 120 "A brings back the start picture"
   tap start
   wait_playfield again playing_again "the playfield never showed after Start"
-  open_the_pause_menu tap back
+  open_the_pause_menu playing_again tap back
   # Quit is the last line, one up from Resume.
   tap dpup a
   expect_quit
@@ -134,7 +136,7 @@ pointer_plays_a_game() {
   wait_same waiting again 200 70 400 120 "a click brings back the start picture"
   click 400 300
   wait_playfield again playing_again "the playfield never showed after the click"
-  open_the_pause_menu click 770 45
+  open_the_pause_menu playing_again click 770 45
   click 400 458
   expect_quit
 }
