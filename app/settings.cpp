@@ -32,6 +32,23 @@ namespace {
 
 enum class Read { missing, read, refused };
 
+// What readFile's answer leaves of a file of the player's choices: nothing
+// there, its text to look at, or refused, `refuse` saying why.
+template <class Refuse>
+Read afterReading(FileRead got, const FileProblem& problem, Refuse refuse) {
+    switch (got) {
+    case FileRead::missing:
+        return Read::missing;
+    case FileRead::notAFile:
+        return refuse("is not a plain file");
+    case FileRead::failed:
+        return refuse("cannot be read (" + problem.reason + ")");
+    case FileRead::read:
+        break;
+    }
+    return Read::read;
+}
+
 // The text of a small file of the player's choices. Only a plain file, and
 // only its start: a pipe could hold up the start for ever, a link to
 // /dev/zero fill the memory. A file that is none of ours is said on stderr
@@ -49,16 +66,7 @@ Read readChoices(const std::string& path, std::string* text, const char* consequ
         std::cerr << "mugsley: " << path << " " << what << "; " << consequence << std::endl;
         return Read::refused;
     };
-    switch (got) {
-    case FileRead::missing:
-        return Read::missing;
-    case FileRead::notAFile:
-        return refuse("is not a plain file");
-    case FileRead::failed:
-        return refuse("cannot be read (" + problem.reason + ")");
-    case FileRead::read:
-        break;
-    }
+    if (const Read r = afterReading(got, problem, refuse); r != Read::read) return r;
     if (text->size() > MAX_SETTINGS_BYTES)
         return refuse("is longer than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes");
     return Read::read;
@@ -139,16 +147,7 @@ Read readSettingsLines(const std::string& path, std::vector<std::pair<int, std::
         lines->clear();
         return Read::refused;
     };
-    switch (got) {
-    case FileRead::missing:
-        return Read::missing;
-    case FileRead::notAFile:
-        return refuse("is not a plain file");
-    case FileRead::failed:
-        return refuse("cannot be read (" + problem.reason + ")");
-    case FileRead::read:
-        break;
-    }
+    if (const Read r = afterReading(got, problem, refuse); r != Read::read) return r;
     if (scanned >= MAX_SETTINGS_SCAN)
         return refuse("is longer than " + std::to_string(MAX_SETTINGS_SCAN) + " bytes, no settings file");
     if (text.size() > MAX_SETTINGS_BYTES)
