@@ -149,6 +149,17 @@ std::string textOf(const char* path) {
 
 using ControlsFile = SettingsFile;
 
+// controls.txt holding `text` reads as the game's own keys and buttons
+// changed by `want`; what it said on stderr.
+std::string readsAs(const std::string& text, const std::function<void(Bindings&)>& want) {
+    std::ofstream("controls.txt", std::ios::binary | std::ios::trunc) << text;
+    Bindings wanted = defaultBindings();
+    want(wanted);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadBindings(controlsPath()), wanted);
+    return testing::internal::GetCapturedStderr();
+}
+
 // The keys the player chose: only what differs from the game's own is
 // written, and read back it is the same table.
 TEST_F(ControlsFile, WhatThePlayerChoseReadsBackAsItWas) {
@@ -221,12 +232,7 @@ TEST_F(ControlsFile, ADamagedLineIsLeftOutAndTheRestKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream("controls.txt", std::ios::binary | std::ios::trunc) << c.text;
-        Bindings want = defaultBindings();
-        c.want(want);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(loadBindings(controlsPath()), want);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = readsAs(c.text, c.want);
         EXPECT_EQ(err.find("controls.txt") != std::string::npos, c.complaint) << err;
     }
 }
@@ -271,12 +277,7 @@ TEST_F(ControlsFile, AFileThatLocksAPlayerOutIsMendedTheOtherLinesKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream("controls.txt", std::ios::binary | std::ios::trunc) << c.text;
-        Bindings want = defaultBindings();
-        c.want(want);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(loadBindings(controlsPath()), want);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = readsAs(c.text, c.want);
         const bool mended = std::string(c.what).find("no lock-out") == std::string::npos;
         EXPECT_EQ(err.find("controls.txt leaves") != std::string::npos, mended) << err;
     }
