@@ -19,24 +19,14 @@
 #include "app/shell.h"
 #include "game/game.h"
 #include "tests/app/game_window.h"
+#include "tests/app/inputs.h"
 #include "tests/app/phases.h"
 
 namespace {
 
 using namespace apptest;
 
-struct Key {
-    KeyCode code;
-};
-struct Button {
-    PadButton bit;
-};
 using Input = std::variant<Key, Button>;
-
-void give(const Input& in) {
-    if (const Key* k = std::get_if<Key>(&in)) WindowProcessMessages(nullptr, WM_KEYDOWN, k->code, 0);
-    else padDown(std::get<Button>(in).bit);
-}
 
 constexpr PadButton BUTTONS[] = {
     padbutton::DPAD_UP, padbutton::DPAD_DOWN, padbutton::DPAD_LEFT, padbutton::DPAD_RIGHT, padbutton::A,

@@ -20,6 +20,7 @@
 #include "render/cards.h"
 #include "sound/sound.h"
 #include "tests/app/game_window.h"
+#include "tests/app/inputs.h"
 #include "tests/app/phases.h"
 
 namespace fs = std::filesystem;
@@ -29,22 +30,7 @@ namespace {
 using namespace apptest;
 
 // One input as a player gives it.
-struct Key {
-    KeyCode code;
-};
-struct Button {
-    PadButton bit;
-};
-struct Tap {
-    int x, y;
-};
 using Input = std::variant<Key, Button, Tap>;
-
-void give(const Input& in) {
-    if (const Key* k = std::get_if<Key>(&in)) WindowProcessMessages(nullptr, WM_KEYDOWN, k->code, 0);
-    else if (const Button* b = std::get_if<Button>(&in)) padDown(b->bit);
-    else if (const Tap* t = std::get_if<Tap>(&in)) pointerPressed(t->x, t->y);
-}
 
 // The middle of a line of a card.
 Tap onLine(CardView::Kind kind, int line) {
