@@ -317,6 +317,27 @@ export function gameOnPage({ folder, browser: how, ready, ...options } = {}) {
   return game;
 }
 
+// The set-up of scenarios opening several games of their own: the zip's
+// files served and the engine's browser launched before the first test, both
+// handed to `took(site, browser)`. Returns the list the scenario pushes its
+// opened games onto: their logs are printed when a test failed; all is
+// closed at the end.
+export function siteAndBrowser(took) {
+  const pages = [];
+  let site, browser;
+  before(async () => {
+    site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+    ({ browser } = await launch());
+    took(site, browser);
+  });
+  after(async () => {
+    if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
+    await browser?.close();
+    await site?.close();
+  });
+  return pages;
+}
+
 // Gives the page's eyes the pictures again, as after a reload.
 export async function lookAt(page) {
   // A page served whole by the service worker to WebKit has no eyes yet.

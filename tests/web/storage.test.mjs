@@ -4,27 +4,15 @@
 // happened at once, nothing stored before is lost, and the first record asks
 // the browser to keep the site's data.
 import assert from 'node:assert/strict';
-import { after, before } from 'node:test';
 
 import {
-  DATA, ENGINE, launch, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, test, troubleCard, unpackZip, waitFor,
+  DATA, ENGINE, onlyWithDevTools, openGame, playToTheName, playerFile, press, siteAndBrowser, storedFile, test, troubleCard, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
 const CONFIG = '/home/web_user/.config/mugsley';
 let site, browser;
-const pages = [];
-
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-});
-
-after(async () => {
-  if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
+const pages = siteAndBrowser((s, b) => { site = s; browser = b; });
 
 // In the page: another database of the site takes pieces until the browser
 // refuses one; how many it took.

@@ -4,24 +4,13 @@
 // the desktop, a huge one is taken only as far as the desktop game reads,
 // and the page neither freezes nor stops saving.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DATA, launch, lookAt, openGame, playToTheName, press, serve, storedFile, unpackZip, waitFor } from './lib.mjs';
+import { DATA, lookAt, openGame, playToTheName, press, siteAndBrowser, storedFile, waitFor } from './lib.mjs';
 
 const CONFIG = '/home/web_user/.config/mugsley';
 let site, browser;
-const pages = [];
-
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-});
-
-after(async () => {
-  if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
+const pages = siteAndBrowser((s, b) => { site = s; browser = b; });
 
 const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
 

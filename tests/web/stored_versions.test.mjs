@@ -4,23 +4,12 @@
 // holds up nobody's start, the card says what stands in the way, and the
 // next save once it is closed keeps every record.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openGame, playToTheName, press, serve, storedFile, troubleCard, unpackZip, waitFor } from './lib.mjs';
+import { openGame, playToTheName, press, siteAndBrowser, storedFile, troubleCard, waitFor } from './lib.mjs';
 
 let site, browser;
-const pages = [];
-
-before(async () => {
-  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  ({ browser } = await launch());
-});
-
-after(async () => {
-  if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
-  await browser?.close();
-  await site?.close();
-});
+const pages = siteAndBrowser((s, b) => { site = s; browser = b; });
 
 const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
 const TABLE = '/home/web_user/.local/share/mugsley/classifica.txt';
