@@ -312,6 +312,21 @@ window_icon_is() {  # png
 # The X11 class of the window: what a desktop file's StartupWMClass names.
 window_class() { xprop -id "$WID" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = //p'; }
 
+# Each picture named said exactly once on the game's standard error, as
+# `how` ("says it is", "is left out"), however often it was asked for.
+said_once() {  # how name...
+  local how=$1 name
+  shift
+  for name in "$@"; do
+    [ "$(grep -c "the picture .*/$name $how" "$SCRATCH/stderr.txt")" = 1 ] || fail "$name was not said exactly once"
+  done
+}
+# The game's peak memory so far in PEAK (KiB), failing at LIMIT KiB or more.
+peak_below() {  # limit_kib
+  PEAK=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
+  [ -n "$PEAK" ] && [ "$PEAK" -lt "$1" ] || fail "the game's memory reached ${PEAK:-?} KiB"
+}
+
 # Closes the window as a window manager would and expects a clean exit 0.
 game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
 close_game() {

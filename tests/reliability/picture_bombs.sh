@@ -38,10 +38,7 @@ message_shown() { shot leaderboard; [ "$("$XWIN" mean "$SCRATCH/leaderboard.ppm"
 wait_until "the leaderboard message never showed" message_shown
 
 # Each refusal was said once, however often its picture was asked for.
-for name in boccale.png level1.jpg startFrame.jpg cliente1.png; do
-  [ "$(grep -c "the picture .*/$name says it is" "$SCRATCH/stderr.txt")" = 1 ] || fail "$name was not said exactly once"
-done
-peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
-[ -n "$peak" ] && [ "$peak" -lt 400000 ] || fail "the game's memory reached ${peak:-?} KiB"
+said_once "says it is" boccale.png level1.jpg startFrame.jpg cliente1.png
+peak_below 400000
 close_game
-log "ok: four pictures claiming up to 65000 by 65000 refused, the game played in at most $((peak / 1024)) MiB"
+log "ok: four pictures claiming up to 65000 by 65000 refused, the game played in at most $((PEAK / 1024)) MiB"

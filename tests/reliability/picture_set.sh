@@ -40,10 +40,7 @@ serve_until_game_over
 left=$(grep -c "the picture .* is left out: at 8192 by 8192 pixels" "$SCRATCH/stderr.txt")
 [ "$left" -ge 20 ] || fail "only $left pictures were said to be left out"
 grep -q "the picture .*/mugsleyLeft.png is left out" "$SCRATCH/stderr.txt" && fail "the first picture was left out too"
-for p in mugsley.png level1.jpg keycap.png; do
-  [ "$(grep -c "the picture .*/$p is left out" "$SCRATCH/stderr.txt")" = 1 ] || fail "$p was not said exactly once"
-done
-peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAME_PID/status")
-[ -n "$peak" ] && [ "$peak" -lt 1400000 ] || fail "the game's memory reached ${peak:-?} KiB"
+said_once "is left out" mugsley.png level1.jpg keycap.png
+peak_below 1400000
 close_game
-log "ok: 26 pictures of 8192 by 8192, $left left out and said, the game played in at most $((peak / 1024)) MiB"
+log "ok: 26 pictures of 8192 by 8192, $left left out and said, the game played in at most $((PEAK / 1024)) MiB"
