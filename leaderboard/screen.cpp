@@ -59,29 +59,30 @@ void drawInColumn(Gdiplus::Graphics* gf, const std::string& text, float x, float
 // of the bar can hide it: what happened, the system's words, what next.
 constexpr int TROUBLE_X = 110, TROUBLE_Y = 456, TROUBLE_W = WIDTH - 2 * TROUBLE_X, TROUBLE_H = 88;
 
-void drawTableTrouble(const TableTrouble& trouble, Gdiplus::Graphics* gf) {
-    const wchar_t* title = nullptr;
-    const wchar_t* next = nullptr;
-    switch (trouble.kind) {
+struct TroubleTexts {
+    const wchar_t* title;
+    const wchar_t* next;
+};
+
+TroubleTexts troubleTexts(TableTrouble::Kind kind) {
+    switch (kind) {
     case TableTrouble::Kind::none:
-        return;
+        break;
     case TableTrouble::Kind::noPlace:
-        title = L"Your record cannot be kept";
-        next = L"the game plays on without saving";
-        break;
+        return {L"Your record cannot be kept", L"the game plays on without saving"};
     case TableTrouble::Kind::unreadable:
-        title = L"The top scores could not be read";
-        next = L"nothing is saved over them: enter tries again";
-        break;
+        return {L"The top scores could not be read", L"nothing is saved over them: enter tries again"};
     case TableTrouble::Kind::refused:
-        title = L"Your record could not be kept";
-        next = L"the previous table is kept: enter tries again";
-        break;
+        return {L"Your record could not be kept", L"the previous table is kept: enter tries again"};
     case TableTrouble::Kind::unlocked:
-        title = L"Your record is saved, without a lock";
-        next = L"another copy of the game saving at once could undo it";
-        break;
+        return {L"Your record is saved, without a lock", L"another copy of the game saving at once could undo it"};
     }
+    return {nullptr, nullptr};
+}
+
+void drawTableTrouble(const TableTrouble& trouble, Gdiplus::Graphics* gf) {
+    const auto [title, next] = troubleTexts(trouble.kind);
+    if (!title) return;
     drawCard(gf, TROUBLE_X, TROUBLE_Y, TROUBLE_W, TROUBLE_H, 4);
     const float centre = WIDTH / 2.0f, room = TROUBLE_W - 24.0f;
     centredLine(gf, title, font3, centre, TROUBLE_Y + 8, room, card::TITLE);
