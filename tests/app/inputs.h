@@ -1,6 +1,9 @@
 // Inputs as a player gives them, for suites that work the game through its
-// message handler: a key pressed, a pad button pressed, a tap or click.
+// message handler: a key pressed, a pad button pressed, a tap or click; and
+// the loop's end after a Quit.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <variant>
 
@@ -27,6 +30,16 @@ inline void give(Tap t) { pointerPressed(t.x, t.y); }
 template <class... Inputs>
 void give(const std::variant<Inputs...>& in) {
     std::visit([](auto i) { give(i); }, in);
+}
+
+// The quit message the last input posted ends the game's loop; the window
+// and the loop are set back for the next test.
+inline void expectTheLoopEnded() {
+    MSG msg{};
+    processInput(&msg);
+    EXPECT_FALSE(isRunning) << "the quit message ended the loop";
+    window = nullptr;
+    isRunning = true;
 }
 
 }  // namespace apptest

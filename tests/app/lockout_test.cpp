@@ -261,11 +261,7 @@ TEST_F(Lockout, QuitClosesTheGameAfterTheWorstBindings) {
     padDown(pause);  // the start card's menu
     for (int i = 0; i < 3; ++i) padDown(padbutton::DPAD_DOWN);
     padDown(padbutton::A);
-    MSG msg{};
-    processInput(&msg);
-    EXPECT_FALSE(isRunning) << "the quit message ended the loop";
-    window = nullptr;
-    isRunning = true;
+    expectTheLoopEnded();
 }
 
 // A pad player whose serve button went elsewhere still takes letters with A.

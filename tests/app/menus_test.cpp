@@ -164,11 +164,7 @@ TEST_F(Cards, QuitClosesTheWindowInFullScreen) {
     give(ESC);
     for (int i = 0; i < QUIT; ++i) give(DOWN);
     give(ENTER);
-    MSG msg{};
-    processInput(&msg);
-    EXPECT_FALSE(isRunning) << "the quit message ended the loop";
-    window = nullptr;
-    isRunning = true;
+    expectTheLoopEnded();
 }
 
 // The Controls card: from the start card and from a paused game, a line
