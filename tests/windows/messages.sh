@@ -37,23 +37,25 @@ done
 # Without a display Wine can open no window, and no box either: the game
 # still stops at once with status 1 instead of running blind.
 cp -r "$MEDIA" "$SCRATCH/media"
-(cd "$SCRATCH" && exec env -u DISPLAY "$WINE_RUN" "$GAME" 2> "$SCRATCH/stderr.txt") &
-GAME_PID=$!
-WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "the game went on without a window" game_gone
-wait "$GAME_PID"
-status=$?
-GAME_PID=
+# The game started with no display (its options given) until it stops, its
+# exit status in `status`; `went_on` is said if it never does.
+run_without_display() {  # went_on option...
+  local went_on=$1
+  shift
+  (cd "$SCRATCH" && exec env -u DISPLAY "$WINE_RUN" "$GAME" "$@" 2> "$SCRATCH/stderr.txt") &
+  GAME_PID=$!
+  WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "$went_on" game_gone
+  wait "$GAME_PID"
+  status=$?
+  GAME_PID=
+}
+run_without_display "the game went on without a window"
 [ "$status" -eq 1 ] || fail "without a display the game ended with status $status, not 1"
 log_has "LOG FILE FOR SUDSER GAME" && fail "the game started playing without a window"
 # A start that fails says why where the player can see it: no box shows here.
 grep -q "^mugsley: cannot open the game window (.*); is a graphical display available?" "$SCRATCH/stderr.txt" ||
   fail "the failed start said nothing on standard error: $(head -c 300 "$SCRATCH/stderr.txt")"
-(cd "$SCRATCH" && exec env -u DISPLAY "$WINE_RUN" "$GAME" --bogus 2> "$SCRATCH/stderr.txt") &
-GAME_PID=$!
-WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "an unknown option went on" game_gone
-wait "$GAME_PID"
-status=$?
-GAME_PID=
+run_without_display "an unknown option went on" --bogus
 [ "$status" -eq 2 ] || fail "an unknown option ended with status $status, not 2"
 grep -q "^mugsley: unknown option '--bogus'" "$SCRATCH/stderr.txt" || fail "the unknown option was not said on standard error"
 log "ok: without a display, status 1 and the reason on standard error"
