@@ -15,11 +15,6 @@ start_x
 cp -r "$MEDIA" "$SCRATCH/media"
 printf '50 Zed         \n' > "$SCRATCH/classifica.txt"
 
-declare -A COPY_PID COPY_WID
-stop_copies() {
-  local c
-  for c in "${!COPY_PID[@]}"; do kill -9 "${COPY_PID[$c]}" 2>/dev/null; done
-}
 trap 'stop_copies; wineserver -k 2>/dev/null; timeout 60 wineserver -w 2>/dev/null; cleanup' EXIT
 on_failure() {
   log "--- classifica.txt"
@@ -30,39 +25,17 @@ on_failure() {
     grep -v '^ALSA' "$SCRATCH/stderr-$c.txt" 2>/dev/null
   done
 }
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]; }
-use_copy() {
-  GAME_PID=${COPY_PID[$1]} WID=${COPY_WID[$1]}
-  "$XWIN" focus "$WID"
-  wait_until "copy $1's window never took the focus" focused
-}
-other_window() {
-  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | grep -vx "${COPY_WID[Lin]:-none}" | head -n1)
-  [ -n "$WID" ]
-}
-start_copy() {  # name x command...
-  local name=$1 x=$2
-  shift 2
-  (cd "$GAME_DIR" && exec "$@" 2> "$SCRATCH/stderr-$name.txt") &
-  COPY_PID[$name]=$!
-  GAME_PID=${COPY_PID[$name]}
-  WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "no window for copy $name" other_window
-  COPY_WID[$name]=$WID
-  xdotool windowmove "$WID" "$x" 0
-  use_copy "$name"
-  wait_drawn
-}
 has_row() { head -n2 "$SCRATCH/classifica.txt" 2>/dev/null | tr -d '\r' | grep -Eq "^[0-9]+ $1 {9}$"; }
 in_its_save() { [ -n "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt.tmp*')" ]; }
 
 # The Linux copy's every rename waits three seconds before it is made: its
 # save holds the lock that long, with the new table written beside the old.
 DELAY=rename,renameat,renameat2
-start_copy Lin 0 env MUGSLEY_TEST_POINTS=300 strace -f -qq -o "$SCRATCH/strace.txt" -e trace=$DELAY \
+open_copy Lin 0 env MUGSLEY_TEST_POINTS=300 strace -f -qq -o "$SCRATCH/strace.txt" -e trace=$DELAY \
   -e inject=$DELAY:delay_enter=3000000 "$LINUX_GAME"
 key space
 serve_until_game_over
-start_copy Win 900 env MUGSLEY_TEST_POINTS=400 "$WINE_RUN" "$GAME"
+open_copy Win 900 env MUGSLEY_TEST_POINTS=400 "$WINE_RUN" "$GAME"
 key space
 serve_until_game_over
 

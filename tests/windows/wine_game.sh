@@ -48,6 +48,42 @@ wait_drawn() {
   wait_until "the window never showed a frame" drawn
 }
 
+# For scenarios with two copies of the game on one X server: each copy's
+# process and window by its name. open_copy starts one and waits for its
+# first frame, its window moved to x; use_copy makes lib.sh talk to one;
+# stop_copies ends them all (for the scenario's trap). No window manager
+# here: the focus goes as one would give it.
+declare -A COPY_PID COPY_WID
+stop_copies() {
+  local c
+  for c in "${!COPY_PID[@]}"; do kill -9 "${COPY_PID[$c]}" 2>/dev/null; done
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]; }
+use_copy() {
+  GAME_PID=${COPY_PID[$1]} WID=${COPY_WID[$1]}
+  "$XWIN" focus "$WID"
+  wait_until "copy $1's window never took the focus" focused
+}
+# The window of ours that is none of the copies' so far.
+other_window() {
+  local known
+  known=$(printf '%s\n' none "${COPY_WID[@]}")
+  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | grep -vxF "$known" | head -n1)
+  [ -n "$WID" ]
+}
+open_copy() {  # name x command...
+  local name=$1 x=$2
+  shift 2
+  (cd "$GAME_DIR" && exec "$@" 2> "$SCRATCH/stderr-$name.txt") &
+  COPY_PID[$name]=$!
+  GAME_PID=${COPY_PID[$name]}
+  WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "no window for copy $name" other_window
+  COPY_WID[$name]=$WID
+  xdotool windowmove "$WID" "$x" 0
+  use_copy "$name"
+  wait_drawn
+}
+
 # Waits for a file to appear, for a step whose moment is the game's.
 wait_file() {  # path timeout_seconds what
   local limit
