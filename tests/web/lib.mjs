@@ -418,3 +418,14 @@ export async function storedFile(page, name, folder = DATA) {
     };
   }), `${folder}/${name}`);
 }
+
+// Types `letters` as the record's name (none: the name as typed so far) and
+// saves it; the stored table once `saved(table)` says it holds the record.
+export async function saveRecord(page, letters, what, saved) {
+  for (const key of letters) await press(page, key);
+  await press(page, 'Enter');
+  return waitFor(what, async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && saved(t) ? t : null;
+  });
+}

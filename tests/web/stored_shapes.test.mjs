@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { DATA, lookAt, openGame, playToTheName, press, siteAndBrowser, storedFile, waitFor } from './lib.mjs';
+import { DATA, lookAt, openGame, playToTheName, saveRecord, siteAndBrowser, waitFor } from './lib.mjs';
 
 const CONFIG = '/home/web_user/.config/mugsley';
 let site, browser;
@@ -50,12 +50,7 @@ test('stored entries of the wrong shape are left out and said; the page plays an
     assert.ok(log.some((l) => l.includes(`stored ${path} is damaged (${why}): it is left out`)), `${path}: ${log.join('\n')}`);
   }
   // The save reads the stored table again under its lock: still damaged, still left out.
-  for (const key of ['a', 'd', 'a']) await press(page, key);
-  await press(page, 'Enter');
-  const saved = await waitFor('the record stored over the damaged entry', async () => {
-    const t = await storedFile(page, 'classifica.txt');
-    return t && t.startsWith('0 Ada') ? t : null;
-  });
+  const saved = await saveRecord(page, 'ada', 'the record stored over the damaged entry', (t) => t.startsWith('0 Ada'));
   assert.equal(saved, '0 Ada         \n' + '0  \n'.repeat(19));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
@@ -87,12 +82,7 @@ test('a huge stored table is taken only as far as the desktop reads it, and the 
   assert.ok(size <= 20 * (64 * 1024 + 1), `the page holds ${size} bytes of it`);
   assert.ok(log.some((l) => /stored .*classifica.txt holds 41943040 bytes, more than the game reads/.test(l)), log.join('\n'));
   await playToTheName(page);
-  for (const key of ['e', 'v', 'e']) await press(page, key);
-  await press(page, 'Enter');
-  const saved = await waitFor('the record stored', async () => {
-    const t = await storedFile(page, 'classifica.txt');
-    return t && t.includes('0 Eve') ? t : null;
-  });
+  const saved = await saveRecord(page, 'eve', 'the record stored', (t) => t.includes('0 Eve'));
   assert.equal(saved.split('\n')[0], '900 Big         ');
   assert.ok(saved.length < 20 * (64 * 1024 + 1), `a save of ${saved.length} bytes`);
   await page.close();

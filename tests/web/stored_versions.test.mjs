@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openGame, playToTheName, press, siteAndBrowser, storedFile, troubleCard, waitFor } from './lib.mjs';
+import { openGame, playToTheName, press, saveRecord, siteAndBrowser, troubleCard, waitFor } from './lib.mjs';
 
 let site, browser;
 const pages = siteAndBrowser((s, b) => { site = s; browser = b; });
@@ -48,12 +48,7 @@ test('a database another tab upgraded is read as it is, and the record saved int
   await other.evaluate(() => window.__db.close());
   const { page, log } = await game();
   await playToTheName(page);
-  for (const key of ['n', 'e', 'w']) await press(page, key);
-  await press(page, 'Enter');
-  const saved = await waitFor('the record stored beside the old one', async () => {
-    const t = await storedFile(page, 'classifica.txt');
-    return t && t.includes('0 New') ? t : null;
-  });
+  const saved = await saveRecord(page, 'new', 'the record stored beside the old one', (t) => t.includes('0 New'));
   assert.equal(saved, '500 Old         \n0 New         \n' + '0  \n'.repeat(18));
   assert.ok(log.some((l) => /a newer version of the game in another tab upgraded/.test(l)), log.join('\n'));
   assert.ok(!(await troubleCard(page)), 'nothing refused');
@@ -80,11 +75,7 @@ test('an older version\'s connection held open: the card says so, and Enter save
   // The other tab goes: the next Enter stores, merged into the table it kept.
   await other.close();
   await waitFor('the storage open again', () => log.some((l) => /storage is open again/.test(l)));
-  await press(page, 'Enter');
-  const saved = await waitFor('both records stored', async () => {
-    const t = await storedFile(page, 'classifica.txt');
-    return t && t.includes('0 New') ? t : null;
-  });
+  const saved = await saveRecord(page, '', 'both records stored', (t) => t.includes('0 New'));
   assert.equal(saved, '500 Old         \n0 New         \n' + '0  \n'.repeat(18));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
