@@ -37,6 +37,11 @@ bool startCardShown() { return start == 4 && hero.lives > 0 && !nuovoLivello; }
 
 void keepChoice() { commands.keepBindings(bindings); }
 
+// The top scores with nothing left to type or save.
+bool leaderboardSettled() {
+    return hero.lives == 0 && spaceToStart && !nameBeingTyped() && !scritturaClassificaAggiornata && !recordPending();
+}
+
 // The Controls card, from where it opens: a menu, the start card, or a game
 // in play, which it pauses first. Elsewhere nothing.
 void openControls() {
@@ -113,6 +118,12 @@ void act(const Command& c, Source from) {
         openControls();
         return;
     }
+    if (c.action == Action::watch) {
+        // From the start card and the top scores once the name is saved (or
+        // there was none to type): nowhere a game or a name is under way.
+        if (!commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled())) commands.watch();
+        return;
+    }
     if (commands.paused()) {
         if (c.action == Action::sound) commands.mute();  // the sound may go off while paused
         return;
@@ -152,6 +163,7 @@ void act(const Command& c, Source from) {
     case Action::pause:
     case Action::fullScreen:
     case Action::controls:
+    case Action::watch:
         break;
     }
 }
