@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "app/present.h"
 #include "app/recording.h"
@@ -221,6 +222,8 @@ void watchRows(WatchList list) {
     if (list.files.empty()) return;
     const PutAside kept = putAside();
     pauseRecording(true);
+    // The rules' words while a watched game plays are not the player's game's: the log stays as it was.
+    std::streambuf* const logged = std::cout.rdbuf(nullptr);
     Watching w;
     while (!w.leave) {
         const std::string& path = list.files[static_cast<std::size_t>(list.at)];
@@ -237,6 +240,8 @@ void watchRows(WatchList list) {
         if (play(player, path, markOf(watchedName(path), watchedScore(path)), w) != 0) break;
         if (w.step != 0) stepWatchList(list, w.step);
     }
+    std::cout.rdbuf(logged);
+    std::cout.clear();
     putBack(kept);
     pauseRecording(false);
 }
