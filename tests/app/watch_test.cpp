@@ -155,6 +155,25 @@ TEST_F(WatchWayIn, OnlyFromTheStartCardAndTheSettledTopScores) {
     EXPECT_TRUE(watchAsked.files.empty()) << "under the start card's menu";
 }
 
+// As a player gives them: the key W and the pad's right stick press, through
+// the bindings; W is a letter while a name is typed.
+TEST_F(WatchWayIn, TheKeyAndThePadButtonAskForIt) {
+    keep("00340-Bob.rpl");
+    saved();
+    keyDown('W');
+    EXPECT_EQ(watchAsked.files.size(), 1u) << "W on the saved top scores";
+    watchAsked = WatchList{};
+    waiting();
+    padDown(padbutton::RIGHT_THUMB);
+    EXPECT_EQ(watchAsked.files.size(), 1u) << "the pad's button on the start card";
+    watchAsked = WatchList{};
+    naming();
+    hero.nick = std::string(NICK_LENGTH, '_');
+    keyDown('W');
+    EXPECT_TRUE(watchAsked.files.empty());
+    EXPECT_EQ(hero.nick.substr(0, 1), "W") << "W types while the name is asked for";
+}
+
 TEST_F(WatchWayIn, NothingWithoutReplaysOrAPlayerFolder) {
     waiting();
     act(Command{Action::watch}, Source::keyboard);
