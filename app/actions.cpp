@@ -63,8 +63,10 @@ void openControls() {
 // every controller can reach Quit before a game; a paused game plays on.
 void pauseOrMenu(Source from) {
     InputState& in = inputs();
-    if (!commands.paused() && in.menu == Menu::none && startCardShown()) openMenu(in, Menu::start, from != Source::pointer);
-    else commands.pause();
+    if (!commands.paused() && in.menu == Menu::none && startCardShown()) {
+        in.watchable = commands.anyToWatch();
+        openMenu(in, Menu::start, from != Source::pointer);
+    } else commands.pause();
 }
 
 }  // namespace
@@ -194,6 +196,7 @@ void carryOut(CardChoice choice, Source from) {
         break;
     case CardChoice::saveAgain: act(Command{Action::confirmName}, from); break;
     case CardChoice::dropRecord: act(Command{Action::dropRecord}, from); break;
+    case CardChoice::watch: act(Command{Action::watch}, from); break;
     case CardChoice::none:
     case CardChoice::rebind:
     case CardChoice::leave:

@@ -17,6 +17,7 @@ struct Commands {
     // The top scores' replays watched, from the row chosen (app/watch.h),
     // before the next frame; false when there is none to watch.
     bool (*watch)();
+    bool (*anyToWatch)();  // whether a top score has a game to watch
     bool (*paused)();
     bool (*inFullScreen)();
     // Where the inputs' state lives: in the shell's comfort, so a fresh

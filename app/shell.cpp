@@ -54,6 +54,7 @@ const Commands commands = {
     [] { PostMessageA(window, WM_CLOSE, 0, 0); },
     keepChoice,
     askToWatch,
+    [] { return !rowsWithReplays().files.empty(); },
     [] { return comfort.view.paused; },
     [] { return comfort.view.fullscreen; },
     &comfort.input,

@@ -174,6 +174,30 @@ TEST_F(WatchWayIn, TheKeyAndThePadButtonAskForIt) {
     EXPECT_EQ(hero.nick.substr(0, 1), "W") << "W types while the name is asked for";
 }
 
+// The start card's menu (Esc, a pad's Back, a click on the start card) has
+// a Watch line, last, once a top score has a game; choosing it watches.
+TEST_F(WatchWayIn, TheStartMenusLineOnceThereIsAGame) {
+    waiting();
+    act(Command{Action::pause}, Source::keyboard);
+    View v;
+    describeScreens(v);
+    ASSERT_EQ(v.card.lines.size(), 4u) << "no Watch line without a replay";
+    act(Command{Action::pause}, Source::keyboard);  // Esc leaves the menu
+
+    keep("00340-Bob.rpl");
+    waiting();
+    act(Command{Action::pause}, Source::pointer);
+    describeScreens(v);
+    ASSERT_EQ(v.card.lines.size(), 5u);
+    EXPECT_EQ(v.card.lines[3].label, L"Quit") << "Quit stands where it did";
+    EXPECT_EQ(v.card.lines[4].label, L"Watch a top score");
+    EXPECT_EQ(v.card.lines[4].key, L"W");
+    for (int i = 0; i < 4; ++i) keyDown(keycode::DOWN);
+    keyDown(keycode::ENTER);
+    EXPECT_EQ(watchAsked.files.size(), 1u) << "the line chosen";
+    EXPECT_FALSE(cardShown()) << "the watcher comes back to the start card itself";
+}
+
 TEST_F(WatchWayIn, NothingWithoutReplaysOrAPlayerFolder) {
     waiting();
     act(Command{Action::watch}, Source::keyboard);
