@@ -38,7 +38,24 @@ bool toParentConsole(const std::string& text, DWORD which) {
     return ok;
 }
 
+// A command's answer sent to a file or a pipe (standard output redirected)
+// goes there as UTF-8 bytes, as on any other system; a console or no
+// standard output at all is not redirected.
+bool toRedirected(const std::string& text, DWORD which) {
+    HANDLE out = GetStdHandle(which);
+    if (!out || out == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(out);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) return false;
+    DWORD written = 0;
+    return WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
 }  // namespace
+
+void showResult(const std::string& text) {
+    if (!toRedirected(text, STD_OUTPUT_HANDLE) && !toParentConsole(text, STD_OUTPUT_HANDLE))
+        MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONINFORMATION);
+}
 
 void showText(const std::string& text) {
     if (!toParentConsole(text, STD_OUTPUT_HANDLE))
