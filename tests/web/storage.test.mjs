@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
 import {
-  DATA, launch, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, test, troubleCard, unpackZip, waitFor,
+  DATA, ENGINE, launch, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, test, troubleCard, unpackZip, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
@@ -79,7 +79,11 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
   for (const key of ['a', 'n', 'n']) await press(page, key);
   await press(page, 'Enter');
   await waitFor('the card saying so', () => troubleCard(page));
-  assert.ok(log.some((l) => /this browser keeps nothing for this page/.test(l)), log.join('\n'));
+  // Chromium still has the factory then and is refused by it; WebKit and
+  // Firefox have none at all.
+  const said = ENGINE === 'chromium' ? /this browser keeps nothing for this page/
+    : /this browser keeps nothing for this page|this browser has no IndexedDB/;
+  assert.ok(log.some((l) => said.test(l)), log.join('\n'));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   // The game goes on: Enter tries again; space asks before the record is
   // dropped, and the question's second line plays again.
