@@ -38,15 +38,47 @@ bool toParentConsole(const std::string& text, DWORD which) {
     return ok;
 }
 
+// A command's answer sent to a file or a pipe (standard output redirected)
+// goes there as UTF-8 bytes, as on any other system; a console or no
+// standard output at all is not redirected.
+bool toRedirected(const std::string& text, DWORD which) {
+    HANDLE out = GetStdHandle(which);
+    if (!out || out == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(out);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) return false;
+    DWORD written = 0;
+    return WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
+// Standard error as the program was handed it: a file or a pipe (Wine
+// started from a shell hands its own), else the console it was started from.
+bool toStandardError(const std::string& text) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!err || err == INVALID_HANDLE_VALUE || GetFileType(err) == FILE_TYPE_UNKNOWN)
+        return toParentConsole(text, STD_ERROR_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(err, &mode)) {
+        const std::wstring wide = utf16(text);
+        return WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    }
+    return WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 }  // namespace
+
+void showResult(const std::string& text) {
+    if (!toRedirected(text, STD_OUTPUT_HANDLE) && !toParentConsole(text, STD_OUTPUT_HANDLE))
+        MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONINFORMATION);
+}
 
 void showText(const std::string& text) {
     if (!toParentConsole(text, STD_OUTPUT_HANDLE))
         MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONINFORMATION);
 }
 
+// Both, whichever the player sees: without a display the box cannot show.
 void showError(const std::string& text) {
-    toParentConsole(text, STD_ERROR_HANDLE);
+    toStandardError(text);
     MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONERROR);
 }
 
