@@ -1,7 +1,8 @@
 # A game played to the top scores, then watched again from the top scores
 # as a player asks for it: W plays the best row's replay with its mark (the
 # row's name and score), 4 plays it faster, Esc leaves back to the top
-# scores as they were, and no file changed. WATCH_SHOTS, when set, is a
+# scores as they were, and no file changed; then the same from the start
+# card's menu. WATCH_SHOTS, when set, is a
 # folder that keeps the frames grabbed.
 source "$(dirname "$0")/lib.sh" "$@"
 on_cleanup() { [ -n "${WATCH_SHOTS:-}" ] && cp "$SCRATCH"/*.ppm "$WATCH_SHOTS"/ 2>/dev/null; true; }
@@ -45,5 +46,16 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "leaving the replay ended the game"
 # And the game plays on from there: space starts the next one.
 key space
 wait_changed after next 0 0 800 550 30 "space does not start a game after watching"
+# From the start card's menu: Esc opens it, its last line (Watch) plays the
+# best row again, Esc leaves back to the start card as it was.
+wait_until "the start card does not settle" region_same next start_card 0 0 800 550
+key Escape
+wait_changed start_card start_menu 0 0 800 550 30 "Esc does not open the start card's menu"
+key Down Down Down Down Return
+wait_until "the start card's Watch line does not show the replay's mark" mark_shows
+key Escape
+wait_same start_card start_again 0 0 800 550 "Esc does not leave the replay for the start card as it was"
+[ "$(cd "$SCRATCH" && md5sum classifica.txt replays/*)" = "$(grep -v ' cout.txt$' <<<"$before")" ] ||
+  fail "watching from the start card changed a file"
 close_game
 log "ok: the record of $score points watched from the top scores at 1x and 4x and left"
