@@ -109,9 +109,10 @@ build-windows: windows-configure
 windows: build-windows
 
 # Its tests under Wine in Xvfb (one throw-away Wine prefix per run); the
-# scenarios grab frames with the Linux build's xwin helper.
+# scenarios grab frames with the Linux build's xwin helper, and one plays
+# the Linux game beside the Windows one.
 test-windows: configure build-windows
-	+@cmake --build --preset native $(CMAKE_JOBS) --target xwin
+	+@cmake --build --preset native $(CMAKE_JOBS) --target xwin mugsley
 	tools/wine-test.sh $(WIN_BUILD) -j$(JOBS)
 
 # The browser build (Emscripten): build-web/site with index.html at its root,
@@ -139,10 +140,11 @@ web-driver: setup
 	@test -f tests/web/node_modules/puppeteer-core/package.json || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 
 # The wasm unit tests under node, then the browser scenarios over the zip's
-# files served on 127.0.0.1, in each engine in turn (Debian's Chromium,
-# Firefox ESR and WebKitGTK; WEB_ENGINES=firefox for one); every engine runs,
-# and those that failed are named at the end.
-WEB_ENGINES ?= chromium
+# files served on 127.0.0.1, in each engine in turn (Debian's Chromium and
+# Firefox ESR; WEB_ENGINES="chromium firefox webkit" adds WebKitGTK, whose
+# web process still crashes now and then under these tests); every engine
+# runs, and those that failed are named at the end.
+WEB_ENGINES ?= chromium firefox
 test-web: test-web-unit test-web-browser
 
 test-web-unit: web-build

@@ -7,6 +7,7 @@
 
 #include "leaderboard/topscores.h"
 #include "platform/fileops.h"
+#include "platform/system.h"
 #include "replay/recorder.h"
 
 #ifndef MUGSLEY_VERSION
@@ -27,7 +28,7 @@ std::int64_t ns(TimePoint t) { return t.time_since_epoch().count(); }
 
 // Written as the table is: whole or not at all; a refusal said in the log.
 void keep(const std::string& path, const std::string& name) {
-    if (!havePlayerFolder()) return;
+    if (!havePlayerFolder() || !keepsReplayFiles()) return;
     std::error_code ec;
     std::filesystem::create_directory(REPLAY_FOLDER, ec);
     const std::vector<std::uint8_t> bytes = recorder.bytes(gameVersion(), rulesDigest(), name);
@@ -87,7 +88,7 @@ void recordFrameDone(bool paused) {
 }
 
 void recordTableSaved() {
-    if (!recorder.finished() || !record || m < 0 || m >= TOP_ROWS) return;
+    if (!recorder.finished() || !record || m < 0 || m >= TOP_ROWS || !havePlayerFolder() || !keepsReplayFiles()) return;
     const std::string name = trimmed(n2[m]);
     keep(rowReplayPath(punteggi2[m], name), name);
     keep(LAST_REPLAY, name);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/places.h"
 #include "platform/fileops.h"
@@ -96,13 +98,72 @@ bool hasNameOf(const std::string& line, std::string* name, std::string* value) {
     return true;
 }
 
+// The lines of settings.txt that are not blank, each with its number and
+// its line end taken off, read piece by piece: a line longer than
+// MAX_SETTINGS_LINE is said and left out, however long, and costs no other
+// line; a file longer than MAX_SETTINGS_SCAN is no settings file.
+Read readSettingsLines(const std::string& path, std::vector<std::pair<int, std::string>>* lines) {
+    std::string text, line;
+    int lineNo = 1;
+    bool tooLong = false;
+    std::size_t scanned = 0;
+    const auto endLine = [&] {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (tooLong) leaveOut(path, lineNo, "is longer than " + std::to_string(MAX_SETTINGS_LINE) + " bytes");
+        else if (!line.empty()) lines->emplace_back(lineNo, line);
+        if (!tooLong) text += line + "\n";
+        line.clear();
+        tooLong = false;
+        ++lineNo;
+    };
+    FileProblem problem;
+    const FileRead got = readFile(
+        path.c_str(),
+        [&](std::string_view piece) {
+            const std::string_view seen = piece.substr(0, MAX_SETTINGS_SCAN - scanned);
+            scanned += seen.size();
+            for (char c : seen) {
+                if (c == '\n') {
+                    endLine();
+                } else if (!tooLong) {
+                    line += c;
+                    tooLong = line.size() > MAX_SETTINGS_LINE + 1;  // room for a \r
+                    if (tooLong) line.clear();
+                }
+            }
+            return scanned < MAX_SETTINGS_SCAN && text.size() <= MAX_SETTINGS_BYTES;
+        },
+        &problem);
+    const auto refuse = [&](const std::string& what) {
+        std::cerr << "mugsley: " << path << " " << what << "; sound stays on" << std::endl;
+        lines->clear();
+        return Read::refused;
+    };
+    switch (got) {
+    case FileRead::missing:
+        return Read::missing;
+    case FileRead::notAFile:
+        return refuse("is not a plain file");
+    case FileRead::failed:
+        return refuse("cannot be read (" + problem.reason + ")");
+    case FileRead::read:
+        break;
+    }
+    if (scanned >= MAX_SETTINGS_SCAN)
+        return refuse("is longer than " + std::to_string(MAX_SETTINGS_SCAN) + " bytes, no settings file");
+    if (text.size() > MAX_SETTINGS_BYTES)
+        return refuse("holds more than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes of lines");
+    if (!line.empty() || tooLong) endLine();
+    return Read::read;
+}
+
 }  // namespace
 
 Settings loadSettings(const std::string& path) {
     Settings s;
-    std::string text;
-    if (readChoices(path, &text, "sound stays on") != Read::read) return s;
-    eachLine(text, [&](int lineNo, const std::string& line) {
+    std::vector<std::pair<int, std::string>> lines;
+    if (readSettingsLines(path, &lines) != Read::read) return s;
+    for (const auto& [lineNo, line] : lines) {
         std::string name, value;
         int w = 0, h = 0;
         char extra = 0;
@@ -117,7 +178,7 @@ Settings loadSettings(const std::string& path) {
         } else {
             leaveOut(path, lineNo, "is not understood");
         }
-    });
+    }
     return s;
 }
 

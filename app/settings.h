@@ -26,11 +26,17 @@ std::string settingsPath();
 
 // A settings file holds a line or two: more than this is not one.
 constexpr std::size_t MAX_SETTINGS_BYTES = 4096;
+// A line longer than this is damaged, and costs itself alone.
+constexpr std::size_t MAX_SETTINGS_LINE = 512;
+// How much of a settings file is ever read: a longer one is none.
+constexpr std::size_t MAX_SETTINGS_SCAN = 1 << 20;
 
 // The settings saved at `path`, or the defaults when there is none. Each
-// line is read for itself: a damaged one is said on stderr and left out, the
-// others kept. A file longer than MAX_SETTINGS_BYTES or a name that is no
-// plain file is said on stderr and read as the defaults.
+// line is read for itself: a damaged one (one longer than MAX_SETTINGS_LINE
+// too) is said on stderr and left out, the others kept. A file longer than
+// MAX_SETTINGS_SCAN, or whose other lines hold more than MAX_SETTINGS_BYTES,
+// or a name that is no plain file is said on stderr and read as the
+// defaults.
 Settings loadSettings(const std::string& path);
 // Writes the whole file in one step, as the top scores are (replaceFile);
 // false, with a line on stderr, when it cannot be written. The old file is

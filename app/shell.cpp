@@ -17,6 +17,7 @@
 #include "app/places.h"
 #include "app/recording.h"
 #include "app/verify.h"
+#include "app/watch.h"
 #include "platform/system.h"
 #include "app/settings.h"
 #include "sound/sound.h"
@@ -495,6 +496,21 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     return true;
 }
 
+// The window for a watched game: the pictures and the sound, and nothing of
+// the player's files (no log, no settings, no table).
+HINSTANCE watchedInstance = nullptr;
+bool watchedMute = false;
+bool openForWatching() {
+    mediaFolder = drawingPath(places().media);
+    onPlayEvent = hearPlayEvent;
+    if (!openGame(watchedInstance)) {
+        showError("mugsley: cannot open the game window (" + windowSystemError() + ")\n");
+        return false;
+    }
+    startSound(places().media / SOUND_FOLDER, watchedMute);
+    return true;
+}
+
 void shutDown(Program& program) {
     stopSound();
 
@@ -531,6 +547,20 @@ int WinMain(HINSTANCE currentInstance, HINSTANCE, LPSTR cmdLine, int) {
         return 2;
     }
     if (!options.verify.empty()) return verifyReplay(options.verify, options.frames);
+    if (!options.replay.empty()) {
+        // Read from where the watcher started it, before anything moves.
+        std::string bytes, error;
+        if (!readReplayFile(options.replay, &bytes, &error)) {
+            showError("mugsley: cannot read the replay " + options.replay + ": " + error + "\n");
+            return UNREADABLE;
+        }
+        watchedInstance = currentInstance;
+        watchedMute = options.mute;
+        const int status = watchReplay(options.replay, bytes, openForWatching);
+        stopSound();
+        closeGame();
+        return status;
+    }
     if (options.help) {
         // The keys in force: the player's choice, where there is one.
         const std::filesystem::path& config = places().config;

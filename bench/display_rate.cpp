@@ -17,13 +17,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "app/shell.h"
+#include "bench/quiet_game.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -144,15 +144,8 @@ int main(int argc, char** argv) {
     run.mode = argv[2];
     const bool full = std::string(argv[3]) == "full";
     run.xserver = argc > 4 ? std::atol(argv[4]) : 0;
-    std::filesystem::current_path(MUGSLEY_SOURCE_DIR);
-    std::ostringstream log;
-    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
-
-    if (!openGame(nullptr)) {
-        std::cout.rdbuf(saved);
-        std::cerr << "display_rate: no window\n";
-        return 1;
-    }
+    QuietGame game;
+    if (!game.open("display_rate")) return 1;
     std::srand(22);
     pausa = noPause;
     if (run.mode != "screen") {
@@ -170,7 +163,7 @@ int main(int argc, char** argv) {
     runFrameLoop();
     const double wall = Seconds(std::chrono::steady_clock::now() - run.wall0).count();
     const double cpu = cpuSeconds() - run.cpu0, x = cpuSecondsOf(run.xserver) - run.x0;
-    std::cout.rdbuf(saved);
+    game.speak();
     RECT client{};
     GetClientRect(window, &client);
     std::printf("%-6s %-6s %4ldx%-4ld %6.1f frames/s %6.1f presents/s  game %7.2f ms/s  X %7.2f ms/s\n",

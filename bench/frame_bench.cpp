@@ -53,25 +53,26 @@ void heaviestPlay() {
     }
 }
 
-void BM_RenderHeaviestPlay(benchmark::State& state) {
-    setUpOnce();
-    heaviestPlay();
+// The frame loop's work for each iteration: one step of the rules, one frame drawn.
+void renderFrames(benchmark::State& state) {
     for (auto _ : state) {
         ++cont;
         frameStep();
         render();
     }
 }
+
+void BM_RenderHeaviestPlay(benchmark::State& state) {
+    setUpOnce();
+    heaviestPlay();
+    renderFrames(state);
+}
 BENCHMARK(BM_RenderHeaviestPlay);
 
 void BM_RenderStartScreen(benchmark::State& state) {
     setUpOnce();
     freshGame(4);
-    for (auto _ : state) {
-        ++cont;
-        frameStep();
-        render();
-    }
+    renderFrames(state);
 }
 BENCHMARK(BM_RenderStartScreen);
 
@@ -128,11 +129,7 @@ void BM_RenderLeaderboard(benchmark::State& state) {
         punteggi2[i] = 1000 - i;
         n2[i] = std::string(static_cast<std::size_t>(state.range(0)), static_cast<char>('a' + i));
     }
-    for (auto _ : state) {
-        ++cont;
-        frameStep();
-        render();
-    }
+    renderFrames(state);
     hero.lives = 3;
 }
 BENCHMARK(BM_RenderLeaderboard)->Arg(NICK_LENGTH)->Arg(MAX_NAME_BYTES);

@@ -6,12 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "app/shell.h"
+#include "bench/quiet_game.h"
 #include "game/game.h"
 #include "render/render.h"
 
@@ -31,15 +29,8 @@ TimePoint clockThatStops() {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const std::string mode = argc > 2 ? argv[2] : "play";
-    std::filesystem::current_path(MUGSLEY_SOURCE_DIR);
-    std::ostringstream log;
-    std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
-
-    if (!openGame(nullptr)) {
-        std::cout.rdbuf(saved);
-        std::cerr << "loop_rate: no window\n";
-        return 1;
-    }
+    QuietGame game;
+    if (!game.open("loop_rate")) return 1;
     if (mode == "play") {
         start = 0;
         nClienti = 2'000'000'000;  // no arrivals: no lost life pauses the count
@@ -50,7 +41,7 @@ int main(int argc, char** argv) {
     adesso = clockThatStops;
     runFrameLoop();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::cout.rdbuf(saved);
+    game.speak();
     std::printf("%-6s %5d iterations in %.2f s: %.2f a second\n", mode.c_str(), cont, elapsed, cont / elapsed);
     closeGame();
     return 0;

@@ -81,15 +81,17 @@ Scene& scene() {
     return s;
 }
 
-void BM_DrawImageFullFrame(benchmark::State& state) {
-    Scene& s = scene();
-    Bitmap level(widen(s.background.string()).c_str());
-    Graphics g(s.backbuffer);
+// One picture of the scene, loaded once, drawn into (x, y, w, h) each iteration.
+void drawPicture(benchmark::State& state, const fs::path& file, int x, int y, int w, int h) {
+    Bitmap picture(widen(file.string()).c_str());
+    Graphics g(scene().backbuffer);
     for (auto _ : state) {
-        g.DrawImage(&level, 0, 0, 800, 550);
+        g.DrawImage(&picture, x, y, w, h);
         benchmark::ClobberMemory();
     }
 }
+
+void BM_DrawImageFullFrame(benchmark::State& state) { drawPicture(state, scene().background, 0, 0, 800, 550); }
 BENCHMARK(BM_DrawImageFullFrame);
 
 // The level background as the playfield makes it: a new picture object every frame.
@@ -105,15 +107,7 @@ void BM_LevelBackgroundNewEachFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelBackgroundNewEachFrame);
 
-void BM_DrawImageSprite(benchmark::State& state) {
-    Scene& s = scene();
-    Bitmap client(widen(s.sprite.string()).c_str());
-    Graphics g(s.backbuffer);
-    for (auto _ : state) {
-        g.DrawImage(&client, 300, 200, 43, 31);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_DrawImageSprite(benchmark::State& state) { drawPicture(state, scene().sprite, 300, 200, 43, 31); }
 BENCHMARK(BM_DrawImageSprite);
 
 void BM_DrawStringCached(benchmark::State& state) {

@@ -77,6 +77,10 @@ void drawTableTrouble(const TableTrouble& trouble, Gdiplus::Graphics* gf) {
         title = L"Your record could not be kept";
         next = L"the previous table is kept: enter tries again";
         break;
+    case TableTrouble::Kind::unlocked:
+        title = L"Your record is saved, without a lock";
+        next = L"another copy of the game saving at once could undo it";
+        break;
     }
     drawCard(gf, TROUBLE_X, TROUBLE_Y, TROUBLE_W, TROUBLE_H, 4);
     const float centre = WIDTH / 2.0f, room = TROUBLE_W - 24.0f;

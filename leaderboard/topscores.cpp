@@ -161,6 +161,7 @@ void caricaClassifica(const std::string& nick, int punteggio) {
         const HeldLock held;
         // A copy stopped in its save holds it: its file is whole all the same.
         if (held.lock.state == LockState::busy) reportProblem(held.problem.message + "; read without waiting longer");
+        if (held.lock.state == LockState::blocked) reportProblem(held.problem.message + "; read without the lock");
         TableOnDisk disk = readTableFile();
         if (disk.readable) {
             old = disk.rows;
@@ -186,7 +187,7 @@ void salvaClassifica(const std::string& nick) {
     // merged into it, the file replaced. Another copy's record saved since
     // the game over stays.
     const HeldLock held;
-    if (held.lock.state == LockState::busy) {
+    if (held.lock.state == LockState::busy || held.lock.state == LockState::blocked) {
         reportProblem(held.problem.message + "; the previous table is kept");
         tableTrouble = {TableTrouble::Kind::refused, held.problem.reason};
         return;
@@ -227,8 +228,14 @@ void salvaClassifica(const std::string& nick) {
             finished.savedRow = u.rows[static_cast<std::size_t>(u.row)];
         }
         if (!problem.message.empty()) reportProblem(problem.message);  // saved, but not the usual way
-        if (held.lock.state == LockState::none) reportProblem(held.problem.message + "; saved without the lock");
         tableTrouble = {};
+        if (held.lock.state == LockState::none) {
+            reportProblem(held.problem.message + "; saved without the lock");
+            // Said on the card once a run: it stays true of that disk.
+            static bool said = false;
+            if (!said) tableTrouble = {TableTrouble::Kind::unlocked, held.problem.reason};
+            said = true;
+        }
     } else {
         reportProblem(problem.message + "; the previous table is kept");
         tableTrouble = {TableTrouble::Kind::refused, problem.reason};

@@ -36,6 +36,7 @@ struct TableTrouble {
         noPlace,     // the player has no folder for the table: nothing is read or written
         unreadable,  // the table is there but cannot be read: nothing is saved over it
         refused,     // the last save did not reach the disk; the previous table is kept
+        unlocked,    // saved, but with no lock against another copy saving at once
     };
     Kind kind = Kind::none;
     std::string reason;  // the system's own words, or why there is no place

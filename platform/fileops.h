@@ -100,23 +100,35 @@ constexpr std::size_t IN_PLACE_LIMIT = 4096;
 //   a pipe or a device.
 // - Where it lives: a lock file of its own beside the file, "<path>.lock",
 //   made on first use and left there (removing it would let two holders
-//   lock two different files). Where the folder cannot take that file (a
-//   folder the player cannot write, where POSIX saves write the file in
-//   place), the file itself is locked instead, so copies in that folder
-//   still exclude each other. (Windows saves nothing in such a folder, and
-//   cannot replace a file another handle holds: there, no lock file, no
-//   lock.)
+//   lock two different files). Where that name is taken by something that
+//   is no plain file (a folder, a pipe), every copy locks "<path>.lock2"
+//   instead; where both are taken, nothing is locked and the state is
+//   `blocked`, the problem naming what is in the way. Where the folder
+//   cannot take a new file (a folder the player cannot write, where POSIX
+//   saves write the file in place), the file itself is locked instead, so
+//   copies in that folder still exclude each other. (Windows saves nothing
+//   in such a folder, and cannot replace a file another handle holds:
+//   there, no lock file, no lock.)
+// - The POSIX and Windows builds in one folder exclude each other: the
+//   Windows build locks the lock file's first byte (under Wine a POSIX
+//   record lock), and the POSIX build takes a record lock over it too.
 // - The lock is advisory: it binds the game's own copies, not other programs.
 // A page's wait may hand control back to the browser (Asyncify) until the
 // lock is granted. The browser build links the POSIX implementation until
 // it has its own: the page's in-memory files grant flock at once, which
 // holds for one tab, not across tabs.
 enum class LockState {
-    held,  // this holder alone reads, merges and replaces the file now
-    busy,  // another holder kept it for all of waitMs
-    none,  // nothing here can be locked (no lock file and no file, or a file
-           // system without locks): the caller goes on without
+    held,     // this holder alone reads, merges and replaces the file now
+    busy,     // another holder kept it for all of waitMs
+    blocked,  // the lock files' names are taken by what is no plain file:
+              // nothing may be replaced until the player moves it away
+    none,     // nothing here can be locked (no lock file and no file, or a
+              // file system without locks): the caller goes on without
 };
+// The names of the lock file, tried in this order; each build tries the same.
+constexpr const char* LOCK_SUFFIXES[] = {".lock", ".lock2"};
+// The problem's reason where the file system keeps no locks at all.
+constexpr const char* NO_LOCKS_REASON = "this disk keeps no locks";
 struct FileLock {
     LockState state = LockState::none;
     std::intptr_t handle = -1;  // the backend's own: a descriptor, a HANDLE

@@ -36,6 +36,11 @@ std::string windowSystemError();
 enum class FolderStyle { unixTree, windowsFolder };
 FolderStyle folderStyle();
 
+// Whether recorded games are kept as files beside the top scores. Not in a
+// browser for now: its storage may allow the site a few kilobytes, and a
+// replay must never take the table's room.
+bool keepsReplayFiles();
+
 // The running executable, or empty when the system cannot tell.
 std::filesystem::path executablePath();
 // HOME, else the account's home folder; empty when there is none.

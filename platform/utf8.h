@@ -62,17 +62,30 @@ inline void appendWide(std::wstring& out, std::uint32_t c) {
     }
 }
 
+// The characters of UTF-8 bytes as a wide string. A byte that starts no
+// character becomes U+FFFD, or, when `strict`, ends the reading: false, with
+// `out` left empty.
+inline bool decodeUtf8(const std::string& bytes, std::wstring& out, bool strict) {
+    out.clear();
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::uint32_t c = 0xFFFD;
+        const int n = utf8At(bytes, i, &c);
+        if (n == 0 && strict) {
+            out.clear();
+            return false;
+        }
+        appendWide(out, n > 0 ? c : 0xFFFD);
+        i += n > 0 ? static_cast<std::size_t>(n) : 1;
+    }
+    return true;
+}
+
 // UTF-8 text, as a system other than Windows spells its paths, in the wide
 // form the drawing layer's file functions take; a byte that starts no
 // character becomes U+FFFD.
 inline std::wstring widePath(const std::string& path) {
     std::wstring out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size();) {
-        std::uint32_t c = 0xFFFD;
-        const int n = utf8At(path, i, &c);
-        appendWide(out, n > 0 ? c : 0xFFFD);
-        i += n > 0 ? static_cast<std::size_t>(n) : 1;
-    }
+    decodeUtf8(path, out, false);
     return out;
 }

@@ -2,8 +2,13 @@
 #include "render/assets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
 #include <iterator>
 
+#include "platform/picture_size.h"
+#include "platform/utf8.h"
 #include "render/start_layout.h"
 
 std::wstring mediaFolder = L"media";
@@ -81,6 +86,35 @@ Bitmap* drawable(Bitmap* loaded) {
 
 namespace {
 
+// What the pictures kept at once (those of the whole run and the level
+// background shown) may take decoded, in pixels: every picture of the set
+// as large as the game can draw would take gigabytes. Far above what the
+// game's own pictures take; one the size of the largest it draws fits.
+constexpr std::uint64_t PICTURE_BUDGET = std::uint64_t{LARGEST_SIDE} * LARGEST_SIDE;
+std::uint64_t keptPixels = 0;
+
+// A picture loaded as Bitmap::FromFile does, its share of the budget taken
+// first by what its file declares: one that would take the set past the
+// budget is not decoded, draws nothing and is said. *share is what it took.
+Bitmap* loadWithinBudget(const wchar_t* name, std::uint64_t* share) {
+    const std::wstring file = mediaFile(name);
+    const std::string shown = utf8(file);
+    const std::u8string named(shown.begin(), shown.end());
+    const PictureHeader h = readPictureHeader(std::filesystem::path(named));
+    // One the backend refuses by itself (no picture, too large a side) takes nothing.
+    const std::uint64_t pixels = drawableSize(h) ? std::uint64_t{h.width} * h.height : 0;
+    if (keptPixels + pixels > PICTURE_BUDGET) {
+        std::cerr << "mugsley: the picture " << shown << " is left out: at " << h.width << " by " << h.height
+                  << " pixels it would take the pictures together past " << PICTURE_BUDGET * 4 / (1 << 20)
+                  << " MiB; it is not drawn" << std::endl;
+        *share = 0;
+        return loadPicture(nullptr);
+    }
+    *share = pixels;
+    keptPixels += pixels;
+    return drawable(loadPicture(file.c_str()));
+}
+
 // The eighteen pictures in start-up order, each with its file.
 struct PictureFile {
     Bitmap** picture;
@@ -110,6 +144,7 @@ const wchar_t* const LEVEL_BACKGROUNDS[] = {
 constexpr int LAST_BACKGROUND = static_cast<int>(std::size(LEVEL_BACKGROUNDS));
 
 Bitmap* shownBackground = nullptr;
+std::uint64_t shownBackgroundShare = 0;  // of the picture budget
 int shownBackgroundLevel = 0;  // 1 to 6; 0 before the first
 
 int backgroundShownAt(int level) { return level < 1 ? 0 : std::min(level, LAST_BACKGROUND); }
@@ -127,9 +162,13 @@ CapPieces cut(int top, int rows) {
 
 void loadPictures() {
     // Bitmap::FromFile, with what the file declares looked at first.
-    for (const PictureFile& p : PICTURE_FILES) *p.picture = drawable(loadPicture(mediaFile(p.name).c_str()));
-    startBlank = drawable(loadPicture(mediaFile(L"startBlank.jpg").c_str()));
-    keyCap = drawable(loadPicture(mediaFile(L"keycap.png").c_str()));
+    // The run's own ones in their order, each within what the others left;
+    // a second load (a test's) counts them anew.
+    keptPixels = shownBackgroundShare;
+    std::uint64_t share = 0;
+    for (const PictureFile& p : PICTURE_FILES) *p.picture = loadWithinBudget(p.name, &share);
+    startBlank = loadWithinBudget(L"startBlank.jpg", &share);
+    keyCap = loadWithinBudget(L"keycap.png", &share);
     if (keyCap && keyCap->GetLastStatus() == Gdiplus::Ok) {
         largeCap = cut(0, LARGE_CAP_ROWS);
         smallCap = cut(SMALL_CAP_TOP, SMALL_CAP_ROWS);
@@ -140,7 +179,8 @@ void prepareLevelBackground(int level) {
     const int shown = backgroundShownAt(level);
     if (shown == 0 || shown == shownBackgroundLevel) return;
     delete shownBackground;
-    shownBackground = drawable(loadPicture(mediaFile(LEVEL_BACKGROUNDS[shown - 1]).c_str()));
+    keptPixels -= shownBackgroundShare;
+    shownBackground = loadWithinBudget(LEVEL_BACKGROUNDS[shown - 1], &shownBackgroundShare);
     shownBackgroundLevel = shown;
 }
 

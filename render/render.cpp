@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "leaderboard/screen.h"
+#include "platform/dib.h"
 #include "render/card.h"
 
 using Gdiplus::Color;
@@ -39,16 +40,7 @@ void initializeGraphics() {
     backbufferDC = CreateCompatibleDC(windowDC);
     // A bitmap of the screen's 32-bit format whose pixels the present reads
     // in place, to send only what changed.
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = -HEIGHT;  // the top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    backbufferBitmap = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    backbufferBits = static_cast<std::uint32_t*>(bits);
+    backbufferBitmap = newTopDownDib(windowDC, WIDTH, HEIGHT, &backbufferBits);
     SelectObject(backbufferDC, backbufferBitmap);
     SetBkMode(backbufferDC, TRANSPARENT);
     ReleaseDC(window, windowDC);

@@ -13,7 +13,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libxtst-dev libxdamage-dev libxml2-utils
   clang libclang-rt-14-dev
   libcairo2-dev libjpeg62-turbo-dev
-  g++-mingw-w64-x86-64-posix wine wine64 time nsis
+  g++-mingw-w64-x86-64-posix wine wine64 time nsis strace
   dpkg-dev file lintian desktop-file-utils appstream
   emscripten chromium python3
   firefox-esr webkit2gtk-driver pulseaudio

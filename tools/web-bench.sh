@@ -16,6 +16,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 echo "== the browser build (headless Chromium)"
 node "$here/tests/web/bench.mjs" "$ZIP" "$SECONDS_EACH" || exit 1
 
+echo "== the first frame in each engine, five interleaved rounds"
+node "$here/tests/web/first_frame.mjs" "$ZIP" 5 || exit 1
+
 echo "== the Linux build in Xvfb, in play for $SECONDS_EACH s"
 SCRATCH_NAME=web-bench source "$here/tests/e2e/lib.sh" "$2" "$3"
 start_x

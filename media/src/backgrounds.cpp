@@ -582,13 +582,7 @@ void barrel(cairo_t* cr, double x, double floorY, double w, double h) {
     cairo_line_to(cr, x + w - 2, floorY);
     cairo_curve_to(cr, x + w + 2, y + h * 0.65, x + w + 2, y + h * 0.35, x + w - 2, y);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.26, 0.12);
-    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.78, 0.52, 0.28);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.40, 0.22, 0.10);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillLinear(cr, x, 0, x + w, 0, {{0, {0.45, 0.26, 0.12}}, {0.4, {0.78, 0.52, 0.28}}, {1, {0.40, 0.22, 0.10}}});
     for (double t : {0.18, 0.82}) strokeLine(cr, x - 0.5, y + h * t, x + w + 0.5, y + h * t, hex(0x3a3a40), 1, 2.2);
     for (double t : {0.3, 0.55, 0.78})
         strokeLine(cr, x + w * t, y + 2, x + w * t, floorY - 2, hex(0x4a2a14), 0.35, 0.8);
@@ -621,13 +615,7 @@ void pottedPlant(cairo_t* cr, const Theme& th, double cx, double floorY, int var
     cairo_line_to(cr, cx + 7, floorY);
     cairo_line_to(cr, cx - 7, floorY);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(cx - 10, 0, cx + 10, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, shade(pot, 0.7).r, shade(pot, 0.7).g, shade(pot, 0.7).b);
-    cairo_pattern_add_color_stop_rgb(g, 0.4, shade(pot, 1.2).r, shade(pot, 1.2).g, shade(pot, 1.2).b);
-    cairo_pattern_add_color_stop_rgb(g, 1, shade(pot, 0.6).r, shade(pot, 0.6).g, shade(pot, 0.6).b);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillLinear(cr, cx - 10, 0, cx + 10, 0, {{0, shade(pot, 0.7)}, {0.4, shade(pot, 1.2)}, {1, shade(pot, 0.6)}});
     fillRect(cr, cx - 11, floorY - 17, 22, 3, shade(pot, 0.85));
 }
 
@@ -643,14 +631,8 @@ void wallPost(cairo_t* cr, const Theme& th, double x, double y0, double y1) {
             fillRect(cr, x - 2.5, y0, 1.2, y1 - y0, {1, 1, 1}, 0.15);
             break;
         case Place::Lodge: {  // a round log post
-            cairo_pattern_t* g = cairo_pattern_create_linear(x - 6, 0, x + 6, 0);
-            cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.28, 0.12);
-            cairo_pattern_add_color_stop_rgb(g, 0.45, 0.78, 0.55, 0.30);
-            cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.25, 0.10);
             cairo_rectangle(cr, x - 6, y0, 12, y1 - y0);
-            cairo_set_source(cr, g);
-            cairo_fill(cr);
-            cairo_pattern_destroy(g);
+            fillLinear(cr, x - 6, 0, x + 6, 0, {{0, {0.45, 0.28, 0.12}}, {0.45, {0.78, 0.55, 0.30}}, {1, {0.42, 0.25, 0.10}}});
             break;
         }
         case Place::Saloon:  // a plank post with a lantern hook

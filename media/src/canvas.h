@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 struct Rgb {
@@ -62,6 +63,13 @@ void setColor(cairo_t* cr, Rgb c, double a = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void fillRect(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1.0);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// Fills the current path with a linear gradient from (x0, y0) to (x1, y1)
+// through the stops given, each an offset from 0 to 1 and its colour.
+struct Stop {
+    double at;
+    Rgb color;
+};
+void fillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops);
 // Vertical gradient fill of a rectangle.
 void vGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom, double a = 1.0);
 

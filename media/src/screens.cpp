@@ -159,13 +159,8 @@ void title(cairo_t* cr, const std::string& s, double cx, double baseline, double
     cairo_set_line_width(cr, size / 9);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, baseline - size * 0.75, 0, baseline);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.90, 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.98, 0.70, 0.16);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.82, 0.45, 0.06);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillLinear(cr, 0, baseline - size * 0.75, 0, baseline,
+               {{0, {1.0, 0.90, 0.55}}, {0.5, {0.98, 0.70, 0.16}}, {1, {0.82, 0.45, 0.06}}});
     cairo_restore(cr);
 }
 

@@ -65,3 +65,11 @@ private:
     std::uint64_t uses_ = 0;
     std::size_t limit_;
 };
+
+// A backend's one table of decoded files, of its own kind of Picture, kept
+// for the 64 files it met last.
+template <typename Picture>
+DecodedFiles<Picture>& decodedFiles() {
+    static DecodedFiles<Picture> files(64);
+    return files;
+}

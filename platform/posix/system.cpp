@@ -20,6 +20,8 @@ std::string homeFolder() {
 
 bool canWrite(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
+bool keepsReplayFiles() { return true; }
+
 FolderStyle folderStyle() { return FolderStyle::unixTree; }
 
 std::filesystem::path localAppDataFolder() { return {}; }

@@ -47,7 +47,6 @@ Picture::~Picture() {
 namespace {
 
 constexpr std::size_t PICTURE_SIZES = 8;      // sizes kept per picture
-constexpr std::size_t DECODED_FILES = 64;     // files kept decoded
 
 // Start-up count, and which start-up the text engine belongs to: a face
 // opened before a shutdown must not be closed after it.
@@ -309,13 +308,8 @@ std::shared_ptr<Picture> decode(const std::string& path) {
 }
 
 // One decoded copy per file, checked against the file's status so a file
-// replaced on disk is read again.
-DecodedFiles<Picture>& decodes() {
-    static DecodedFiles<Picture> d(DECODED_FILES);
-    return d;
-}
-
-std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
+// replaced since is read again.
+std::shared_ptr<Picture> load(const std::string& path) { return decodedFiles<Picture>().load(path, decode); }
 
 // The file of the outline font fontconfig finds nearest to `pattern` (with
 // its configured and default substitutions), or empty when it finds none.
@@ -349,7 +343,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
 void GdiplusShutdown(ULONG_PTR) {
     if (users == 0) return;
     if (--users > 0) return;
-    decodes().clear();  // pictures still held by a Bitmap stay with it
+    decodedFiles<Picture>().clear();  // pictures still held by a Bitmap stay with it
     for (TTF_Font* face : openFaces()) TTF_CloseFont(face);
     openFaces().clear();
     standInFaces().clear();

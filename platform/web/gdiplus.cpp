@@ -27,8 +27,7 @@ namespace Gdiplus {
 
 namespace {
 
-constexpr std::size_t DECODED_FILES = 64;  // files kept decoded
-constexpr int WIDEST_TEXT = 16384;          // a canvas wider than this may be refused
+constexpr int WIDEST_TEXT = 16384;  // a canvas wider than this may be refused
 
 int users = 0;
 
@@ -191,12 +190,7 @@ std::shared_ptr<Picture> decode(const std::string& path) {
 
 // One decoded copy per file, checked against the file's status so a file
 // replaced since is read again.
-DecodedFiles<Picture>& decodes() {
-    static DecodedFiles<Picture> d(DECODED_FILES);
-    return d;
-}
-
-std::shared_ptr<Picture> load(const std::string& path) { return decodes().load(path, decode); }
+std::shared_ptr<Picture> load(const std::string& path) { return decodedFiles<Picture>().load(path, decode); }
 
 std::string pathOf(const WCHAR* path) { return path ? utf8(path) : std::string(); }
 
@@ -213,7 +207,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput*, void*) {
 }
 
 void GdiplusShutdown(ULONG_PTR) {
-    if (users > 0 && --users == 0) decodes().clear();  // pictures still held by a Bitmap stay with it
+    if (users > 0 && --users == 0) decodedFiles<Picture>().clear();  // pictures still held by a Bitmap stay with it
 }
 
 // ---- Font families and fonts ----

@@ -17,6 +17,9 @@
   // A storage that never answers (a browser fault) counts as failed after
   // this long; the browser's real answers come within milliseconds.
   var ANSWER_LIMIT_MS = 10000;
+  // The most of a stored file the page takes: what the desktop game reads
+  // of the largest of its files, the table (twenty lines of 64 KiB).
+  var LARGEST_FILE = 20 * (64 * 1024 + 1);
 
   // What the C++ side reads back (flush.cpp): 0 stored, or why not.
   var STORED = 0, FULL = 1, KEEPS_NOTHING = 2, FAILED = 3;
@@ -66,15 +69,37 @@
   }
 
   // The database, opened once and again after the browser closed it (the
-  // site's data cleared): then nothing is in it any more.
+  // site's data cleared): then nothing is in it any more. One request at a
+  // time: one another tab holds up (an older version's connection left
+  // open) stays under way while whoever waits for it is told at once what
+  // stands in the way, and the next store finds the database once it goes.
+  var opening = null, waiters = [];
+  storage.blockedBy = '';
+
+  function blockedError() { return new DOMException(storage.blockedBy, 'BlockedError'); }
+
   function open() {
     if (storage.db) return Promise.resolve(storage.db);
+    if (storage.blockedBy) return Promise.reject(blockedError());
     var idb = factory();
     if (!idb) return Promise.reject(new DOMException('no IndexedDB', 'NotAllowedError'));
+    if (!opening) {
+      opening = request(idb, DB_VERSION).then(function(db) { opening = null; return db; },
+                                              function(e) { opening = null; throw e; });
+    }
     return withLimit(new Promise(function(resolve, reject) {
+      waiters.push(reject);
+      opening.then(resolve, reject);
+    }), 'the browser\'s storage');
+  }
+
+  // One open request; `version` 0 takes the database at whatever version
+  // it has (a newer game's tab upgraded it: the same store, kept as it is).
+  function request(idb, version) {
+    return new Promise(function(resolve, reject) {
       var req;
       try {
-        req = idb.open(HOME, DB_VERSION);
+        req = version ? idb.open(HOME, version) : idb.open(HOME);
       } catch (e) {
         reject(e);
         return;
@@ -90,17 +115,36 @@
       };
       req.onsuccess = function() {
         var db = req.result;
+        if (!db.objectStoreNames.contains(STORE)) {
+          db.close();
+          reject(new DOMException('the site\'s storage holds no files', 'NotFoundError'));
+          return;
+        }
         db.onclose = function() { if (storage.db === db) storage.db = null; };
         db.onversionchange = function() { db.close(); if (storage.db === db) storage.db = null; };
+        if (storage.blockedBy) console.log('mugsley: the browser\'s storage is open again: the records are kept');
+        storage.blockedBy = '';
+        waiters = [];
         storage.db = db;
         resolve(db);
       };
       req.onerror = function(e) {
         e.preventDefault();
+        if (req.error && req.error.name === 'VersionError' && version) {
+          console.warn('mugsley: a newer version of the game in another tab upgraded the browser\'s storage; ' +
+                       'the records are kept in it as they are');
+          request(idb, 0).then(resolve, reject);
+          return;
+        }
         reject(req.error);
       };
-      req.onblocked = function() {};
-    }), 'the browser\'s storage');
+      req.onblocked = function() {
+        storage.blockedBy = 'another tab of the game holds the browser\'s storage open in an older version: ' +
+                            'close or reload it';
+        console.error('mugsley: ' + storage.blockedBy + '; the records are stored once it goes');
+        waiters.splice(0).forEach(function(reject) { reject(blockedError()); });
+      };
+    });
   }
 
   function copy(bytes) { return bytes ? new Uint8Array(bytes) : null; }
@@ -113,15 +157,35 @@
     return true;
   }
 
-  // Puts an entry read from the browser into the page's files.
+  // What is wrong with an entry read from the browser ('' when nothing):
+  // the site's data is anybody's to change, so any value may stand there.
+  function damage(entry) {
+    if (!entry || typeof entry !== 'object') return 'it is no entry';
+    if (typeof entry.mode !== 'number' || !(FS.isDir(entry.mode) || FS.isFile(entry.mode))) return 'it is no file or folder';
+    if (FS.isFile(entry.mode) && entry.contents !== undefined && !(entry.contents instanceof Uint8Array) &&
+        !(entry.contents instanceof ArrayBuffer)) return 'its contents are not bytes';
+    return '';
+  }
+
+  // Puts an entry read from the browser into the page's files; one of the
+  // wrong shape is left out and said, as a damaged file is on the desktop.
   function place(path, entry) {
+    var wrong = damage(entry);
+    if (wrong) {
+      console.error('mugsley: the browser\'s stored ' + path + ' is damaged (' + wrong + '): it is left out');
+      return;
+    }
     if (FS.isDir(entry.mode)) {
       FS.mkdirTree(path, entry.mode);
       storage.stored[path] = {mode: entry.mode, bytes: null};
       return;
     }
-    if (!FS.isFile(entry.mode)) return;
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
+    if (bytes.length > LARGEST_FILE) {
+      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + bytes.length + ' bytes, more than the ' +
+                    'game reads: only its first ' + LARGEST_FILE + ' are taken');
+      bytes = bytes.subarray(0, LARGEST_FILE);
+    }
     FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     FS.writeFile(path, bytes);
     FS.chmod(path, entry.mode);
@@ -223,7 +287,8 @@
       return STORED;
     }, function(error) {
       var why = words(error);
-      storage.lastProblem = (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
+      storage.lastProblem = error && error.name === 'BlockedError' ? error.message :
+          (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
       console.error('mugsley: the browser did not store the files (' + storage.lastProblem + ')');
       // Closed under us (the site's data cleared): the next store opens it again.
       if (error && error.name === 'InvalidStateError') {
@@ -250,10 +315,14 @@
     if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
     return open().then(function(db) { return readStored(db, path); }).then(function(got) {
       var entry = got[path];
-      if (entry) {
+      if (entry !== undefined) {
         var mine = storage.stored[path];
-        var bytes = entry.contents instanceof Uint8Array ? entry.contents : null;
-        if (!mine || !same(mine.bytes, bytes)) place(path, entry);
+        var bytes = entry && entry.contents instanceof Uint8Array ? entry.contents : null;
+        try {
+          if (!mine || !same(mine.bytes, bytes)) place(path, entry);
+        } catch (e) {
+          console.error('mugsley: the browser\'s stored ' + path + ' could not be laid out (' + e + '): it is left out');
+        }
       }
       return STORED;
     }, function(error) {
@@ -419,6 +488,22 @@
         }
       });
     }, function(error) {
+      if (error && error.name === 'BlockedError' && opening) {
+        // Held up by another tab: the game starts without waiting, and what
+        // the browser holds is laid out once it goes, where the page has
+        // written nothing of its own meanwhile.
+        opening.then(function(db) { return readStored(db, HOME + '/'); }).then(function(got) {
+          Object.keys(got).sort().forEach(function(path) {
+            if (/\.lock$/.test(path)) return;
+            try {
+              FS.lookupPath(path);
+            } catch (e) {
+              try { place(path, got[path]); } catch (e2) { /* said by place */ }
+            }
+          });
+        }, function() {});
+        return;
+      }
       // Refused for this site (blocked storage, some private windows), or broken.
       storage.refused = error && error.name ? error.name : String(error);
       console.error('mugsley: the browser keeps nothing for this page (' + storage.refused + '): the records last until the page closes');

@@ -24,6 +24,8 @@ std::string homeFolder() {
 
 bool canWrite(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
+bool keepsReplayFiles() { return false; }
+
 FolderStyle folderStyle() { return FolderStyle::unixTree; }
 
 std::filesystem::path localAppDataFolder() { return {}; }

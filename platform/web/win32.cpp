@@ -250,8 +250,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
-// Pointer events on the canvas, as Windows sends them (HACKING, "Pointers
-// and touch"): a mouse as the mouse messages, a finger or a pen as the
+// Pointer events on the canvas, as Windows sends them (platform/README.md,
+// "Pointers and touch"): a mouse as the mouse messages, a finger or a pen as the
 // pointer messages, at the point of the 800 by 550 canvas under it however
 // large the page shows it (and in full screen, where the browser fits it
 // on black, a point on the black is outside it). A touch is held by the

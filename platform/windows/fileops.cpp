@@ -234,17 +234,31 @@ bool replaceFileBytes(const char* path, const std::string& bytes, FileProblem* p
 namespace {
 
 // A plain file to lock under name, any reader and writer shared;
-// INVALID_HANDLE_VALUE with the last error when there is none.
-HANDLE openLockFile(const std::string& name) {
+// INVALID_HANDLE_VALUE with the last error when there is none, *inTheWay
+// then saying what stands under the name instead ("a folder"), or left
+// empty when the name is free and the folder takes no new file.
+HANDLE openLockFile(const std::string& name, std::string* inTheWay) {
     constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *inTheWay = "a folder";
+        SetLastError(ERROR_DIRECTORY);
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     // One that is there but not ours to write locks as well.
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
         h = CreateFileA(name.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return h;
-    if (GetFileType(h) != FILE_TYPE_DISK) {
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (attributes != INVALID_FILE_ATTRIBUTES) *inTheWay = "a file this player cannot open (" + systemErrorText(code) + ")";
+        SetLastError(code);
+        return h;
+    }
+    if (const DWORD type = GetFileType(h); type != FILE_TYPE_DISK) {
         CloseHandle(h);
+        *inTheWay = type == FILE_TYPE_PIPE ? "a pipe" : type == FILE_TYPE_CHAR ? "a device" : "not a plain file";
         SetLastError(ERROR_INVALID_FUNCTION);
         return INVALID_HANDLE_VALUE;
     }
@@ -282,8 +296,27 @@ FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem) {
     FileProblem ignored;
     FileProblem& p = problem ? *problem : ignored;
     p = {};
-    const std::string lockName = std::string(path) + ".lock";
-    HANDLE h = openLockFile(lockName);
+    // The lock file; where its name is taken by something else (a folder, a
+    // pipe), the second name every copy turns to then.
+    std::string lockName, inTheWay, shortly;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    bool allInTheWay = true;
+    for (const char* suffix : LOCK_SUFFIXES) {
+        lockName = std::string(path) + suffix;
+        std::string what;
+        h = openLockFile(lockName, &what);
+        if (h != INVALID_HANDLE_VALUE || what.empty()) {
+            allInTheWay = false;
+            break;
+        }
+        inTheWay += (inTheWay.empty() ? "" : ", ") + lockName + " is " + what;
+        shortly += (shortly.empty() ? lockName : std::string(", ") + suffix) + " (" + what + ")";
+    }
+    if (allInTheWay) {
+        p = {std::string("cannot lock ") + path + ": " + inTheWay + "; nothing is saved until one is moved away",
+             "in the way: " + shortly};
+        return FileLock{LockState::blocked, -1};
+    }
     if (h == INVALID_HANDLE_VALUE) {
         p = problemWith("cannot make " + lockName, GetLastError());
         return {};
@@ -298,6 +331,7 @@ FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem) {
         return FileLock{LockState::busy, -1};
     }
     p = problemWith("cannot lock " + lockName, code);
+    p.reason = NO_LOCKS_REASON;
     return {};
 }
 

@@ -5,6 +5,7 @@
 // between calls, and copied from there.
 #include "platform/win32.h"
 
+#include "platform/dib.h"
 #include "platform/stretch.h"
 
 namespace {
@@ -25,19 +26,10 @@ bool sizeFor(Stretched& s, HDC like, int width, int height) {
         DeleteDC(s.dc);
         s = Stretched{};
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    s.bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    s.bitmap = newTopDownDib(like, width, height, &s.bits);
     if (!s.bitmap) return false;
     s.dc = CreateCompatibleDC(like);
     s.previous = SelectObject(s.dc, s.bitmap);
-    s.bits = static_cast<std::uint32_t*>(bits);
     s.width = width;
     s.height = height;
     return true;

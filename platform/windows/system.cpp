@@ -38,6 +38,20 @@ bool toParentConsole(const std::string& text, DWORD which) {
     return ok;
 }
 
+// Standard error as the program was handed it: a file or a pipe (Wine
+// started from a shell hands its own), else the console it was started from.
+bool toStandardError(const std::string& text) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!err || err == INVALID_HANDLE_VALUE || GetFileType(err) == FILE_TYPE_UNKNOWN)
+        return toParentConsole(text, STD_ERROR_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(err, &mode)) {
+        const std::wstring wide = utf16(text);
+        return WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    }
+    return WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 }  // namespace
 
 void showText(const std::string& text) {
@@ -45,14 +59,17 @@ void showText(const std::string& text) {
         MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONINFORMATION);
 }
 
+// Both, whichever the player sees: without a display the box cannot show.
 void showError(const std::string& text) {
-    toParentConsole(text, STD_ERROR_HANDLE);
+    toStandardError(text);
     MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONERROR);
 }
 
 std::string windowSystemError() {
     return systemErrorText(GetLastError());
 }
+
+bool keepsReplayFiles() { return true; }
 
 FolderStyle folderStyle() { return FolderStyle::windowsFolder; }
 

@@ -53,17 +53,25 @@ protected:
 bool alwaysWritable(const fs::path&) { return true; }
 bool neverWritable(const fs::path&) { return false; }
 
-Surroundings onLinux(const fs::path& working, const fs::path& exe, const std::string& home, const std::string& data = "",
-                     const std::string& state = "", const std::string& config = "") {
+// A game started from `working`, its executable at `exe`, on a system of
+// that folder style; the folders the system names are set by the caller.
+Surroundings startedAt(FolderStyle style, const fs::path& working, const fs::path& exe,
+                       bool (*writable)(const fs::path&)) {
     Surroundings s;
-    s.style = FolderStyle::unixTree;
+    s.style = style;
     s.workingFolder = working;
     s.executable = exe;
+    s.writable = writable;
+    return s;
+}
+
+Surroundings onLinux(const fs::path& working, const fs::path& exe, const std::string& home, const std::string& data = "",
+                     const std::string& state = "", const std::string& config = "") {
+    Surroundings s = startedAt(FolderStyle::unixTree, working, exe, alwaysWritable);
     s.home = home;
     s.xdgDataHome = data;
     s.xdgStateHome = state;
     s.xdgConfigHome = config;
-    s.writable = alwaysWritable;
     return s;
 }
 
@@ -124,12 +132,8 @@ TEST_F(PlacesTest, OnWindowsTheExeFolderIsPortableOnlyWhenMarkedAndWritable) {
     fs::create_directories(clone / PORTABLE_MARK);  // a folder of that name marks nothing
     auto onWindows = [&](const fs::path& working, const fs::path& exe, bool (*writable)(const fs::path&),
                          const fs::path& localAppData) {
-        Surroundings s;
-        s.style = FolderStyle::windowsFolder;
-        s.workingFolder = working;
-        s.executable = exe;
+        Surroundings s = startedAt(FolderStyle::windowsFolder, working, exe, writable);
         s.localAppData = localAppData;
-        s.writable = writable;
         return s;
     };
     struct Case {

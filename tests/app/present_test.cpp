@@ -103,13 +103,7 @@ protected:
 TEST_F(Present, ChangesSentAloneShowExactlyAWholePresentThroughResizesAndExposes) {
     std::mt19937 rng(22);
     auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    auto paint = [&](int x, int y, int w, int h) {
-        const RECT r{x, y, x + w, y + h};
-        const Uint32 c = static_cast<Uint32>(rng());
-        HBRUSH brush = CreateSolidBrush(RGB(c >> 16, c >> 8, c));
-        FillRect(backbufferDC, &r, brush);
-        DeleteObject(brush);
-    };
+    auto paint = [&](int x, int y, int w, int h) { fillRandomColour(backbufferDC, rng, x, y, w, h); };
     // Wide and tall, tiny, the frame's own size and one pixel more, whole
     // multiples (sharp) and fractions (smooth), a display's size.
     const std::pair<int, int> sizes[] = {{800, 550}, {801, 551}, {1600, 1100}, {2400, 1650}, {1571, 1080},

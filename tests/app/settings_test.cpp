@@ -62,6 +62,45 @@ TEST_F(SettingsFile, ReadsWhatWasSavedAndTakesAnythingElseAsSoundOn) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not a plain file"), std::string::npos);
 }
 
+// A line of any length costs that line alone, and a huge file is read no
+// further than a settings file can be: each case's sound and window, and
+// the line said.
+TEST_F(SettingsFile, ALongLineCostsItselfAlone) {
+    const std::string huge(3 * MAX_SETTINGS_SCAN, 'x');
+    struct {
+        const char* what;
+        std::string text;
+        bool mute;
+        int width;
+        const char* said;
+    } cases[] = {
+        {"one line past a page before the others", std::string(5000, 'v') + "\nsound=off\nwindow=900x600\n", true, 900,
+         "line 1 is longer than"},
+        {"one line past a page between the others", "sound=off\n" + std::string(5000, 'v') + "\nwindow=900x600\n",
+         true, 900, "line 2 is longer than"},
+        {"a last line past a page, no line break", "sound=off\nwindow=900x600\n" + std::string(5000, 'v'), true, 900,
+         "line 3 is longer than"},
+        {"a line just longer than a line may be", "sound=off\nwindow=" + std::string(MAX_SETTINGS_LINE, '9') + "\n",
+         true, 0, "line 2 is longer than"},
+        {"a line in the file's Windows form, as long as may be",
+         "sound=off\r\n" + std::string(MAX_SETTINGS_LINE - 1, 'a') + "=\r\n", true, 0, ""},
+        {"a file larger than is ever read: no settings file", "sound=off\n" + huge + "\nwindow=900x600\n", false, 0,
+         "is longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("settings.txt", std::ios::binary | std::ios::trunc) << c.text;
+        testing::internal::CaptureStderr();
+        const Settings got = loadSettings(settingsPath());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got.mute, c.mute) << err;
+        EXPECT_EQ(got.windowWidth, c.width) << err;
+        if (*c.said) EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        else EXPECT_EQ(err, "");
+        EXPECT_LT(err.size(), 400u) << "the line itself was said";
+    }
+}
+
 // One line out of range costs that line alone: the others are played with,
 // and the save at the end (the window's size) writes them back.
 TEST_F(SettingsFile, OneBadLineLosesOnlyItself) {

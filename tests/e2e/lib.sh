@@ -120,6 +120,35 @@ start_playing() {
   wait_until "the playfield never showed after the countdown" region_changed countdown playing 100 50 600 140 30
 }
 
+# The opening the play scenarios of every build share: space, the countdown,
+# the bartender down to counter 1 and a mug served there that flies off and
+# takes the third life icon. The shots waiting, playing, moved, served and
+# lost hold the start picture, the field, the bartender on counter 1, the
+# mug on its way and the field a life later. Arguments: the left edge and the
+# width of the stretch of counter 1 the sliding mug is looked for in.
+first_mug_lost() {
+  shot waiting
+  key space
+  wait_changed waiting three 100 50 600 400 10 "space shows the countdown"
+  # The digit stands in the middle of the countdown picture.
+  wait_changed three two 350 200 100 140 10 "the countdown goes on"
+  # Above their digit the countdown pictures differ from each other by a few
+  # levels at most, from the playfield by far more.
+  wait_until "the playfield never showed after the countdown" region_changed three playing 100 50 600 140 30
+
+  # Level 1: the bartender stands at (626, 100) on counter 0 and (660, 212) on counter 1.
+  key Down
+  wait_changed playing moved 660 212 30 97 10 "the bartender reaches counter 1"
+  expect_changed playing moved 626 100 30 97 "the bartender leaves counter 0"
+
+  # A mug served on counter 1 starts at x 590 and slides left at 400 px/s to
+  # 0, where it flies off the end.
+  key space
+  wait_pixels_changed moved served "$1" 228 "$2" 35 200 "a mug slides along counter 1"
+  expect_same waiting playing 300 10 27 35 "three life icons"
+  wait_changed playing lost 300 10 27 35 10 "the mug that flew off takes the third life icon"
+}
+
 # For long plays: a step of the game that comes late lets a mug pass through
 # a customer, so on a busy machine the game and its X server go first when we
 # may raise them (as root): the game at the lowest real-time priority (it

@@ -30,4 +30,27 @@ size=$(stat -c %s "$SCRATCH/bad.rpl")
 printf '\xff' | dd of="$SCRATCH/bad.rpl" bs=1 seek=$((size / 2)) conv=notrunc status=none
 "$GAME" --verify "$SCRATCH/bad.rpl" > "$SCRATCH/bad.txt" 2>&1 && fail "--verify passed a damaged file"
 grep -q "damaged" "$SCRATCH/bad.txt" || fail "--verify does not say the file is damaged: $(cat "$SCRATCH/bad.txt")"
+# Watched in the window: the mark says whose game it is and at what speed;
+# Esc leaves with status 0, and no file of the player's changed.
+before=$(cd "$SCRATCH" && md5sum classifica.txt cout.txt replays/*)
+GAME_DIR=$SCRATCH launch_game "$GAME" --replay "$row"
+# The mark is a small parchment card in the top right corner.
+mark_shows() {
+  shot watch
+  local r g
+  read -r r g _ <<<"$("$XWIN" mean "$SCRATCH/watch.ppm" 620 30 160 20)"
+  [ "${r%.*}" -ge 190 ] && [ "${g%.*}" -ge 170 ]
+}
+wait_until "the replay mark does not show" mark_shows
+shot at1x
+key 4
+mark_at4x() { shot at4x; [ "$(diff_region at1x at4x 740 20 55 40)" -ge 4 ]; }
+wait_until "4 does not change the mark's speed" mark_at4x
+key Escape
+wait_until "Esc did not leave the replay" game_gone
+wait "$GAME_PID"
+status=$?
+GAME_PID=
+[ "$status" -eq 0 ] || fail "the watched replay ended with status $status"
+[ "$(cd "$SCRATCH" && md5sum classifica.txt cout.txt replays/*)" = "$before" ] || fail "watching changed a file"
 log "ok: a game of $score points, $frames frames, $(stat -c %s "$SCRATCH/$row") bytes, verified"

@@ -37,18 +37,23 @@ struct Image {
 
 Window windowId(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
 
-int closeWindow(Window w) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 2;
+// Sends the window one of the WM_PROTOCOLS messages a window manager sends.
+void sendProtocol(Display* d, Window w, const char* protocol) {
     XEvent e = {};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, protocol, False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XSync(d, False);
+}
+
+int closeWindow(Window w) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    sendProtocol(d, w, "WM_DELETE_WINDOW");
     XCloseDisplay(d);
     return 0;
 }
@@ -57,15 +62,7 @@ int focus(Window w) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", True);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_TAKE_FOCUS", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
+    sendProtocol(d, w, "WM_TAKE_FOCUS");
     XCloseDisplay(d);
     return 0;
 }
@@ -177,26 +174,15 @@ int main(int argc, char** argv) {
         std::printf("%.0f %.0f %.0f\n", sum[0] / (w * h), sum[1] / (w * h), sum[2] / (w * h));
         return 0;
     }
-    if (cmd == "diff" && argc == 8) {
+    if ((cmd == "diff" || cmd == "changed") && argc == 8) {
+        // Per pixel of the region, the sum of its three channels' differences:
+        // "diff" prints their mean per channel, "changed" how many pixels
+        // differ by more than 48.
         Image a, b;
         int x, y, w, h;
         if (!load(argv[2], a) || !load(argv[3], b) || a.w != b.w || a.h != b.h || !region(a, argv + 4, x, y, w, h))
             return 3;
         double sum = 0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                for (int c = 0; c < 3; ++c) {
-                    const std::size_t k = (std::size_t(j) * a.w + i) * 3 + c;
-                    sum += std::abs(int(a.rgb[k]) - int(b.rgb[k]));
-                }
-        std::printf("%.1f\n", sum / (w * h * 3));
-        return 0;
-    }
-    if (cmd == "changed" && argc == 8) {
-        Image a, b;
-        int x, y, w, h;
-        if (!load(argv[2], a) || !load(argv[3], b) || a.w != b.w || a.h != b.h || !region(a, argv + 4, x, y, w, h))
-            return 3;
         int changed = 0;
         for (int j = y; j < y + h; ++j)
             for (int i = x; i < x + w; ++i) {
@@ -205,9 +191,13 @@ int main(int argc, char** argv) {
                     const std::size_t k = (std::size_t(j) * a.w + i) * 3 + c;
                     d += std::abs(int(a.rgb[k]) - int(b.rgb[k]));
                 }
+                sum += d;
                 changed += d > 48;
             }
-        std::printf("%d\n", changed);
+        if (cmd == "diff")
+            std::printf("%.1f\n", sum / (w * h * 3));
+        else
+            std::printf("%d\n", changed);
         return 0;
     }
     std::cerr << "usage: xwin close WID | unfocus | focus WID | grab WID FILE | damage WID SECONDS | mean FILE X Y W H | diff A B X Y W H"

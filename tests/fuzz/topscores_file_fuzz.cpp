@@ -41,6 +41,18 @@ void removeScratch() {
     std::abort();
 }
 
+// Runs `step(done)`, a read or a write of what is left after `done` bytes,
+// until all `size` are through; says `what` and stops when one fails.
+template <typename Step>
+void allOf(std::size_t size, const char* what, Step step) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t r = step(done);
+        if (r <= 0) broken(what);
+        done += static_cast<std::size_t>(r);
+    }
+}
+
 // Plain system calls and one exact allocation each: the fuzzer's own file
 // work should cost little beside the game's.
 std::string readBytes(const char* path) {
@@ -49,12 +61,8 @@ std::string readBytes(const char* path) {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) broken("cannot read the saved file");
     bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (r <= 0) broken("cannot read the saved file");
-        got += static_cast<std::size_t>(r);
-    }
+    allOf(bytes.size(), "cannot read the saved file",
+          [&](std::size_t got) { return ::read(fd, bytes.data() + got, bytes.size() - got); });
     ::close(fd);
     return bytes;
 }
@@ -62,12 +70,8 @@ std::string readBytes(const char* path) {
 void writeBytes(const char* path, const std::string& bytes) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) broken("cannot write the input file");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (r <= 0) broken("cannot write the input file");
-        done += static_cast<std::size_t>(r);
-    }
+    allOf(bytes.size(), "cannot write the input file",
+          [&](std::size_t done) { return ::write(fd, bytes.data() + done, bytes.size() - done); });
     ::close(fd);
 }
 

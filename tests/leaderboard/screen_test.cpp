@@ -548,7 +548,8 @@ TEST_F(LeaderboardScreen, EachTroubleHasItsOwnTitle) {
     writeBytes(CLASSIFICA_FILE, fileText(padded({{500, "Ann"}})));
     frame(300);
     std::vector<Frame> shown;
-    for (auto kind : {TableTrouble::Kind::noPlace, TableTrouble::Kind::unreadable, TableTrouble::Kind::refused}) {
+    for (auto kind : {TableTrouble::Kind::noPlace, TableTrouble::Kind::unreadable, TableTrouble::Kind::refused,
+                      TableTrouble::Kind::unlocked}) {
         tableTrouble = {kind, "Permission denied"};
         shown.push_back(frame(300));
         const CardLook card = lookAtCard(shown.back());

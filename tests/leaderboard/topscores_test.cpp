@@ -40,6 +40,50 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
+// Another copy of the game stopped in the middle of its work (Ctrl-Z, a
+// debugger): a child process that does something, says whether it could,
+// and then holds what it took until it is let go.
+class StoppedCopy {
+public:
+    StoppedCopy() {
+        if (::pipe(said_) != 0 || ::pipe(go_) != 0) said_[0] = -1;
+    }
+    StoppedCopy(const StoppedCopy&) = delete;
+    StoppedCopy& operator=(const StoppedCopy&) = delete;
+    ~StoppedCopy() {
+        if (pid_ > 0) letGo();
+        for (int fd : {said_[0], said_[1], go_[0], go_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    // Starts the child, which runs `take`; true when it says it could.
+    template <typename Take>
+    bool holds(Take take) {
+        if (said_[0] < 0) return false;
+        pid_ = ::fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            const char ok = take() ? 'y' : 'n';
+            (void)!::write(said_[1], &ok, 1);
+            char go;
+            (void)!::read(go_[0], &go, 1);
+            ::_exit(0);
+        }
+        char ok = 'n';
+        return ::read(said_[0], &ok, 1) == 1 && ok == 'y';
+    }
+    // Lets the child go and waits for its end.
+    bool letGo() {
+        (void)!::write(go_[1], "g", 1);
+        const bool ended = ::waitpid(pid_, nullptr, 0) == pid_;
+        pid_ = 0;
+        return ended;
+    }
+
+private:
+    int said_[2] = {-1, -1}, go_[2] = {-1, -1};
+    pid_t pid_ = 0;
+};
+
 // Runs f with std::cout and std::cerr captured.
 template <class F>
 std::pair<std::string, std::string> captured(F f) {
@@ -481,36 +525,22 @@ TEST_F(TopScoreSave, ATemporaryFileARunningSaveHoldsIsLeftAlone) {
     // Another copy of the game is writing its table: its temporary file is
     // locked, as every save's is, and must survive this save.
     writeBytes(CLASSIFICA_FILE, fileText(OLD_ROWS));
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t other = ::fork();
-    ASSERT_NE(other, -1);
-    if (other == 0) {
+    StoppedCopy other;
+    ASSERT_TRUE(other.holds([] {
         const int fd = ::open("classifica.txt.tmp.Other1", O_WRONLY | O_CREAT | O_EXCL, 0644);
         struct flock lock {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &ok, 1);
-        char go;
-        (void)!::read(done[0], &go, 1);
-        ::_exit(0);
-    }
-    char ok = 'n';
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+    }));
     finishGame(999);
     saveAs("New");
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(NEW_ROWS));
     EXPECT_TRUE(exists("classifica.txt.tmp.Other1")) << "a running save's file was taken away";
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(other.letGo());
     // Once that copy has ended, its file is a leftover like any other.
     saveAs("New");
     EXPECT_EQ(leftBehind(), std::vector<std::string>{});
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(TopScoreSave, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
@@ -753,34 +783,18 @@ TEST_F(TwoCopies, ASaveWhileAnotherCopyKeepsTheLockIsRefusedAndEnterTriesAgain) 
     writeBytes(CLASSIFICA_FILE, fileText(before));
     finishGame(500);
     // Another copy stopped in the middle of its save (Ctrl-Z, a debugger).
-    int up[2], down[2];
-    ASSERT_EQ(::pipe(up), 0);
-    ASSERT_EQ(::pipe(down), 0);
-    const pid_t other = ::fork();
-    ASSERT_NE(other, -1);
-    if (other == 0) {
-        FileLock lock = takeFileLock(CLASSIFICA_FILE, 0, nullptr);
-        const char held = lock.state == LockState::held ? 'y' : 'n';
-        (void)!::write(up[1], &held, 1);
-        char go;
-        (void)!::read(down[0], &go, 1);
-        ::_exit(0);
-    }
-    char held = 'n';
-    ASSERT_EQ(::read(up[0], &held, 1), 1);
-    ASSERT_EQ(held, 'y');
+    StoppedCopy other;
+    ASSERT_TRUE(other.holds([] { return takeFileLock(CLASSIFICA_FILE, 0, nullptr).state == LockState::held; }));
     const std::string err = saveAs(AAA);
     EXPECT_FALSE(lastSave.written);
     EXPECT_EQ(tableTrouble, (TableTrouble{TableTrouble::Kind::refused, "another copy of the game keeps it"}));
     EXPECT_NE(err.find("another copy of the game keeps it; the previous table is kept"), std::string::npos) << err;
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(before));
-    (void)!::write(down[1], "g", 1);
-    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    ASSERT_TRUE(other.letGo());
     saveAs(AAA);
     EXPECT_TRUE(lastSave.written);
     EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::none);
     EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(padded({{900, "Ann"}, {500, AAA}})));
-    for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
 }
 
 }  // namespace

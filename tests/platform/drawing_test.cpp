@@ -122,14 +122,16 @@ TEST_F(Drawing, FillRectPaintsItsRectangleClippedAndNothingElse) {
     EXPECT_TRUE(near(rgbAt(1, 1), {240, 240, 240}, 0));
 }
 
+// A 4 by 4 picture's quadrants: transparent, red, green, half-transparent blue.
+Uint32 quadrants(int x, int y) {
+    if (x < 2 && y < 2) return 0x00000000;
+    if (y < 2) return 0xFFFF0000;
+    if (x < 2) return 0xFF00FF00;
+    return 0x800000FF;
+}
+
 TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackground) {
-    // Quadrants: transparent, red, green, half-transparent blue.
-    fs::path png = picture("quad.png", 4, 4, [](int x, int y) -> Uint32 {
-        if (x < 2 && y < 2) return 0x00000000;
-        if (y < 2) return 0xFFFF0000;
-        if (x < 2) return 0xFF00FF00;
-        return 0x800000FF;
-    });
+    fs::path png = picture("quad.png", 4, 4, quadrants);
     fill(RGB(100, 100, 100));
     Bitmap bmp(wide(png).c_str());
     ASSERT_EQ(bmp.GetLastStatus(), Ok);
@@ -158,12 +160,7 @@ TEST_F(Drawing, PngLandsScaledInItsRectangleAndItsTransparencyLeavesTheBackgroun
 // as the original, a part draws that part, and a rectangle outside the
 // picture or a format we do not keep gives no copy.
 TEST_F(Drawing, CloneDrawsLikeTheOriginalOrItsPart) {
-    fs::path png = picture("quad.png", 4, 4, [](int x, int y) -> Uint32 {
-        if (x < 2 && y < 2) return 0x00000000;
-        if (y < 2) return 0xFFFF0000;
-        if (x < 2) return 0xFF00FF00;
-        return 0x800000FF;
-    });
+    fs::path png = picture("quad.png", 4, 4, quadrants);
     Bitmap original(wide(png).c_str());
     Graphics g(dc);
     ASSERT_EQ(g.DrawImage(&original, 100, 200, 80, 60), Ok);

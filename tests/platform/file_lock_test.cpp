@@ -149,6 +149,68 @@ TEST_F(FileLockTest, AWaitEndsWithTheLockOrAfterItsTime) {
     end(other);
 }
 
+// The Windows build under Wine in the same folder: its LockFileEx of the
+// lock file's first byte is a POSIX record lock of wineserver's, which
+// this build's lock must meet both ways.
+TEST_F(FileLockTest, ARecordLockOfTheLockFilesFirstByteIsAnotherCopy) {
+    const std::string lockFile = std::string(TABLE) + ".lock";
+    FileLock made = takeFileLock(TABLE, 0, nullptr);  // the lock file there
+    releaseFileLock(made);
+    // Whether a record lock of byte 0, as Wine takes it, is granted in
+    // another process, which then holds it until told.
+    struct RecordHolder {
+        pid_t pid = -1;
+        int toHolder = -1;
+        bool granted = false;
+    };
+    const auto recordLockInChild = [&] {
+        int down[2], up[2];
+        RecordHolder h;
+        if (::pipe(down) != 0 || ::pipe(up) != 0) return h;
+        h.pid = ::fork();
+        if (h.pid == 0) {
+            ::close(down[1]);  // its end of the wait is the parent's close
+            const int fd = ::open(lockFile.c_str(), O_RDWR);
+            struct flock first {};
+            first.l_type = F_WRLCK;
+            first.l_whence = SEEK_SET;
+            first.l_len = 1;
+            const char granted = fd >= 0 && ::fcntl(fd, F_SETLK, &first) == 0 ? 'y' : 'n';
+            (void)!::write(up[1], &granted, 1);
+            char go;
+            (void)!::read(down[0], &go, 1);
+            ::_exit(0);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        char granted = 'n';
+        (void)!::read(up[0], &granted, 1);
+        ::close(up[0]);
+        h.toHolder = down[1];
+        h.granted = granted == 'y';
+        return h;
+    };
+    const auto endHolder = [](RecordHolder& h) {
+        ::close(h.toHolder);
+        ::waitpid(h.pid, nullptr, 0);
+    };
+    RecordHolder wine = recordLockInChild();
+    ASSERT_TRUE(wine.granted);
+    FileProblem problem;
+    EXPECT_EQ(lookOnce(TABLE, &problem), LockState::busy) << "a save went ahead beside Wine's";
+    endHolder(wine);
+
+    FileLock mine = takeFileLock(TABLE, 0, nullptr);
+    ASSERT_EQ(mine.state, LockState::held);
+    RecordHolder late = recordLockInChild();
+    EXPECT_FALSE(late.granted) << "Wine's lock granted beside ours";
+    endHolder(late);
+    releaseFileLock(mine);
+    RecordHolder after = recordLockInChild();
+    EXPECT_TRUE(after.granted) << "not let go";
+    endHolder(after);
+}
+
 // Processes adding one to a number in the file, each addition read, made
 // and put in place under the lock: none may be lost.
 int countWithRacingProcesses(int processes, int additions) {
@@ -192,16 +254,15 @@ TEST_F(FileLockTest, NoUpdateIsLostWhereverTheLockIs) {
     };
     const std::vector<Case> cases = {
         {"a lock file beside the table", [] {}},
-        // Every update renames a new table over the one locked: a holder
-        // that waited on the old one must lock the new one.
-        {"the lock file's name taken by a folder: the table itself",
+        {"the lock file's name taken by a folder: the second name",
          [] { std::filesystem::create_directory(std::string(TABLE) + ".lock"); }},
-        {"the lock file's name taken by a pipe: the table itself, without blocking",
+        {"the lock file's name taken by a pipe: the second name, without blocking",
          [] { ::mkfifo((std::string(TABLE) + ".lock").c_str(), 0644); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(std::string(TABLE) + ".lock");
+        std::filesystem::remove_all(std::string(TABLE) + ".lock2");
         std::ofstream(TABLE) << "0\n";
         c.prepare();
         EXPECT_EQ(countWithRacingProcesses(4, 50), 200);
@@ -218,12 +279,12 @@ bool hasOpen(pid_t pid, const struct stat& file) {
     return false;
 }
 
-TEST_F(FileLockTest, AWaiterOnATableRenamedOverLocksTheNewTable) {
-    std::filesystem::create_directory(std::string(TABLE) + ".lock");  // the table itself is locked
+TEST_F(FileLockTest, AWaiterOnALockFileRenamedOverLocksTheNewOne) {
+    const std::string lockFile = std::string(TABLE) + ".lock";
     FileLock mine = takeFileLock(TABLE, 0, nullptr);
     ASSERT_EQ(mine.state, LockState::held);
     struct stat old;
-    ASSERT_EQ(::stat(TABLE, &old), 0);
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
     int up[2], down[2];
     ASSERT_EQ(::pipe(up), 0);
     ASSERT_EQ(::pipe(down), 0);
@@ -236,15 +297,15 @@ TEST_F(FileLockTest, AWaiterOnATableRenamedOverLocksTheNewTable) {
         (void)!::read(down[0], &go, 1);
         ::_exit(0);
     }
-    // Once the waiter has the old table open, a save renames a new one over it.
+    // Once the waiter has the old lock file open, a new one is renamed over it.
     for (int i = 0; i < 60000 && !hasOpen(waiter, old); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(hasOpen(waiter, old)) << "the waiter never opened the table";
-    ASSERT_TRUE(replaceFile(TABLE, "1\n", nullptr));
+    ASSERT_TRUE(hasOpen(waiter, old)) << "the waiter never opened the lock file";
+    ASSERT_TRUE(replaceFile(lockFile.c_str(), "", nullptr));
     releaseFileLock(mine);
     char state = 0;
     ASSERT_EQ(::read(up[0], &state, 1), 1);
     EXPECT_EQ(static_cast<LockState>(state), LockState::held);
-    EXPECT_EQ(lookOnce(TABLE), LockState::busy) << "the waiter holds a file that is no longer the table";
+    EXPECT_EQ(lookOnce(TABLE), LockState::busy) << "the waiter holds a file that is no longer the lock file";
     (void)!::write(down[1], "g", 1);
     ::waitpid(waiter, nullptr, 0);
     for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);

@@ -3,6 +3,7 @@
 // picture's edges, rows with padding, who owns a bitmap's pixels, the queue
 // of a window that is gone).
 #include "platform/memory/memory_gdi.h"
+#include "platform/dib.h"
 
 #include <gtest/gtest.h>
 
@@ -150,13 +151,7 @@ TEST(MemoryGdi, BitmapPixelsLiveUntilTheLastSelectionIsGoneAndItIsDeleted) {
 // A DIB's rows follow each other with no gap: a bitmap the backend made with
 // padded rows cannot be one.
 TEST(MemoryGdi, DibSectionRefusesPaddedRows) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 5;
-    info.bmiHeader.biHeight = -3;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownInfo(5, 3);
     void* bits = reinterpret_cast<void*>(1);
     rowPadding = 3;
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);

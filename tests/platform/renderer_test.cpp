@@ -3,6 +3,7 @@
 // is drawn on its context shows when the context is released, in one
 // present; stretched parts land where the whole stretch puts them; a resize
 // or a lost canvas asks for a repaint.
+#include "platform/dib.h"
 #include "platform/sdl/win32.h"
 #include "tests/support/pixels.h"
 
@@ -43,12 +44,8 @@ struct Dib {
     HBITMAP bitmap = nullptr;
     std::uint32_t* bits = nullptr;
     Dib(int w, int h) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* p = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bitmap = newTopDownDib(dc, w, h, &bits);
         SelectObject(dc, bitmap);
-        bits = static_cast<std::uint32_t*>(p);
     }
     ~Dib() {
         DeleteDC(dc);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/dib.h"
 #include "platform/win32.h"
 #include "tests/support/pixels.h"
 
@@ -19,18 +20,9 @@ struct Dib {
     HBITMAP bitmap = nullptr;
     std::uint32_t* bits = nullptr;
     Dib(int w, int h) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* p = nullptr;
         dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bitmap = newTopDownDib(dc, w, h, &bits);
         SelectObject(dc, bitmap);
-        bits = static_cast<std::uint32_t*>(p);
     }
     ~Dib() {
         DeleteDC(dc);

@@ -1,6 +1,7 @@
 // The window and message layer on SDL's dummy video driver: SDL events pushed
 // in come out as messages with Windows key codes, the close request ends in
 // WM_QUIT, and the window shows its frame and its class background.
+#include "platform/dib.h"
 #include "platform/sdl/win32.h"
 #include "tests/support/pixels.h"
 #include "tests/support/screen_model.h"
@@ -46,6 +47,22 @@ void discardQueue() {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
+
+// An 800 by 550 bitmap like `like`'s, selected into a context of its own:
+// the frame a test draws and copies to the window.
+struct FrameDC {
+    HDC dc;
+    HBITMAP bitmap;
+    explicit FrameDC(HDC like) : dc(CreateCompatibleDC(like)), bitmap(CreateCompatibleBitmap(like, 800, 550)) {
+        SelectObject(dc, bitmap);
+    }
+    ~FrameDC() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    FrameDC(const FrameDC&) = delete;
+    FrameDC& operator=(const FrameDC&) = delete;
+};
 
 class Window : public ::testing::Test {
 protected:
@@ -299,9 +316,8 @@ TEST_F(Window, ClosingEndsInDestroyThenQuitAndTheDeadWindowIsHarmless) {
     EXPECT_EQ(seen.back().message, WM_QUIT);
     EXPECT_EQ(seen.back().hwnd, nullptr);
 
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP frame = CreateCompatibleBitmap(nullptr, 800, 550);
-    SelectObject(memory, frame);
+    const FrameDC frame(nullptr);
+    HDC memory = frame.dc;
     EXPECT_EQ(GetDC(hwnd), nullptr);
     EXPECT_FALSE(BitBlt(GetDC(hwnd), 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
     EXPECT_FALSE(BitBlt(dc, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));  // a DC taken before the close
@@ -312,15 +328,12 @@ TEST_F(Window, ClosingEndsInDestroyThenQuitAndTheDeadWindowIsHarmless) {
     MSG stale{hwnd, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
     EXPECT_EQ(DispatchMessageA(&stale), 0);
     EXPECT_THAT(messagesOf(calls), ::testing::ElementsAre(WM_CLOSE, WM_DESTROY));
-    DeleteDC(memory);
-    DeleteObject(frame);
 }
 
 TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
     HDC windowDC = GetDC(hwnd);
-    HDC memory = CreateCompatibleDC(windowDC);
-    HBITMAP frame = CreateCompatibleBitmap(windowDC, 800, 550);
-    SelectObject(memory, frame);
+    const FrameDC frame(windowDC);
+    HDC memory = frame.dc;
     RECT all{0, 0, 800, 550};
     HBRUSH teal = CreateSolidBrush(RGB(40, 151, 151));
     FillRect(memory, &all, teal);
@@ -354,26 +367,17 @@ TEST_F(Window, FrameIsCopiedToTheClientAreaAndBeyondItShowsTheClassBackground) {
     EXPECT_EQ(rgb(299, 199), (std::vector<int>{40, 151, 151}));
 
     DeleteObject(teal);
-    DeleteDC(memory);
-    DeleteObject(frame);
 }
 
 // Only changed parts of a frame are handed to the window system, yet the
 // screen always shows exactly the frame, through exposes and resizes.
 TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
     HDC windowDC = GetDC(hwnd);
-    HDC memory = CreateCompatibleDC(windowDC);
-    HBITMAP frame = CreateCompatibleBitmap(windowDC, 800, 550);
-    SelectObject(memory, frame);
+    const FrameDC frame(windowDC);
+    HDC memory = frame.dc;
     std::mt19937 rng(10);
     auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    auto paint = [&](int x, int y, int w, int h) {
-        const RECT r{x, y, x + w, y + h};
-        const Uint32 c = static_cast<Uint32>(rng());
-        HBRUSH brush = CreateSolidBrush(RGB(c >> 16, c >> 8, c));
-        FillRect(memory, &r, brush);
-        DeleteObject(brush);
-    };
+    auto paint = [&](int x, int y, int w, int h) { fillRandomColour(memory, rng, x, y, w, h); };
     auto showsTheFrame = [&]() -> ::testing::AssertionResult {
         SDL_Surface* s = SDL_GetWindowSurface(sdlWindow(hwnd));
         const Pixels back = readPixels(memory);
@@ -413,8 +417,6 @@ TEST_F(Window, PresentingOnlyWhatChangedShowsExactlyTheFrame) {
     ASSERT_TRUE(BitBlt(windowDC, 0, 0, 800, 550, memory, 0, 0, SRCCOPY));
     EXPECT_EQ(screen.pixelsSent, before);
     EXPECT_TRUE(showsTheFrame());
-    DeleteDC(memory);
-    DeleteObject(frame);
 }
 
 // Resizing, maximising and restoring all tell the procedure the client size
@@ -486,13 +488,7 @@ TEST(MemoryDC, ClipRegionLimitsFillsCopiesAndStretchesUntilLifted) {
 }
 
 TEST(MemoryDC, DibSectionPixelsAreTheBitmapsOwn) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 20;
-    info.bmiHeader.biHeight = -10;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDownInfo(20, 10);
     void* bits = nullptr;
     HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(b, nullptr);

@@ -726,3 +726,84 @@ TEST_F(ConcurrentSaves, TwoCopiesSavingAtOnceKeepEveryRecordInOneWholeTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock file's name taken by a folder or a pipe, and no table yet: eight
+// copies saving at the same moment still exclude each other (the second
+// lock name), so every record one reports written is in the table; with
+// both names taken nothing is saved and the card names what is in the way.
+using LockFileInTheWay = InScratchFolder;
+
+// Eight game overs started at one moment; the scores each copy saw written.
+std::vector<int> eightAtOnce(int round) {
+    int go[2], saved[2];
+    if (::pipe(go) != 0 || ::pipe(saved) != 0) return {};
+    std::vector<pid_t> copies;
+    for (int c = 0; c < 8; ++c) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            char start;
+            (void)!::read(go[0], &start, 1);  // all of them at once
+            const int score = 1000 * (round + 1) + c;
+            stderrOf([&] { gameOver(score, nameFor(score)); });
+            if (lastSave.written) (void)!::write(saved[1], &score, sizeof score);
+            ::_exit(0);
+        }
+        copies.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(saved[1]);
+    ::close(go[1]);  // the start: every read of it ends now
+    for (pid_t child : copies) ::waitpid(child, nullptr, 0);
+    std::vector<int> written;
+    int score;
+    while (::read(saved[0], &score, sizeof score) == sizeof score) written.push_back(score);
+    ::close(saved[0]);
+    return written;
+}
+
+TEST_F(LockFileInTheWay, EightCopiesSavingAtOnceKeepEveryRecordTheyReportWritten) {
+    const std::string lock = std::string(CLASSIFICA_FILE) + ".lock";
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder", [&] { std::filesystem::create_directory(lock); }},
+        {"a pipe", [&] { ::mkfifo(lock.c_str(), 0644); }},
+    };
+    for (const auto& [what, takeTheName] : cases) {
+        SCOPED_TRACE(what);
+        int lost = 0, written = 0;
+        for (int round = 0; round < 10; ++round) {
+            std::filesystem::remove_all(lock);
+            std::filesystem::remove_all(lock + "2");
+            std::filesystem::remove(CLASSIFICA_FILE);
+            takeTheName();
+            const std::vector<int> saved = eightAtOnce(round);
+            const std::string table = readBytes(CLASSIFICA_FILE);
+            for (int score : saved) lost += table.find(std::to_string(score) + " " + nameFor(score)) == std::string::npos;
+            written += static_cast<int>(saved.size());
+        }
+        EXPECT_EQ(written, 80) << "a save was refused";
+        EXPECT_EQ(lost, 0) << "records reported written that another copy's save threw away";
+    }
+}
+
+TEST_F(LockFileInTheWay, BothNamesTakenRefusesTheSaveAndSaysWhatIsInTheWay) {
+    writeBytes(CLASSIFICA_FILE, fileText(annAndBob()));
+    std::filesystem::create_directory(std::string(CLASSIFICA_FILE) + ".lock");
+    ASSERT_EQ(::mkfifo((std::string(CLASSIFICA_FILE) + ".lock2").c_str(), 0644), 0);
+    const std::string err = stderrOf([] { gameOver(5000, "Zed         "); });
+    EXPECT_FALSE(lastSave.written);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(annAndBob()));
+    EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::refused);
+    EXPECT_EQ(tableTrouble.reason, "in the way: classifica.txt.lock (a folder), .lock2 (a pipe)");
+    EXPECT_NE(err.find("classifica.txt.lock is a folder, classifica.txt.lock2 is a pipe"), std::string::npos) << err;
+    // Moved away: Enter saves.
+    std::filesystem::remove(std::string(CLASSIFICA_FILE) + ".lock2");
+    stderrOf([] { save("Zed         "); });
+    EXPECT_TRUE(lastSave.written);
+    EXPECT_EQ(tableTrouble.kind, TableTrouble::Kind::none);
+    EXPECT_EQ(readBytes(CLASSIFICA_FILE), fileText(withTopRow(annAndBob(), {5000, "Zed         "})));
+}
+
+}  // namespace

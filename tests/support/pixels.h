@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/win32.h"
@@ -24,3 +25,13 @@ Pixels readPixels(HDC dc);
 
 // One pixel, 0x00RRGGBB; 0 outside the context's pixels.
 std::uint32_t pixelAt(HDC dc, int x, int y);
+
+// Fills a rectangle with a colour of the generator's choosing: a frame that
+// changes in random places, for the tests of what a present sends.
+inline void fillRandomColour(HDC dc, std::mt19937& rng, int x, int y, int w, int h) {
+    const RECT r{x, y, x + w, y + h};
+    const auto c = static_cast<std::uint32_t>(rng());
+    HBRUSH brush = CreateSolidBrush(RGB(c >> 16, c >> 8, c));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}

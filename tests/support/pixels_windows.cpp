@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/dib.h"
+
 namespace {
 
 // The size of what the context draws into: a window's client area, else the
@@ -32,15 +34,8 @@ Pixels readPixels(HDC dc) {
     Pixels out;
     int w = 0, h = 0;
     if (!sizeOf(dc, &w, &h) || w <= 0 || h <= 0) return out;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::uint32_t* bits = nullptr;
+    HBITMAP copy = newTopDownDib(dc, w, h, &bits);
     if (!copy) return out;
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, copy);

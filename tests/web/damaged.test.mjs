@@ -51,8 +51,9 @@ test('the game over reads it, and the save writes twenty clean lines', async () 
   await waitFor('the refusal on its card', troubleCard);
   await game.page.screenshot({ path: process.env.MUGSLEY_WEB_SHOT || '/dev/null', clip: { x: 100, y: 76, width: 800, height: 550 } });
   assert.equal(await playerFile(game.page, 'classifica.txt'), JUNK, 'the old table is still the one in the page');
-  assert.deepEqual(await game.page.evaluate((folder) => Module.FS.readdir(folder), DATA), ['.', '..', 'classifica.txt'],
-                   'no temporary file left behind');
+  // (The replays of the games played are kept beside the table.)
+  assert.deepEqual(await game.page.evaluate((folder) => Module.FS.readdir(folder).filter((n) => n !== 'replays'), DATA),
+                   ['.', '..', 'classifica.txt'], 'no temporary file left behind');
   // Room again: Enter tries the save again.
   await game.page.evaluate(() => window.__allow());
   await press(game.page, 'Enter');

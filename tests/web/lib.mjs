@@ -116,6 +116,7 @@ export async function serve(folder) {
 // device). The environment that points a browser at it; the server ends with
 // the test process.
 async function soundServer() {
+  if (process.env.MUGSLEY_SOUND_SERVER === '0') return {};
   const folder = scratchFolder('mugsley-sound-');
   const socket = path.join(folder, 'native');
   const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-target=stderr',
@@ -147,7 +148,11 @@ export async function launch({ userDataDir, app, touch } = {}) {
       args: ['--width=1024', '--height=768'],
       extraPrefsFirefox: {
         'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0,
+        // A touch screen: touch events, and a coarse pointer that cannot hover.
         'dom.w3c_touch_events.enabled': touch ? 1 : 0,
+        // and scroll bars over the page, as a phone's.
+        ...(touch ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'widget.gtk.overlay-scrollbars.enabled': true,
+                      'ui.useOverlayScrollbars': 1 } : {}),
         // No background timer throttling, as Chromium's flags below.
         'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false,
         'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
@@ -160,8 +165,9 @@ export async function launch({ userDataDir, app, touch } = {}) {
     executablePath: process.env.MUGSLEY_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     protocolTimeout: WAIT_LIMIT_MS * 2,
+    // MUGSLEY_CHROMIUM_GPU=1: Chromium's default drawing (its software GL), as a player's browser draws.
     args: [
-      '--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--headless=new', '--no-sandbox', ...(process.env.MUGSLEY_CHROMIUM_GPU === '1' ? [] : ['--disable-gpu']), '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
       '--window-size=1024,768', '--disable-background-timer-throttling',

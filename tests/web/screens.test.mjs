@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
-import { DEVTOOLS, launch, onlyWithDevTools, serve, test, unpackZip, waitFor } from './lib.mjs';
+import { ENGINE, launch, onlyWithDevTools, serve, test, unpackZip, waitFor } from './lib.mjs';
 
 let site, browser;
 
@@ -17,6 +17,7 @@ before(async () => {
 });
 
 after(async () => {
+  await touchBrowser?.close();
   await browser?.close();
   await site?.close();
 });
@@ -35,8 +36,12 @@ const SCREENS = [
   { name: 'iPad upright', viewport: { width: 810, height: 1080, deviceScaleFactor: 2, ...PHONE }, fills: 'width', touch: true, upright: true },
 ];
 
+// Firefox emulates a touch screen for the whole browser: one of its own for
+// the phones and tablets.
+let touchBrowser = null;
 async function openAt(viewport) {
-  const page = await browser.newPage();
+  if (viewport.hasTouch && ENGINE === 'firefox' && !touchBrowser) touchBrowser = (await launch({ touch: true })).browser;
+  const page = await (viewport.hasTouch && touchBrowser ? touchBrowser : browser).newPage();
   await page.setViewport(viewport);
   await page.goto(site.url, { waitUntil: 'load' });
   await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover').hidden));
@@ -50,7 +55,9 @@ const layout = (page) => page.evaluate(() => {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
              shown: !el.hidden && r.height > 0 };
   };
-  return { frame: box('canvas'), keys: box('keys'), touch: box('touch'), turn: box('turn'), w: innerWidth, h: innerHeight,
+  // The width the page has: the window's, less a scroll bar where the engine draws one beside it.
+  return { frame: box('canvas'), keys: box('keys'), touch: box('touch'), turn: box('turn'),
+           w: document.documentElement.clientWidth, h: innerHeight,
            whole: document.getElementById('canvas').classList.contains('whole') };
 });
 
@@ -63,9 +70,9 @@ for (const s of SCREENS) {
     assert.ok(Math.abs(frame.width / frame.height - 800 / 550) < 0.01, 'its proportions kept');
     if (s.fills === 'height') assert.ok(frame.height >= h - 80, `it takes the window's height (${frame.height} of ${h})`);
     else assert.ok(frame.width >= w - 30, `it takes the window's width (${frame.width} of ${w})`);
-    // A touch screen only where the engine emulates one for a page (the
-    // others show these sizes as a desktop window of that size).
-    const touchScreen = s.touch && DEVTOOLS;
+    // A touch screen where the engine emulates one (WebKitGTK shows these
+    // sizes as a desktop window of that size).
+    const touchScreen = s.touch && ENGINE !== 'webkit';
     const help = touchScreen ? touch : keys;
     assert.ok(help.shown, touchScreen ? 'how to play by touch' : 'the key list');
     assert.ok(!(touchScreen ? keys : touch).shown, 'and not the other');
@@ -94,6 +101,10 @@ test('an installed app\'s window: no title, the frame as large as the window all
 test('a whole factor is drawn pixel for pixel', async () => {
   // Room for the frame at exactly twice its size.
   const page = await openAt({ width: 1624, height: 1180 });
+  // Less the page's scroll bar, where the engine draws one beside the page.
+  const bar = await page.evaluate(() => innerWidth - document.documentElement.clientWidth);
+  if (bar) await page.setViewport({ width: 1624 + bar, height: 1180 });
+  await waitFor('the frame fitted', async () => (await layout(page)).frame.width >= 1600);
   const { frame, whole } = await layout(page);
   assert.equal(frame.width, 1600);
   assert.ok(whole, 'drawn as whole pixels');

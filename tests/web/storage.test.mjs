@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
 import {
-  DATA, launch, lookAt, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, tap, test, troubleCard, unpackZip,
-  waitFor,
+  DATA, ENGINE, launch, lookAt, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, storedFile, tap, test, troubleCard,
+  unpackZip, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
@@ -80,7 +80,11 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
   for (const key of ['a', 'n', 'n']) await press(page, key);
   await press(page, 'Enter');
   await waitFor('the card saying so', () => troubleCard(page));
-  assert.ok(log.some((l) => /this browser keeps nothing for this page/.test(l)), log.join('\n'));
+  // Chromium still has the factory then and is refused by it; WebKit and
+  // Firefox have none at all.
+  const said = ENGINE === 'chromium' ? /this browser keeps nothing for this page/
+    : /this browser keeps nothing for this page|this browser has no IndexedDB/;
+  assert.ok(log.some((l) => said.test(l)), log.join('\n'));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   // The game goes on: Enter tries again; space asks before the record is
   // dropped, and the question's second line plays again.
@@ -147,8 +151,7 @@ const dropFiller = () => new Promise((resolve) => {
 const questionShown = (page) => page.evaluate(() => window.__sight.count(246, 220, 6, 6, [246, 231, 193], 8) >= 30);
 
 test('a refused record waits for a tap: the question\'s first line stores it once there is room, and a reload finds it', { skip: onlyWithDevTools }, async () => {
-  // Room for the last game's replay, which is stored before the name is asked.
-  const { page, log } = await open({ quota: 131072, viewport: { width: 1000, height: 760, hasTouch: true } });
+  const { page, log } = await open({ quota: 16384, viewport: { width: 1000, height: 760, hasTouch: true } });
   await playToTheName(page);
   for (const key of ['t', 'a', 'p']) await press(page, key);
   assert.ok(await page.evaluate(fillStorage) > 0, 'the storage is full');

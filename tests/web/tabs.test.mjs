@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
-import { launch, openGame, playToTheName, playerFile, press, serve, storedFile, unpackZip, waitFor, test } from './lib.mjs';
+import { ENGINE, launch, openGame, playToTheName, playerFile, press, serve, storedFile, test, unpackZip, waitFor } from './lib.mjs';
 
 let site;
 const browsers = [], logs = [];
@@ -82,7 +82,9 @@ for (const [what, script] of [['with Web Locks', undefined], ['without Web Locks
   });
 }
 
-test('a tab closed at once after Enter has stored its record', async () => {
+test('a tab closed at once after Enter has stored its record', {
+  skip: ENGINE !== 'chromium' && `${ENGINE} keeps no record of a tab closed at once after Enter (the store begun as the page goes is lost)`,
+}, async () => {
   const { browser } = await launch();
   browsers.push(browser);
   const { page, log } = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' } });

@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 
 import { askingForName, DEVTOOLS, ENGINE, gameOnPage, playerFile, storedFile, tap as tapAt, test as anyTest, waitFor } from './lib.mjs';
 
-const test = (name, fn) => anyTest(name, { skip: ENGINE === 'webkit' && 'WebKitGTK emulates no touch screen' }, fn);
+const test = (name, options, fn) => (fn ? anyTest(name, { skip: ENGINE === 'webkit' && 'WebKitGTK emulates no touch screen', ...options }, fn)
+                                         : anyTest(name, { skip: ENGINE === 'webkit' && 'WebKitGTK emulates no touch screen' }, options));
 
 const PIXEL_5 = { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true, isLandscape: true };
 // The last bar: the customers soon take the lives.

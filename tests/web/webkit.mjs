@@ -128,8 +128,11 @@ class Page {
       else for (const f of this.listeners.console) f({ text: () => text, type: () => type });
     }
   }
+  // Arguments go as JSON, an undefined one kept undefined (JSON has none).
   script(body, args) {
-    const script = `const done = arguments[arguments.length - 1], args = ${JSON.stringify(args)};
+    const sent = JSON.stringify(args.map((a) => (a === undefined ? { __undefined: true } : a)));
+    const script = `const done = arguments[arguments.length - 1],
+        args = ${sent}.map((a) => (a && a.__undefined === true ? undefined : a));
       Promise.resolve().then(() => { ${body}; }).then(
         (v) => done({ value: v === undefined ? null : v, undefined: v === undefined }),
         (e) => done({ error: String(e && e.message || e) }));`;

@@ -1,7 +1,7 @@
 // The lock copies of the game take around a save, on Windows: another
 // process and another thread kept out while it is held, let go when the
-// holder ends, no update lost, and never a wait for a lock file that cannot
-// be made.
+// holder ends, no update lost, a lock file's name taken by a folder no
+// reason to go without, and never a wait for a lock that cannot be had.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -174,13 +174,28 @@ int countWithRacingThreads(int threads, int additions) {
 
 TEST_F(WindowsFileLock, NoUpdateIsLost) { EXPECT_EQ(countWithRacingThreads(4, 30), 120); }
 
-TEST_F(WindowsFileLock, ALockFileThatCannotBeMadeIsSaidAndNothingWaits) {
-    // The folder takes no lock file there, and so no save's temporary file.
+TEST_F(WindowsFileLock, NoUpdateIsLostWithTheLockFilesNameTakenByAFolder) {
     std::filesystem::create_directory(std::string(TABLE) + ".lock");
+    EXPECT_EQ(countWithRacingThreads(4, 30), 120) << "an addition was made without the lock, or lost";
+}
+
+TEST_F(WindowsFileLock, ALockFileNameTakenByAFolderLocksTheSecondNameAndBothTakenIsSaidAtOnce) {
+    std::filesystem::create_directory(std::string(TABLE) + ".lock");
+    OtherCopy other = startOtherCopy(TABLE);
+    ASSERT_EQ(other.said, "held");
+    EXPECT_EQ(lookOnce(TABLE), LockState::busy) << "the second name binds the other copy too";
+    endOtherCopy(other, false);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(TABLE) + ".lock2"));
+    EXPECT_EQ(lookOnce(TABLE), LockState::held);
+    // Both names taken: no lock, and the card names them.
+    std::filesystem::remove(std::string(TABLE) + ".lock2");
+    std::filesystem::create_directory(std::string(TABLE) + ".lock2");
     FileProblem problem;
     FileLock lock = takeFileLock(TABLE, 60000, &problem);
-    EXPECT_EQ(lock.state, LockState::none);
-    EXPECT_EQ(problem.message.rfind("cannot make classifica.txt.lock: ", 0), 0u) << problem.message;
+    EXPECT_EQ(lock.state, LockState::blocked);
+    EXPECT_EQ(problem.reason, "in the way: classifica.txt.lock (a folder), .lock2 (a folder)");
+    EXPECT_EQ(problem.message.rfind("cannot lock classifica.txt: classifica.txt.lock is a folder", 0), 0u)
+        << problem.message;
     releaseFileLock(lock);
 }
 

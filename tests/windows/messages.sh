@@ -1,7 +1,8 @@
 # The Windows program as a player starts it when it cannot play: --help and
 # --version put their text in a message box titled "Mugsley" (a program with
 # no console has nowhere else) and end with status 0 once it is closed; with
-# no display at all the window cannot be opened and it ends with status 1.
+# no display at all the window cannot be opened and it ends with status 1,
+# saying why on standard error, as it says an unknown option.
 source "$(dirname "$0")/wine_game.sh" "$@"
 start_x
 
@@ -44,4 +45,15 @@ status=$?
 GAME_PID=
 [ "$status" -eq 1 ] || fail "without a display the game ended with status $status, not 1"
 log_has "LOG FILE FOR SUDSER GAME" && fail "the game started playing without a window"
-log "ok: without a display, status 1"
+# A start that fails says why where the player can see it: no box shows here.
+grep -q "^mugsley: cannot open the game window (.*); is a graphical display available?" "$SCRATCH/stderr.txt" ||
+  fail "the failed start said nothing on standard error: $(head -c 300 "$SCRATCH/stderr.txt")"
+(cd "$SCRATCH" && exec env -u DISPLAY "$WINE_RUN" "$GAME" --bogus 2> "$SCRATCH/stderr.txt") &
+GAME_PID=$!
+WAIT_LIMIT=$(limit_of "$LAUNCH_SECONDS") wait_until "an unknown option went on" game_gone
+wait "$GAME_PID"
+status=$?
+GAME_PID=
+[ "$status" -eq 2 ] || fail "an unknown option ended with status $status, not 2"
+grep -q "^mugsley: unknown option '--bogus'" "$SCRATCH/stderr.txt" || fail "the unknown option was not said on standard error"
+log "ok: without a display, status 1 and the reason on standard error"

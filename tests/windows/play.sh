@@ -12,24 +12,7 @@ wait_log "LOG FILE FOR SUDSER GAME" 10
 # Wine hands to X as the window's icon.
 window_icon_is "$MEDIA/icons/mugsley-32.png" || fail "the window does not carry the game's icon"
 
-shot waiting
-key space
-wait_changed waiting three 100 50 600 400 10 "space shows the countdown"
-wait_changed three two 350 200 100 140 10 "the countdown goes on"
-# Above their digit the countdown pictures differ from each other by a few
-# levels at most, from the playfield by far more.
-wait_until "the playfield never showed after the countdown" region_changed three playing 100 50 600 140 30
-
-# Level 1: the bartender stands at (626, 100) on counter 0 and (660, 212) on counter 1.
-key Down
-wait_changed playing moved 660 212 30 97 10 "the bartender reaches counter 1"
-expect_changed playing moved 626 100 30 97 "the bartender leaves counter 0"
-
-# A mug served on counter 1 slides left and flies off the end: a life is gone.
-key space
-wait_pixels_changed moved served 400 228 217 35 200 "a mug slides along counter 1"
-expect_same waiting playing 300 10 27 35 "three life icons"
-wait_changed playing lost 300 10 27 35 10 "the mug that flew off takes the third life icon"
+first_mug_lost 400 217
 
 key Up
 serve_until_game_over

@@ -15,15 +15,7 @@ stop_copies() {
   for c in "${!COPY_PID[@]}"; do kill -9 "${COPY_PID[$c]}" 2>/dev/null; done
 }
 trap 'stop_copies; wineserver -k 2>/dev/null; timeout 60 wineserver -w 2>/dev/null; cleanup' EXIT
-on_failure() {
-  log "--- classifica.txt"
-  cat "$SCRATCH/classifica.txt" 2>/dev/null
-  local c
-  for c in A B; do
-    log "--- standard error of $c"
-    cat "$SCRATCH/stderr-$c.txt" 2>/dev/null
-  done
-}
+source "$(dirname "$0")/../e2e/copies.sh"
 # No window manager here: the focus goes as one would give it.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]; }
 use_copy() {
@@ -46,35 +38,8 @@ start_copy() {  # name points x
   use_copy "$1"
   wait_drawn
 }
-has_row() { head -n2 "$SCRATCH/classifica.txt" 2>/dev/null | tr -d '\r' | grep -Eq "^[0-9]+ $1 {9}$"; }
+table() { tr -d '\r' < "$SCRATCH/classifica.txt" 2>/dev/null; }
 
-# A ends its game first; B, started later, reads the table when it ends its
-# own, before A has saved. Both start below level 1's target.
-start_copy A 190 0
-key space
-serve_until_game_over
-start_copy B 100 900
-key space
-serve_until_game_over
-shot b-before
-
-use_copy A
-key a a a Return
-wait_until "A did not save its record" has_row Aaa
-
-use_copy B
-key b b b Return
-wait_until "B did not save its record" has_row Bbb
-has_row Aaa || fail "B's save threw away A's record: $(head -n3 "$SCRATCH/classifica.txt" | tr -d '\r' | tr '\n' '|')"
-[ "$(tr -d '\r' < "$SCRATCH/classifica.txt" | wc -l)" -eq 20 ] || fail "classifica.txt does not hold 20 rows"
+both_copies_save
 [ "$(grep -c $'\r$' "$SCRATCH/classifica.txt")" -eq 20 ] || fail "not every line ends in CR LF"
-[ -z "$(find "$SCRATCH" -maxdepth 1 -name 'classifica.txt.tmp*')" ] || fail "a temporary file was left beside classifica.txt"
-wait_pixels_changed b-before b-saved 160 155 300 24 60 "B's leaderboard does not show A's record"
-grep -h '^classifica.txt' "$SCRATCH"/stderr-*.txt && fail "a copy complained about the table"
-
-for c in A B; do
-  use_copy "$c"
-  close_game
-  unset "COPY_PID[$c]"
-done
-log "ok: both copies' records are kept: $(head -n2 "$SCRATCH/classifica.txt" | tr -d '\r' | tr '\n' '|')"
+close_copies

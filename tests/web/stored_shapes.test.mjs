@@ -1,0 +1,110 @@
+// The site's stored data is anybody's to change (another program of the
+// site, the browser's own tools): entries of the wrong shape where the
+// player's files are kept are left out and said, as a damaged file is on
+// the desktop, a huge one is taken only as far as the desktop game reads,
+// and the page neither freezes nor stops saving.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { DATA, launch, lookAt, openGame, playToTheName, press, serve, storedFile, unpackZip, waitFor } from './lib.mjs';
+
+const CONFIG = '/home/web_user/.config/mugsley';
+let site, browser;
+const pages = [];
+
+before(async () => {
+  site = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  ({ browser } = await launch());
+});
+
+after(async () => {
+  if (process.exitCode) for (const { log } of pages) console.log(log.join('\n'));
+  await browser?.close();
+  await site?.close();
+});
+
+const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+
+// In the page: entries put where the game keeps its files, as they are given.
+function putEntries(entries) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      for (const [key, value] of entries) tx.objectStore('FILE_DATA').put(value, key);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
+test('stored entries of the wrong shape are left out and said; the page plays and saves', async () => {
+  const opened = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, before: noWorker });
+  pages.push(opened);
+  const { page, log } = opened;
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  const cases = [
+    [`${DATA}/classifica.txt`, { timestamp: new Date(), mode: 33206, contents: -1 }],
+    [`${CONFIG}/settings.txt`, 42],
+    [`${CONFIG}/controls.txt`, { timestamp: new Date(), mode: 'file', contents: new Uint8Array([65]) }],
+    [`${DATA}/other.txt`, null],
+  ];
+  await page.evaluate(putEntries, cases);
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await playToTheName(page);
+  for (const [path, why] of [[`${DATA}/classifica.txt`, 'its contents are not bytes'],
+    [`${CONFIG}/settings.txt`, 'it is no entry'], [`${CONFIG}/controls.txt`, 'it is no file or folder'],
+    [`${DATA}/other.txt`, 'it is no entry']]) {
+    assert.ok(log.some((l) => l.includes(`stored ${path} is damaged (${why}): it is left out`)), `${path}: ${log.join('\n')}`);
+  }
+  // The save reads the stored table again under its lock: still damaged, still left out.
+  for (const key of ['a', 'd', 'a']) await press(page, key);
+  await press(page, 'Enter');
+  const saved = await waitFor('the record stored over the damaged entry', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && t.startsWith('0 Ada') ? t : null;
+  });
+  assert.equal(saved, '0 Ada         \n' + '0  \n'.repeat(19));
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  await page.close();
+});
+
+test('a huge stored table is taken only as far as the desktop reads it, and the save writes a table of twenty rows', async () => {
+  const opened = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, before: noWorker });
+  pages.push(opened);
+  const { page, log } = opened;
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  // A good first row, then 40 MB of one endless line.
+  await page.evaluate((key) => new Promise((resolve, reject) => {
+    const text = new TextEncoder().encode('900 Big         \n');
+    const bytes = new Uint8Array(40 << 20).fill(120);
+    bytes.set(text);
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), `${DATA}/classifica.txt`);
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  const size = await page.evaluate((p) => Module.FS.stat(p).size, `${DATA}/classifica.txt`);
+  assert.ok(size <= 20 * (64 * 1024 + 1), `the page holds ${size} bytes of it`);
+  assert.ok(log.some((l) => /stored .*classifica.txt holds 41943040 bytes, more than the game reads/.test(l)), log.join('\n'));
+  await playToTheName(page);
+  for (const key of ['e', 'v', 'e']) await press(page, key);
+  await press(page, 'Enter');
+  const saved = await waitFor('the record stored', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && t.includes('0 Eve') ? t : null;
+  });
+  assert.equal(saved.split('\n')[0], '900 Big         ');
+  assert.ok(saved.length < 20 * (64 * 1024 + 1), `a save of ${saved.length} bytes`);
+  await page.close();
+});
