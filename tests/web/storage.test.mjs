@@ -66,8 +66,8 @@ const countingPersist = () => {
   navigator.storage.persisted = () => Promise.resolve(false);
   navigator.storage.persist = () => { window.__persistAsked++; return Promise.resolve(true); };
 };
-async function open({ indexedDB = true, quota, persist = false, viewport } = {}) {
-  const opened = await openGame(browser, site.url, {
+async function open({ indexedDB = true, quota, persist = false, viewport, url = site.url } = {}) {
+  const opened = await openGame(browser, url, {
     environment: { MUGSLEY_TEST_LEVEL: '6' }, before: !indexedDB ? noStorage : persist ? countingPersist : noWorker, quota, viewport,
   });
   pages.push(opened);
@@ -151,7 +151,10 @@ const dropFiller = () => new Promise((resolve) => {
 const questionShown = (page) => page.evaluate(() => window.__sight.count(246, 220, 6, 6, [246, 231, 193], 8) >= 30);
 
 test('a refused record waits for a tap: the question\'s first line stores it once there is room, and a reload finds it', { skip: onlyWithDevTools }, async () => {
-  const { page, log } = await open({ quota: 16384, viewport: { width: 1000, height: 760, hasTouch: true } });
+  // A site of its own, the room the tests before took not its, and room
+  // for the records' database to grow by its log before it is compacted.
+  const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  const { page, log } = await open({ quota: 131072, viewport: { width: 1000, height: 760, hasTouch: true }, url: own.url });
   await playToTheName(page);
   for (const key of ['t', 'a', 'p']) await press(page, key);
   assert.ok(await page.evaluate(fillStorage) > 0, 'the storage is full');
@@ -190,6 +193,7 @@ test('a refused record waits for a tap: the question\'s first line stores it onc
   assert.equal(await storedFile(page, 'classifica.txt'), saved);
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
+  await own.close();
 });
 
 test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', { skip: onlyWithDevTools }, async () => {
