@@ -37,6 +37,11 @@ bool startCardShown() { return start == 4 && hero.lives > 0 && !nuovoLivello; }
 
 void keepChoice() { commands.keepBindings(bindings); }
 
+// The top scores with nothing left to type or save.
+bool leaderboardSettled() {
+    return hero.lives == 0 && spaceToStart && !nameBeingTyped() && !scritturaClassificaAggiornata && !recordPending();
+}
+
 // The Controls card, from where it opens: a menu, the start card, or a game
 // in play, which it pauses first. Elsewhere nothing.
 void openControls() {
@@ -58,8 +63,10 @@ void openControls() {
 // every controller can reach Quit before a game; a paused game plays on.
 void pauseOrMenu(Source from) {
     InputState& in = inputs();
-    if (!commands.paused() && in.menu == Menu::none && startCardShown()) openMenu(in, Menu::start, from != Source::pointer);
-    else commands.pause();
+    if (!commands.paused() && in.menu == Menu::none && startCardShown()) {
+        in.watchable = commands.anyToWatch();
+        openMenu(in, Menu::start, from != Source::pointer);
+    } else commands.pause();
 }
 
 }  // namespace
@@ -113,6 +120,12 @@ void act(const Command& c, Source from) {
         openControls();
         return;
     }
+    if (c.action == Action::watch) {
+        // From the start card and the top scores once the name is saved (or
+        // there was none to type): nowhere a game or a name is under way.
+        if (!commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled())) commands.watch();
+        return;
+    }
     if (commands.paused()) {
         if (c.action == Action::sound) commands.mute();  // the sound may go off while paused
         return;
@@ -152,6 +165,7 @@ void act(const Command& c, Source from) {
     case Action::pause:
     case Action::fullScreen:
     case Action::controls:
+    case Action::watch:
         break;
     }
 }
@@ -182,6 +196,7 @@ void carryOut(CardChoice choice, Source from) {
         break;
     case CardChoice::saveAgain: act(Command{Action::confirmName}, from); break;
     case CardChoice::dropRecord: act(Command{Action::dropRecord}, from); break;
+    case CardChoice::watch: act(Command{Action::watch}, from); break;
     case CardChoice::none:
     case CardChoice::rebind:
     case CardChoice::leave:

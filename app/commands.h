@@ -14,6 +14,10 @@ struct Commands {
     void (*mute)();        // sound off or on, remembered, with its notice
     void (*quit)();        // close the window: the loop ends
     void (*keepBindings)(const Bindings& b);  // the choice told to the system and kept for the next start
+    // The top scores' replays watched, from the row chosen (app/watch.h),
+    // before the next frame; false when there is none to watch.
+    bool (*watch)();
+    bool (*anyToWatch)();  // whether a top score has a game to watch
     bool (*paused)();
     bool (*inFullScreen)();
     // Where the inputs' state lives: in the shell's comfort, so a fresh

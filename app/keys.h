@@ -20,6 +20,7 @@ enum class Action : std::uint8_t {
     sound,        // sound off or on
     fullScreen,
     controls,     // the Controls card: the keys and buttons chosen
+    watch,        // a top score's game watched again (its replay)
     // Not bound to one key: a letter of the name, a counter pointed at, and
     // a record the disk refused given up (the cards ask for it).
     typeLetter,
@@ -44,6 +45,7 @@ inline constexpr KeyCode LETTER_Z = 'Z';
 inline constexpr KeyCode C = 'C';
 inline constexpr KeyCode M = 'M';
 inline constexpr KeyCode P = 'P';
+inline constexpr KeyCode W = 'W';
 inline constexpr KeyCode LEFT = 0x25;
 inline constexpr KeyCode RIGHT = 0x27;
 }  // namespace keycode
@@ -92,6 +94,7 @@ inline constexpr Binding DEFAULT_BINDINGS[] = {
     {Action::sound, "sound", keycode::M, padbutton::NONE},
     {Action::fullScreen, "fullscreen", keycode::F11, padbutton::NONE, "Alt+Enter", false},
     {Action::controls, "controls", keycode::C, padbutton::Y},
+    {Action::watch, "watch", keycode::W, padbutton::RIGHT_THUMB},
 };
 inline constexpr int BINDABLE = static_cast<int>(sizeof DEFAULT_BINDINGS / sizeof DEFAULT_BINDINGS[0]);
 
@@ -117,6 +120,7 @@ inline constexpr KeyHelp KEYS[] = {
     {"M", "sound off or on, remembered (a letter while typing a name)", "sound", Action::sound},
     {"F11, Alt+Enter", "full screen or back to the window", "full screen", Action::fullScreen},
     {"C", "choose the keys and buttons (a letter while typing a name)", "controls", Action::controls},
+    {"W", "watch a top score's game again (a letter while typing a name)", nullptr, Action::watch},
     {"A to Z", "type your name into the top scores", nullptr, Action::typeLetter},
     {"Backspace", "erase the last letter of your name", nullptr, Action::eraseLetter},
     {"Enter", "save your name; once it is saved, play again", nullptr, Action::confirmName},
@@ -132,6 +136,7 @@ inline constexpr KeyHelp PAD_BUTTONS[] = {
     {"Start", "as A, or save your name", nullptr, Action::confirmName},
     {"Back (Select)", "pause and play on", nullptr, Action::pause},
     {"Y (Triangle)", "choose the keys and buttons", nullptr, Action::controls},
+    {"right stick press", "watch a top score's game again", nullptr, Action::watch},
 };
 
 // What the start card says of the pad.

@@ -8,18 +8,21 @@
 namespace {
 
 // Each menu's lines, top to bottom.
-std::vector<int> linesOf(Menu m) {
+std::vector<int> linesOf(const CardState& s, Menu m) {
     switch (m) {
     case Menu::pause: return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT};
-    case Menu::start: return {CONTROLS, SOUND, FULL_SCREEN, QUIT};
+    // Watch once there is a top score's game to watch, last, so the others stand where they always do.
+    case Menu::start:
+        if (s.watchable) return {CONTROLS, SOUND, FULL_SCREEN, QUIT, WATCH};
+        return {CONTROLS, SOUND, FULL_SCREEN, QUIT};
     case Menu::record: return {SAVE_AGAIN, DROP_RECORD};
     case Menu::none: break;
     }
     return {};
 }
 
-int placeOf(Menu m, int line) {
-    const std::vector<int> lines = linesOf(m);
+int placeOf(const CardState& s, Menu m, int line) {
+    const std::vector<int> lines = linesOf(s, m);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i] == line) return static_cast<int>(i);
     return 0;
@@ -30,6 +33,7 @@ const wchar_t* const BINDING_LABELS[BINDABLE] = {
     L"Counter up",      L"Counter down",          L"Serve, start, next bar, again",
     L"Save your name",  L"Erase a letter",        L"Pause (and Esc)",
     L"Sound on or off", L"Full screen (and Alt+Enter)", L"Controls",
+    L"Watch a top score again",
 };
 
 void leaveControls(CardState& s) {
@@ -60,6 +64,9 @@ CardChoice chooseMenuLine(CardState& s, Menu up, int line) {
     case QUIT: return CardChoice::quit;
     case SAVE_AGAIN: return CardChoice::saveAgain;
     case DROP_RECORD: return CardChoice::dropRecord;
+    case WATCH:
+        s.menu = Menu::none;  // the card the watcher comes back to is the start card itself
+        return CardChoice::watch;
     default: return CardChoice::none;
     }
 }
@@ -70,7 +77,7 @@ bool cardUp(const CardState& s, Menu up) { return s.controls || up != Menu::none
 
 void openMenu(CardState& s, Menu m, bool marked) {
     if (m != Menu::pause) s.menu = m;
-    const std::vector<int> lines = linesOf(m);
+    const std::vector<int> lines = linesOf(s, m);
     s.menuLine = lines.empty() ? 0 : lines.front();
     s.menuMarked = marked;
 }
@@ -94,14 +101,14 @@ CardChoice onCard(CardState& s, Menu up, CardInput in) {
         }
         return CardChoice::none;
     }
-    const std::vector<int> lines = linesOf(up);
+    const std::vector<int> lines = linesOf(s, up);
     if (lines.empty()) return CardChoice::none;
     const int n = static_cast<int>(lines.size());
     switch (in) {
     case CardInput::up:
     case CardInput::down:
         // Moves from where it stands, marked or not.
-        s.menuLine = lines[static_cast<std::size_t>((placeOf(up, s.menuLine) + (in == CardInput::up ? n - 1 : 1)) % n)];
+        s.menuLine = lines[static_cast<std::size_t>((placeOf(s, up, s.menuLine) + (in == CardInput::up ? n - 1 : 1)) % n)];
         s.menuMarked = true;
         return CardChoice::none;
     case CardInput::choose: {
@@ -122,7 +129,7 @@ CardChoice onCardLine(CardState& s, Menu up, int line, bool pressed) {
         if (line < 0 || s.waiting) return CardChoice::none;
         if (s.controls) s.controlsLine = line;
         else {
-            s.menuLine = linesOf(up)[static_cast<std::size_t>(line)];
+            s.menuLine = linesOf(s, up)[static_cast<std::size_t>(line)];
             s.menuMarked = true;
         }
         return CardChoice::none;
@@ -139,7 +146,7 @@ CardChoice onCardLine(CardState& s, Menu up, int line, bool pressed) {
         return chooseControlsLine(s);
     }
     if (line < 0) return CardChoice::none;
-    s.menuLine = linesOf(up)[static_cast<std::size_t>(line)];
+    s.menuLine = linesOf(s, up)[static_cast<std::size_t>(line)];
     s.menuMarked = true;
     return chooseMenuLine(s, up, s.menuLine);
 }
@@ -150,7 +157,7 @@ CardView::Kind cardKind(const CardState& s, Menu up) {
 }
 
 int cardLines(const CardState& s, Menu up) {
-    return s.controls ? CONTROLS_LINES : static_cast<int>(linesOf(up).size());
+    return s.controls ? CONTROLS_LINES : static_cast<int>(linesOf(s, up).size());
 }
 
 namespace {
@@ -194,7 +201,7 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
     CardView v;
     v.kind = CardView::Kind::pauseMenu;
     v.title = up == Menu::pause ? L"Paused" : up == Menu::start ? L"Mugsley" : L"Not saved yet";
-    for (int line : linesOf(up)) {
+    for (int line : linesOf(s, up)) {
         switch (line) {
         case RESUME: v.lines.push_back({L"Resume", keys(Action::pause), L""}); break;
         case CONTROLS: v.lines.push_back({L"Controls", keys(Action::controls), L""}); break;
@@ -205,10 +212,11 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
         case QUIT: v.lines.push_back({L"Quit", L"", L""}); break;
         case SAVE_AGAIN: v.lines.push_back({L"Try the save again", keys(Action::confirmName), L""}); break;
         case DROP_RECORD: v.lines.push_back({L"Drop the record, play again", L"", L""}); break;
+        case WATCH: v.lines.push_back({L"Watch a top score", keys(Action::watch), L""}); break;
         default: break;
         }
     }
-    v.marked = s.menuMarked ? placeOf(up, s.menuLine) : -1;
+    v.marked = s.menuMarked ? placeOf(s, up, s.menuLine) : -1;
     // A pointer's gesture: a mouse clicks, a finger taps.
     const std::wstring tap = widen(gesture(controllerInHand(f.last, f.mouse)));
     if (up == Menu::record) {

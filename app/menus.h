@@ -18,7 +18,7 @@
 // asks before it is dropped.
 enum class Menu : std::uint8_t { none, pause, start, record };
 // Their lines, each menu a few of them in this order.
-enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, SAVE_AGAIN, DROP_RECORD };
+enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, SAVE_AGAIN, DROP_RECORD, WATCH };
 // The Controls card: a line per binding, then these two.
 constexpr int RESET_LINE = BINDABLE, DONE_LINE = BINDABLE + 1, CONTROLS_LINES = BINDABLE + 2;
 
@@ -30,6 +30,7 @@ struct CardState {
     // shows no mark until the pad moves or presses again.
     int menuLine = 0;
     bool menuMarked = false;
+    bool watchable = false;  // the start menu has a Watch line: a top score's game to watch
     // The Controls card, over the menu it was opened from (none: the start card).
     bool controls = false;
     Menu controlsFrom = Menu::none;
@@ -44,7 +45,7 @@ struct CardState {
 // counter keys move, Enter, A and Start choose, Esc, Backspace, B and Back leave.
 enum class CardInput { up, down, choose, leave };
 // What the player chose; the layer does it.
-enum class CardChoice { none, resume, controls, sound, fullScreen, quit, rebind, reset, leave, saveAgain, dropRecord };
+enum class CardChoice { none, resume, controls, sound, fullScreen, quit, rebind, reset, leave, saveAgain, dropRecord, watch };
 
 // Whether a card takes the inputs, `up` being the menu up (the pause menu while paused).
 bool cardUp(const CardState& s, Menu up);

@@ -30,6 +30,7 @@
 
 void (*countdownSleep)(DWORD ms) = Sleep;
 Comfort comfort;
+WatchList watchAsked;
 
 namespace {
 
@@ -37,6 +38,11 @@ namespace {
 void keepChoice(const Bindings& b) {
     announceKeys(b);
     if (havePlayerFolder()) keepBindings(b);
+}
+
+bool askToWatch() {
+    watchAsked = rowsWithReplays();
+    return !watchAsked.files.empty();
 }
 
 }  // namespace
@@ -47,6 +53,8 @@ const Commands commands = {
     toggleMute,
     [] { PostMessageA(window, WM_CLOSE, 0, 0); },
     keepChoice,
+    askToWatch,
+    [] { return !rowsWithReplays().files.empty(); },
     [] { return comfort.view.paused; },
     [] { return comfort.view.fullscreen; },
     &comfort.input,
@@ -352,6 +360,12 @@ void frameIteration(MSG* msg) {
     }
     pollGamepads();
     processInput(msg);
+    if (!watchAsked.files.empty()) {
+        watchRows(std::move(watchAsked));
+        watchAsked = WatchList{};
+        // The screen left as it was, its next frame a 60 Hz one after it.
+        previousTime = adesso() - FRAME;
+    }
     showCursorForPlay();
     const bool hadRecord = record;
     frameStep();

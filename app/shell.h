@@ -10,6 +10,7 @@
 #include "platform/xinput.h"
 #include "game/game.h"
 #include "app/present.h"
+#include "app/watch.h"
 #include "render/render.h"
 
 // The entry point by its Windows name: C linkage, so the Windows start-up
@@ -115,3 +116,7 @@ void toggleMute();
 // The size to keep for the next start when the player changed the window's
 // size: the client size at 100 %; 0 by 0 when it stays as it opened.
 ClientSize windowSizeToKeep();
+
+// The rows the player asked to watch: played before the next frame, outside
+// the message drain (the watching drains the messages itself).
+extern WatchList watchAsked;

@@ -47,13 +47,13 @@ std::string shownName(const std::string& name) {
 int verifyReplay(const std::string& path, const std::string& framesPath) {
     std::string bytes, error;
     if (!readReplayFile(path, &bytes, &error)) {
-        showText("mugsley: cannot read the replay " + path + ": " + error + "\n");
+        showResult("mugsley: cannot read the replay " + path + ": " + error + "\n");
         return UNREADABLE;
     }
     replay::Player player;
     if (!player.open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), gameVersion(), rulesDigest(), &error)) {
         const bool damaged = error.rfind("damaged", 0) == 0 || error.rfind("not a", 0) == 0;
-        showText("mugsley: " + path + ": " + error + "\n");
+        showResult("mugsley: " + path + ": " + error + "\n");
         return damaged ? DAMAGED : OTHER_VERSION;
     }
     std::string frames;
@@ -68,16 +68,16 @@ int verifyReplay(const std::string& path, const std::string& framesPath) {
     if (!framesPath.empty()) {
         FileProblem problem;
         if (!replaceFile(framesPath.c_str(), frames, &problem))
-            showText("mugsley: cannot write " + framesPath + ": " + problem.message + "\n");
+            showResult("mugsley: cannot write " + framesPath + ": " + problem.message + "\n");
     }
     const replay::Header& h = player.header();
     if (r != replay::Player::Result::end) {
         const bool damaged = player.error().find("damaged") != std::string::npos;
-        showText("mugsley: " + path + ": " + player.error() + "\n");
+        showResult("mugsley: " + path + ": " + player.error() + "\n");
         return damaged ? DAMAGED : DIVERGES;
     }
     const long long seconds = (player.frameTime() - h.state.previousTime) / 1'000'000'000;
-    showText("replay of " + (h.name.empty() ? std::string("a game") : "\"" + shownName(h.name) + "\"") +
+    showResult("replay of " + (h.name.empty() ? std::string("a game") : "\"" + shownName(h.name) + "\"") +
              ", recorded by Mugsley " + h.gameVersion + "\n" + "frames " + std::to_string(player.framesPlayed()) +
              " (" + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s of play)\n" +
              "final score " + std::to_string(player.values().v[1]) + ", level " +

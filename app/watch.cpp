@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 
 #include "app/present.h"
 #include "app/recording.h"
 #include "app/verify.h"
+#include "leaderboard/topscores.h"
 #include "platform/system.h"
 #include "platform/win32.h"
 #include "platform/xinput.h"
@@ -18,6 +22,7 @@ struct Watching {
     int speed = 1;
     bool held = false;  // paused by the watcher
     bool leave = false;
+    int step = 0;  // up or down: the row above or below
     WORD padBefore = 0;
 };
 
@@ -31,6 +36,8 @@ void key(Watching& w, WPARAM vk) {
     case VK_RIGHT: w.speed = w.speed == 4 ? 1 : w.speed * 2; break;
     case VK_ESCAPE:
     case 'Q': w.leave = true; break;
+    case VK_UP: w.step = -1; break;
+    case VK_DOWN: w.step = 1; break;
     default: break;
     }
 }
@@ -44,6 +51,8 @@ void pads(Watching& w) {
     if (pressed & XINPUT_GAMEPAD_A) w.held = !w.held;
     if (pressed & XINPUT_GAMEPAD_RIGHT_SHOULDER) w.speed = w.speed == 4 ? 1 : w.speed * 2;
     if (pressed & (XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_BACK)) w.leave = true;
+    if (pressed & XINPUT_GAMEPAD_DPAD_UP) w.step = -1;
+    if (pressed & XINPUT_GAMEPAD_DPAD_DOWN) w.step = 1;
 }
 
 // The watcher's input goes to the watching, never to the game: keys and
@@ -63,33 +72,34 @@ void drain(Watching& w) {
 
 std::wstring widened(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-}  // namespace
-
-int watchReplay(const std::string& path, const std::string& bytes, bool (*open)()) {
-    replay::Player player;
+// The replay opened and started: 0, or the --verify status it is refused with.
+int opened(replay::Player& player, const std::string& path, const std::string& bytes) {
     std::string error;
     if (!player.open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), gameVersion(), rulesDigest(), &error)) {
         showError("mugsley: " + path + ": " + error + "\n");
         return error.rfind("recorded by", 0) == 0 || error.rfind("a replay of format", 0) == 0 ? OTHER_VERSION : DAMAGED;
     }
-    pauseRecording(true);
-    if (!open()) return 1;
-    player.start();
-    const replay::Header& h = player.header();
-    std::string who;
-    for (char c : h.name) who += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' ? c : '?';
-    const std::wstring mark =
-        L"replay  " + widened(who.empty() ? std::string("last game") : who) + L"  " + std::to_wstring(h.finalPoints);
+    return 0;
+}
 
-    Watching w;
+std::wstring markOf(const std::string& name, int points) {
+    std::string who;
+    for (char c : name) who += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' ? c : '?';
+    return L"replay  " + widened(who.empty() ? std::string("last game") : who) + L"  " + std::to_wstring(points);
+}
+
+// Plays the started replay until the watcher leaves or asks for another
+// row (w.step); the exit status.
+int play(replay::Player& player, const std::string& path, const std::wstring& mark, Watching& w) {
     bool ended = false;
     int status = 0;
+    w.step = 0;
     // The recording's clock against the watcher's: a frame shows when its
     // time has come at the chosen speed (a long wait, as over a pause, at
     // most a second).
     auto wall = std::chrono::steady_clock::now();
     std::int64_t played = player.frameTime();
-    while (!w.leave) {
+    while (!w.leave && w.step == 0) {
         drain(w);
         pads(w);
         const auto now = std::chrono::steady_clock::now();
@@ -118,4 +128,129 @@ int watchReplay(const std::string& path, const std::string& bytes, bool (*open)(
     player.stop();
     notice = Notice{};
     return status;
+}
+
+bool isRowFile(const std::string& name) {
+    if (name.size() < 11 || name.substr(name.size() - 4) != ".rpl" || name[5] != '-') return false;
+    for (int i = 0; i < 5; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+std::string baseName(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+}  // namespace
+
+int watchReplay(const std::string& path, const std::string& bytes, bool (*open)()) {
+    replay::Player player;
+    if (const int refused = opened(player, path, bytes)) return refused;
+    pauseRecording(true);
+    if (!open()) return 1;
+    player.start();
+    Watching w;
+    int status = 0;
+    do status = play(player, path, markOf(player.header().name, player.header().finalPoints), w);
+    while (!w.leave && status == 0);  // up and down have no other row here
+    return status;
+}
+
+WatchList watchList(std::vector<std::string> names) {
+    WatchList list;
+    for (std::string& name : names)
+        if (isRowFile(name)) list.files.push_back(std::string(REPLAY_FOLDER) + "/" + name);
+    std::sort(list.files.begin(), list.files.end(), std::greater<>());
+    return list;
+}
+
+bool stepWatchList(WatchList& list, int step) {
+    const int to = std::clamp(list.at + step, 0, std::max(0, static_cast<int>(list.files.size()) - 1));
+    if (to == list.at) return false;
+    list.at = to;
+    return true;
+}
+
+std::string watchedName(const std::string& file) {
+    const std::string base = baseName(file);
+    return isRowFile(base) ? base.substr(6, base.size() - 10) : "";
+}
+
+int watchedScore(const std::string& file) {
+    const std::string base = baseName(file);
+    return isRowFile(base) ? std::stoi(base.substr(0, 5)) : 0;
+}
+
+PutAside putAside() {
+    PutAside k{};
+    k.start = start, k.cont = cont, k.milliseconds = milliseconds, k.milliseconds2 = milliseconds2;
+    k.level = level, k.nClienti = nClienti, k.puntiLivello = puntiLivello, k.nBoccali = nBoccali;
+    k.difficolta = difficolta, k.chiusura = chiusura, k.nuovoLivello = nuovoLivello, k.levelStart = levelStart;
+    k.hero = hero;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        k.tavoli[i] = tavoli[i];
+        k.posBarMan[i][0] = posBarMan[i][0], k.posBarMan[i][1] = posBarMan[i][1];
+        k.clients[i] = POSY_CLIENTS[i], k.drinks[i] = POSY_DRINKS[i];
+    }
+    for (int i = 0; i < TOP_ROWS; ++i) k.punteggi[i] = punteggi[i], k.punteggi2[i] = punteggi2[i], k.n[i] = n[i], k.n2[i] = n2[i];
+    k.aggiunto = aggiunto, k.migliora = migliora, k.peggiora = peggiora, k.m = m;
+    k.classificaLetta = classificaLetta, k.record = record, k.insertNick = insertNick, k.repeat = repeat;
+    k.scritturaClassificaAggiornata = scritturaClassificaAggiornata, k.spaceToStart = spaceToStart;
+    k.pausa = pausa;
+    return k;
+}
+
+void putBack(const PutAside& k) {
+    start = k.start, cont = k.cont, milliseconds = k.milliseconds, milliseconds2 = k.milliseconds2;
+    level = k.level, nClienti = k.nClienti, puntiLivello = k.puntiLivello, nBoccali = k.nBoccali;
+    difficolta = k.difficolta, chiusura = k.chiusura, nuovoLivello = k.nuovoLivello, levelStart = k.levelStart;
+    hero = k.hero;
+    for (int i = 0; i < NUM_TABLES; ++i) {
+        tavoli[i] = k.tavoli[i];
+        posBarMan[i][0] = k.posBarMan[i][0], posBarMan[i][1] = k.posBarMan[i][1];
+        POSY_CLIENTS[i] = k.clients[i], POSY_DRINKS[i] = k.drinks[i];
+    }
+    for (int i = 0; i < TOP_ROWS; ++i) punteggi[i] = k.punteggi[i], punteggi2[i] = k.punteggi2[i], n[i] = k.n[i], n2[i] = k.n2[i];
+    aggiunto = k.aggiunto, migliora = k.migliora, peggiora = k.peggiora, m = k.m;
+    classificaLetta = k.classificaLetta, record = k.record, insertNick = k.insertNick, repeat = k.repeat;
+    scritturaClassificaAggiornata = k.scritturaClassificaAggiornata, spaceToStart = k.spaceToStart;
+    pausa = k.pausa;
+}
+
+void watchRows(WatchList list) {
+    if (list.files.empty()) return;
+    const PutAside kept = putAside();
+    pauseRecording(true);
+    // The rules' words while a watched game plays are not the player's game's: the log stays as it was.
+    std::streambuf* const logged = std::cout.rdbuf(nullptr);
+    Watching w;
+    while (!w.leave) {
+        const std::string& path = list.files[static_cast<std::size_t>(list.at)];
+        std::string bytes, error;
+        replay::Player player;
+        if (!readReplayFile(path, &bytes, &error) || opened(player, path, bytes) != 0) {
+            // A damaged or unreadable row is passed over (said on standard error).
+            list.files.erase(list.files.begin() + list.at);
+            if (list.files.empty()) break;
+            list.at = std::min(list.at, static_cast<int>(list.files.size()) - 1);
+            continue;
+        }
+        player.start();
+        if (play(player, path, markOf(watchedName(path), watchedScore(path)), w) != 0) break;
+        if (w.step != 0) stepWatchList(list, w.step);
+    }
+    std::cout.rdbuf(logged);
+    std::cout.clear();
+    putBack(kept);
+    pauseRecording(false);
+}
+
+WatchList rowsWithReplays() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (havePlayerFolder())
+        for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER, ec))
+            names.push_back(entry.path().filename().string());
+    return watchList(std::move(names));
 }

@@ -6,8 +6,55 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "game/game.h"
 
 // The bytes of the replay; `open` puts up the window (false when it cannot).
 // The exit status: 0 when left, the --verify statuses when the replay is
 // refused or stops partway.
 int watchReplay(const std::string& path, const std::string& bytes, bool (*open)());
+
+// Watching from inside the game (the start card, the top scores): the rows
+// that have a replay are the row files in the replays folder, best first
+// (their names start with the score, five digits), the first chosen. While
+// one plays, up and down (the D-pad) go to the row above or below.
+struct WatchList {
+    std::vector<std::string> files;  // "replays/00340-Tester.rpl", best first
+    int at = 0;
+};
+// The list from the file names found in the folder (last.rpl and anything
+// but a row's replay left out).
+WatchList watchList(std::vector<std::string> names);
+// The rows of the player's replays folder (none without a player folder).
+WatchList rowsWithReplays();
+// The row above (-1) or below (+1), staying at the ends; false when it stays.
+bool stepWatchList(WatchList& list, int step);
+// The row's name and score as its file name gives them ("Tester", 340).
+std::string watchedName(const std::string& file);
+int watchedScore(const std::string& file);
+
+// The game's state put aside while a replay plays over it, and put back
+// after: the screen the player left (the start card, the top scores), as
+// it was.
+struct PutAside {
+    int start, cont, milliseconds, milliseconds2, level, nClienti, puntiLivello, nBoccali;
+    float difficolta;
+    bool chiusura, nuovoLivello;
+    LevelStart levelStart;
+    hero_model hero;
+    table tavoli[NUM_TABLES];
+    int posBarMan[NUM_TABLES][2], clients[NUM_TABLES], drinks[NUM_TABLES];
+    int punteggi[TOP_ROWS], punteggi2[TOP_ROWS];
+    std::string n[TOP_ROWS], n2[TOP_ROWS];
+    int aggiunto, migliora, peggiora, m;
+    bool classificaLetta, record, insertNick, repeat, scritturaClassificaAggiornata, spaceToStart;
+    void (*pausa)(int ms);
+};
+PutAside putAside();
+void putBack(const PutAside& kept);
+
+// Plays the rows of `list` in the window already open, from the one chosen,
+// until the watcher leaves; the game's state and its recording as they
+// were after. Writes no file.
+void watchRows(WatchList list);

@@ -23,6 +23,10 @@ void keysInForce(const std::vector<KeyRow>& keyboard, const std::vector<KeyRow>&
 
 // Help and version texts: to standard output, or wherever the player can read them.
 void showText(const std::string& text);
+// A command's answer (what --verify found), which scripts read: to standard
+// output wherever it was sent (a file, a pipe, the console the program was
+// started from), in a message box only where there is none.
+void showResult(const std::string& text);
 // A problem that stops the game before it starts: standard error or a message box.
 void showError(const std::string& text);
 // Why the window system refused the last request, in words.

@@ -21,7 +21,7 @@ constexpr int MENU_LINE_X = 250, MENU_LINE_TOP = 278, MENU_LINE_W = 300, MENU_LI
 constexpr float MENU_GAP = 10;  // at least between a line's words and its keys
 // The Controls card: a line for each action, its key and its pad button.
 constexpr int CONTROLS_X = 110, CONTROLS_Y = 24, CONTROLS_W = 580, CONTROLS_H = 504;
-constexpr int CONTROLS_LINE_X = 120, CONTROLS_LINE_TOP = 100, CONTROLS_LINE_W = 560, CONTROLS_LINE_H = 36;
+constexpr int CONTROLS_LINE_X = 120, CONTROLS_LINE_TOP = 100, CONTROLS_LINE_W = 560, CONTROLS_LINE_H = 33;
 constexpr float KEY_COLUMN = 480, PAD_COLUMN = 612;  // the centres of the two columns
 
 // The letters: two strips of two columns beside the table's card (x 100 to

@@ -10,6 +10,7 @@
 #include <iostream>
 
 void showText(const std::string& text) { std::cout << text << std::flush; }
+void showResult(const std::string& text) { std::cout << text << std::flush; }
 
 void showError(const std::string& text) { std::cerr << text << std::flush; }
 

@@ -38,6 +38,18 @@ bool toParentConsole(const std::string& text, DWORD which) {
     return ok;
 }
 
+// A command's answer sent to a file or a pipe (standard output redirected)
+// goes there as UTF-8 bytes, as on any other system; a console or no
+// standard output at all is not redirected.
+bool toRedirected(const std::string& text, DWORD which) {
+    HANDLE out = GetStdHandle(which);
+    if (!out || out == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(out);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) return false;
+    DWORD written = 0;
+    return WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
 // Standard error as the program was handed it: a file or a pipe (Wine
 // started from a shell hands its own), else the console it was started from.
 bool toStandardError(const std::string& text) {
@@ -53,6 +65,11 @@ bool toStandardError(const std::string& text) {
 }
 
 }  // namespace
+
+void showResult(const std::string& text) {
+    if (!toRedirected(text, STD_OUTPUT_HANDLE) && !toParentConsole(text, STD_OUTPUT_HANDLE))
+        MessageBoxW(nullptr, utf16(text).c_str(), L"Mugsley", MB_OK | MB_ICONINFORMATION);
+}
 
 void showText(const std::string& text) {
     if (!toParentConsole(text, STD_OUTPUT_HANDLE))

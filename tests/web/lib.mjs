@@ -39,9 +39,11 @@ const TYPES = {
 
 // A folder of the test's own, gone when the test process ends (a Chromium
 // profile is tens of megabytes; runs must not pile them up).
+const scratch = new Set();
+process.on('exit', () => { for (const folder of scratch) fs.rmSync(folder, { recursive: true, force: true }); });
 export function scratchFolder(prefix) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
+  scratch.add(folder);
   return folder;
 }
 
@@ -115,6 +117,8 @@ export async function serve(folder) {
 // speed of a sound card, for machines without one (Chromium has its own fake
 // device). The environment that points a browser at it; the server ends with
 // the test process.
+const servers = new Set();
+process.on('exit', () => { for (const server of servers) server.kill(); });
 async function soundServer() {
   if (process.env.MUGSLEY_SOUND_SERVER === '0') return {};
   const folder = scratchFolder('mugsley-sound-');
@@ -124,7 +128,7 @@ async function soundServer() {
                        { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder }, stdio: 'ignore' });
   // It keeps no test process alive, and ends with it.
   server.unref();
-  process.on('exit', () => server.kill());
+  servers.add(server);
   await waitFor('the sound server', () => fs.existsSync(socket) || server.exitCode !== null);
   return server.exitCode === null ? { PULSE_SERVER: `unix:${socket}` } : {};
 }

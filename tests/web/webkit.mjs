@@ -212,7 +212,12 @@ class Browser {
     this.xvfb = xvfb;
     this.port = await freePort();
     this.queue = Promise.resolve();
-    this.driver = spawn(DRIVER, [`--port=${this.port}`], { env: { ...process.env, ...env, DISPLAY: display }, stdio: 'ignore' });
+    this.driver = spawn(DRIVER, [`--port=${this.port}`], {
+      // Without a GPU, WebKitGTK's DMA-BUF renderer on Xvfb now and then
+      // traps in the web process (libwebkit2gtk, invalid opcode): its
+      // shared-memory renderer instead.
+      env: { ...process.env, ...env, DISPLAY: display, WEBKIT_DISABLE_DMABUF_RENDERER: '1' }, stdio: 'ignore',
+    });
     // Nothing of it outlives the test, however the test ends.
     this.ended = () => { this.driver.kill(); this.xvfb.kill(); };
     process.on('exit', this.ended);

@@ -2,8 +2,8 @@
 # lost) recorded on each build, Windows under Wine, Linux and the browser's
 # WebAssembly under node, each with its own platform's generator; every
 # recording verified by all three, and by the real game's --verify on Linux
-# (Windows' mugsley.exe, having no console of its own, answers in a message
-# box when no console started it; its replay code is replay_cross.exe's).
+# (Windows' mugsley.exe --verify is held to the Linux game's in verify.sh;
+# its replay code is replay_cross.exe's).
 # Every build must play every recording to its end with the same values in
 # every frame; a difference names the first frame that differs and what.
 #   replay_cross.sh WIN_CROSS WIN_GAME LINUX_CROSS LINUX_GAME WEB_CROSS_JS
