@@ -140,3 +140,41 @@ pointer_plays_a_game() {
   click 400 458
   expect_quit
 }
+
+# A record the disk refused (a folder stands where the table goes, taken
+# away once the save is refused), with a mouse alone: the click that would
+# play again asks first. The question's first line tries the save again,
+# which goes through; its second drops the record, nothing is written, and
+# the game plays again. A click there once started a new game and the
+# record was lost.
+#   pointer_keeps_a_refused_record retry|drop
+pointer_keeps_a_refused_record() {
+  shot waiting
+  click 400 300
+  wait_playfield waiting playing "the playfield never showed after the click"
+  until_game_over click 500 137
+  # The first click on the name shows the letters; then B and enter.
+  click 400 30
+  wait_letters_shown
+  click 75 128
+  click 775 512
+  wait_stderr "the previous table is kept" 1 "the refused save was never reported"
+  rmdir "$SCRATCH/classifica.txt"
+  # A click anywhere, as a player clicks to play again: the question, not a new game.
+  click 400 300
+  wait_until "no question over the record not saved" menu_shown
+  log_has "difficolta: 1 clienti: 1000" && fail "the click started a new game and dropped the record"
+  if [ "$1" = retry ]; then
+    click 400 298
+    expect_saved_table B
+    # Saved, a click plays again.
+    click 400 300
+    wait_same waiting again 200 70 400 120 "a click brings back the start picture"
+  else
+    click 400 338
+    wait_same waiting again 200 70 400 120 "dropping the record brings back the start picture"
+    click 400 300
+    wait_playfield again playing_again "the playfield never showed after the click"
+    [ -e "$SCRATCH/classifica.txt" ] && fail "the dropped record was saved: $(head -n1 "$SCRATCH/classifica.txt")"
+  fi
+}

@@ -378,6 +378,16 @@ export async function press(page, key) {
   await page.keyboard.up(key);
 }
 
+// A tap of a finger at a point of the 800 by 550 frame, wherever the page
+// shows it (the page's viewport has touch).
+export async function tap(page, x, y) {
+  const [cx, cy] = await page.evaluate((x, y) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left + (x + 0.5) * r.width / 800, r.top + (y + 0.5) * r.height / 550];
+  }, x, y);
+  await page.touchscreen.tap(cx, cy);
+}
+
 // Where the game keeps the table in the page: the player's data folder.
 export const DATA = '/home/web_user/.local/share/mugsley';
 

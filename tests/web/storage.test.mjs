@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 
 import {
-  DATA, ENGINE, onlyWithDevTools, openGame, playToTheName, playerFile, press, siteAndBrowser, storedFile, test, troubleCard, waitFor,
+  DATA, ENGINE, launch, lookAt, onlyWithDevTools, openGame, playToTheName, playerFile, press, serve, siteAndBrowser, storedFile, tap, test,
+  troubleCard, unpackZip, waitFor,
 } from './lib.mjs';
 
 // Where the game keeps settings.txt in the page: the player's config folder.
@@ -53,9 +54,9 @@ const countingPersist = () => {
   navigator.storage.persisted = () => Promise.resolve(false);
   navigator.storage.persist = () => { window.__persistAsked++; return Promise.resolve(true); };
 };
-async function open({ indexedDB = true, quota, persist = false } = {}) {
-  const opened = await openGame(browser, site.url, {
-    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: !indexedDB ? noStorage : persist ? countingPersist : noWorker, quota,
+async function open({ indexedDB = true, quota, persist = false, viewport, url = site.url } = {}) {
+  const opened = await openGame(browser, url, {
+    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: !indexedDB ? noStorage : persist ? countingPersist : noWorker, quota, viewport,
   });
   pages.push(opened);
   return opened;
@@ -127,6 +128,60 @@ test('a storage without room says "no room" at once, keeps the old table, and En
   });
   assert.equal(saved, '0 New         \n0 Old         \n' + '0  \n'.repeat(18));
   await page.close();
+});
+
+// In the page: the other database, and the room it took, gone.
+const dropFiller = () => new Promise((resolve) => {
+  const gone = indexedDB.deleteDatabase('filler');
+  gone.onsuccess = gone.onerror = resolve;
+});
+// A question over the game: the pause card's parchment.
+const questionShown = (page) => page.evaluate(() => window.__sight.count(246, 220, 6, 6, [246, 231, 193], 8) >= 30);
+
+test('a refused record waits for a tap: the question\'s first line stores it once there is room, and a reload finds it', { skip: onlyWithDevTools }, async () => {
+  // A site of its own, the room the tests before took not its, and room
+  // for the records' database to grow by its log before it is compacted.
+  const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  const { page, log } = await open({ quota: 131072, viewport: { width: 1000, height: 760, hasTouch: true }, url: own.url });
+  await playToTheName(page);
+  for (const key of ['t', 'a', 'p']) await press(page, key);
+  assert.ok(await page.evaluate(fillStorage) > 0, 'the storage is full');
+  await press(page, 'Enter');
+  await waitFor('the card', () => troubleCard(page));
+  const refusals = () => log.filter((l) => /no room in this browser's storage; the previous table is kept/.test(l)).length;
+  assert.equal(refusals(), 1, log.join('\n'));
+  assert.equal(await storedFile(page, 'classifica.txt'), null, 'nothing stored');
+  await page.evaluate(dropFiller);
+  // A tap, as a touch player taps to play again: the question, never a new
+  // game; its first line tries the save again. (The browser counts the freed
+  // room a moment later: a save refused again is asked again.)
+  let asked = 0;
+  const saved = await waitFor('the record stored after a tap', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    if (t && t.startsWith('0 Tap')) return t;
+    if (asked < refusals()) {
+      await tap(page, 400, 300);
+      await waitFor('the question over the record not saved', () => questionShown(page));
+      assert.ok(!(await page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('start', 100, 50))),
+                'the tap played again and dropped the record');
+      await tap(page, 400, 298);
+      ++asked;
+    }
+    return null;
+  });
+  assert.equal(saved, '0 Tap         \n' + '0  \n'.repeat(19));
+  assert.equal(await playerFile(page, 'classifica.txt'), saved, 'the page holds what the browser stored');
+  // Saved, a tap plays again.
+  await tap(page, 400, 300);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture after the reload', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  assert.equal(await playerFile(page, 'classifica.txt'), saved, 'the reloaded game reads the record');
+  assert.equal(await storedFile(page, 'classifica.txt'), saved);
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  await page.close();
+  await own.close();
 });
 
 test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', { skip: onlyWithDevTools }, async () => {

@@ -5,7 +5,7 @@
 // game holds its touches: no scrolling, zooming, selection or callout.
 import assert from 'node:assert/strict';
 
-import { askingForName, DEVTOOLS, ENGINE, gameOnPage, playerFile, storedFile, test as anyTest, waitFor } from './lib.mjs';
+import { askingForName, DEVTOOLS, ENGINE, gameOnPage, playerFile, storedFile, tap as tapAt, test as anyTest, waitFor } from './lib.mjs';
 
 const test = (name, options, fn) => (fn ? anyTest(name, { skip: ENGINE === 'webkit' && 'WebKitGTK emulates no touch screen', ...options }, fn)
                                          : anyTest(name, { skip: ENGINE === 'webkit' && 'WebKitGTK emulates no touch screen' }, options));
@@ -15,14 +15,8 @@ const PIXEL_5 = { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: tr
 // Touch where the engine emulates it: Chromium, and Firefox with its touch events on.
 const game = gameOnPage({ environment: { MUGSLEY_TEST_LEVEL: '6' }, viewport: PIXEL_5, browser: { touch: true } });
 
-// A tap at a point of the 800 by 550 frame, wherever the page shows it.
-async function tap(x, y) {
-  const [cx, cy] = await game.page.evaluate((x, y) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return [r.left + (x + 0.5) * r.width / 800, r.top + (y + 0.5) * r.height / 550];
-  }, x, y);
-  await game.page.touchscreen.tap(cx, cy);
-}
+// A tap at a point of the 800 by 550 frame.
+const tap = (x, y) => tapAt(game.page, x, y);
 
 // The last bar's bartender at each counter, and the line its mugs slide on.
 const BARMAN = [[265, 100], [233, 212], [200, 322], [172, 431]];
