@@ -9,7 +9,13 @@
 // player: no IndexedDB at all, storage refused for the site, no room, the
 // site's data cleared while the page is open (the folder is stored whole
 // again). What a save has written but not yet stored is stored when the page
-// is hidden or goes, without waiting.
+// is hidden or goes, without waiting. A store begun as the page goes may be
+// lost with it (a navigation elsewhere ends its transaction), and a save
+// waiting for a lock or an answer then would never write: once the page
+// goes nothing waits, and what the page holds and the browser may not is
+// written at once, in one piece, to the journal (localStorage, which keeps
+// what it is given before the call returns). The next start lays it over
+// what the browser stored and drops it once stored.
 (function() {
   var HOME = '/home/web_user';
   var DB_VERSION = 21;
@@ -41,6 +47,38 @@
     // The page is going: nothing may wait any more.
     going: false,
   };
+
+  var JOURNAL = 'mugsley journal ' + HOME;
+  // Resolves as the page goes: every wait it ends is over.
+  var markGone;
+  var gone = new Promise(function(resolve) { markGone = resolve; });
+
+  // The page goes for good (pagehide, not into the back-forward cache).
+  storage.leave = function() {
+    if (storage.going) return;
+    storage.going = true;
+    markGone();
+  };
+
+  function local() {
+    try {
+      return typeof localStorage !== 'undefined' ? localStorage : null;
+    } catch (e) {
+      return null;  // blocked storage throws on reading it
+    }
+  }
+
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  function fromBase64(text) {
+    var raw = atob(text), bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
 
   function factory() {
     try {
@@ -191,7 +229,7 @@
     FS.chmod(path, entry.mode);
     var when = entry.timestamp instanceof Date ? entry.timestamp.getTime() : Date.now();
     FS.utime(path, when, when);
-    storage.stored[path] = {mode: entry.mode, bytes: copy(bytes)};
+    storage.stored[path] = {mode: entry.mode, bytes: copy(bytes), when: when};
   }
 
   // Entries of the browser's store under `prefix`, as {path: entry}: two
@@ -280,7 +318,10 @@
       }), 'the browser\'s storage');
     }).then(function(wrote) {
       if (!wrote) return STORED;
-      puts.forEach(function(path) { storage.stored[path] = {mode: now[path].mode, bytes: copy(now[path].bytes)}; });
+      puts.forEach(function(path) {
+        var e = now[path];
+        storage.stored[path] = {mode: e.mode, bytes: copy(e.bytes), when: e.mtime ? e.mtime.getTime() : 0};
+      });
       gone.forEach(function(path) { delete storage.stored[path]; });
       storage.lastProblem = '';
       if (storage.onStored) storage.onStored(puts);
@@ -300,13 +341,105 @@
     });
   }
 
+  // Everything the page holds that the browser may not, in the journal, in
+  // one piece: each file as the page has it (with the stored timestamp it
+  // replaces) and each stored path the page no longer has. A file larger
+  // than the game reads is left to the store.
+  function writeJournal() {
+    var keep = local();
+    if (!keep || storage.refused) return;
+    var now = current(), puts = {}, gone = [], any = false;
+    Object.keys(now).forEach(function(path) {
+      var e = now[path], was = storage.stored[path];
+      if (!FS.isFile(e.mode) || e.bytes.length > LARGEST_FILE) return;
+      if (was && was.mode === e.mode && same(was.bytes, e.bytes)) return;
+      puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes)};
+      any = true;
+    });
+    Object.keys(storage.stored).forEach(function(path) {
+      if (!now[path] && storage.stored[path].bytes) { gone.push(path); any = true; }
+    });
+    try {
+      if (any) keep.setItem(JOURNAL, JSON.stringify({puts: puts, gone: gone}));
+    } catch (e) {
+      console.error('mugsley: the files not yet stored could not be kept as the page goes (' + e + ')');
+    }
+  }
+
+  // The journal of a page that went, laid over what the browser stored: a
+  // file another tab stored again since is kept as that tab left it.
+  // Whether there was one to store.
+  function takeJournal() {
+    var keep = local(), text = null;
+    try {
+      text = keep ? keep.getItem(JOURNAL) : null;
+    } catch (e) {
+      return false;
+    }
+    if (!text) return false;
+    var journal;
+    try {
+      journal = JSON.parse(text);
+    } catch (e) {
+      journal = null;
+    }
+    if (!journal || typeof journal.puts !== 'object' || !journal.puts || !Array.isArray(journal.gone)) {
+      console.error('mugsley: the files kept as the page last went are damaged: they are left out');
+      return true;
+    }
+    Object.keys(journal.puts).forEach(function(path) {
+      var e = journal.puts[path], was = storage.stored[path];
+      if (!storage.holds(path) || !e || typeof e.bytes !== 'string' || typeof e.mode !== 'number') return;
+      try {
+        var bytes = fromBase64(e.bytes);
+        if (bytes.length > LARGEST_FILE || !FS.isFile(e.mode)) return;
+        if (was && same(was.bytes, bytes)) return;  // the store begun as the page went was kept
+        if (was && was.when && was.when !== e.base) {
+          console.warn('mugsley: ' + path + ' was stored again after the page last went: kept as stored');
+          return;
+        }
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+        FS.chmod(path, e.mode);
+        if (typeof e.when === 'number') FS.utime(path, e.when, e.when);
+      } catch (err) {
+        console.error('mugsley: ' + path + ' kept as the page last went could not be laid out (' + err + ')');
+      }
+    });
+    journal.gone.forEach(function(path) {
+      if (typeof path !== 'string' || !storage.holds(path)) return;
+      try {
+        if (FS.isFile(FS.lstat(path).mode)) FS.unlink(path);
+      } catch (e) {
+        // already gone
+      }
+    });
+    return true;
+  }
+
+  function dropJournal() {
+    try {
+      var keep = local();
+      if (keep) keep.removeItem(JOURNAL);
+    } catch (e) {
+      // nothing to drop
+    }
+  }
+
   // Stores the changes after any store already asked for. A page that goes
-  // cannot wait for those: it stores everything not yet known stored, now.
+  // cannot wait for those: it stores everything not yet known stored, now,
+  // and journals it; whoever waits for a store is answered at once.
   storage.store = function(waitless) {
-    if (waitless) return storeChanges();
+    if (waitless) {
+      if (storage.going) writeJournal();
+      return storeChanges();
+    }
     var run = storage.queue.then(storeChanges);
     storage.queue = run.then(function() {}, function() {});
-    return run;
+    return Promise.race([run, gone.then(function() {
+      storage.store(true);
+      return STORED;
+    })]);
   };
 
   // The stored entry of one file read again into the page (another tab may
@@ -429,15 +562,29 @@
   // Takes the lock of `path`, waiting up to waitMs, then reads the file again
   // as the last holder stored it. Resolves with an id (held), 0 (busy) or -1
   // (nothing to lock with).
+  // A page that goes waits for no lock: it has nothing to lock with, and
+  // one granted later is let go at once.
   storage.lock = function(path, waitMs) {
     var name = path + '.lock';
     var taking = typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request
                ? webLock('mugsley ' + name, waitMs) : recordLock(name, waitMs);
-    return taking.then(function(got) {
+    var free = function(got) {
+      if (got.release) got.release();
+      if (got.record) dropRecord(got.record);
+    };
+    var leaving = gone.then(function() {
+      taking.then(free);
+      return {state: 'none'};
+    });
+    return Promise.race([taking, leaving]).then(function(got) {
       if (got.state !== 'held') return got.state === 'busy' ? 0 : -1;
+      if (storage.going) {
+        free(got);
+        return -1;
+      }
       var id = nextLock++;
       locks[id] = {path: path, release: got.release, record: got.record, wrote: false};
-      return storage.reload(path).then(function() { return id; });
+      return Promise.race([storage.reload(path), gone]).then(function() { return id; });
     });
   };
 
@@ -487,6 +634,8 @@
           console.error('mugsley: a stored file could not be laid out: ' + path + ' (' + e + ')');
         }
       });
+      // What a page that went had not stored yet: stored now, then dropped.
+      if (takeJournal()) storage.store(false).then(function(answer) { if (answer === STORED) dropJournal(); });
     }, function(error) {
       if (error && error.name === 'BlockedError' && opening) {
         // Held up by another tab: the game starts without waiting, and what
@@ -512,7 +661,10 @@
     // What is written and not yet stored (the log, a save under way) goes
     // when the page is hidden or leaves.
     document.addEventListener('visibilitychange', function() { if (document.hidden) storage.store(true); });
-    window.addEventListener('pagehide', function() { storage.store(true); });
+    window.addEventListener('pagehide', function(e) {
+      if (!e.persisted) storage.leave();
+      storage.store(true);
+    });
   }
 
   Module['preRun'] = [].concat(Module['preRun'] || [], [load]);

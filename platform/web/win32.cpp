@@ -126,7 +126,7 @@ EM_JS(void, listenToPage, (), {
     window.addEventListener('pagehide', function(e) {
         if (e.persisted) return;
         Module.mugsleyGoing = true;
-        if (Module['mugsleyStorage']) Module['mugsleyStorage'].going = true;
+        if (Module['mugsleyStorage']) Module['mugsleyStorage'].leave();
         Module['_mugsleyPageClosed']();
         if (Module.mugsleyWake) Module.mugsleyWake.done(0);
     });
