@@ -239,9 +239,10 @@ std::wstring refusal(const CardState& s) {
     if (i < 0) return L"";
     std::wstring what = BINDING_LABELS[i];
     what = what.substr(0, what.find(L" ("));
-    if (s.refused == Action::confirmName && !s.refusedButton) return L"not changed: that key writes the name, it cannot save it";
-    if (s.refused == Action::eraseLetter) return L"not changed: Enter saves the name, it cannot erase";
-    return L"not changed: " + what + (s.refusedButton ? L" would be left without a pad button" : L" would be left without a key");
+    // Short enough for the card's bottom line in every face the systems set it in.
+    if (s.refused == Action::confirmName && !s.refusedButton) return L"kept as it was: that key edits the name";
+    if (s.refused == Action::eraseLetter) return L"kept as it was: Enter saves the name";
+    return L"kept as it was: " + what + (s.refusedButton ? L" needs a pad button" : L" needs a key");
 }
 
 CardView controlsView(const CardState& s, const Bindings& b, const CardFacts& f) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
 #include "app/menus.h"
@@ -224,6 +225,36 @@ TEST_F(Drawn, EveryMenuLineFitsItsCard) {
                     EXPECT_LE(cardLine(CardView::Kind::pauseMenu, i).bottom, cardArea(CardView::Kind::pauseMenu).bottom);
                 }
             }
+}
+
+// The Controls card's bottom line, whatever it says (why a rebinding was
+// refused, for each action, key or button; the waiting line for each
+// controller), is set whole inside the card, never cut short.
+TEST_F(Drawn, EveryControlsHintFitsItsCard) {
+    Gdiplus::Graphics gf(backbufferDC);
+    const RECT area = cardArea(CardView::Kind::controls);
+    const float room = static_cast<float>(area.right - area.left) - 24.0f;
+    std::vector<CardState> states;
+    for (int i = 0; i < BINDABLE; ++i)
+        for (bool button : {false, true}) {
+            CardState s;
+            openControlsCard(s, Menu::none);
+            s.refused = DEFAULT_BINDINGS[i].action;
+            s.refusedButton = button;
+            states.push_back(s);
+        }
+    CardState waiting;
+    openControlsCard(waiting, Menu::none);
+    waiting.waiting = true;
+    states.push_back(waiting);
+    for (const CardState& s : states)
+        for (Source last : {Source::keyboard, Source::pad, Source::pointer}) {
+            const CardView card = cardView(s, Menu::none, defaultBindings(), CardFacts{last, false, false});
+            SCOPED_TRACE(narrowed(card.hint));
+            Gdiplus::RectF box;
+            gf.MeasureString(card.hint.c_str(), -1, font3, Gdiplus::PointF(0, 0), &box);
+            EXPECT_LE(box.Width, room) << "the hint is cut short";
+        }
 }
 
 LPARAM at(long x, long y) { return static_cast<LPARAM>(static_cast<std::uint32_t>((x & 0xFFFF) | ((y & 0xFFFF) << 16))); }

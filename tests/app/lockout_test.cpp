@@ -200,13 +200,13 @@ TEST_F(Lockout, ARefusedRebindingSaysWhy) {
     EXPECT_EQ(bindings, defaultBindings());
     View v;
     describeScreens(v);
-    EXPECT_EQ(v.card.hint, L"not changed: Pause would be left without a pad button");
+    EXPECT_EQ(v.card.hint, L"kept as it was: Pause needs a pad button");
     give(Key{keycode::DOWN});
     describeScreens(v);
     EXPECT_EQ(v.card.hint, L"Enter changes the line, Esc goes back") << "said once, until the next input";
     play(rebind(SAVE_LINE, Key{'Q'}));
     describeScreens(v);
-    EXPECT_EQ(v.card.hint, L"not changed: that key writes the name, it cannot save it");
+    EXPECT_EQ(v.card.hint, L"kept as it was: that key edits the name");
     EXPECT_EQ(bindings.key[SAVE_LINE], keycode::ENTER);
 }
 
