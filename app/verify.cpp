@@ -1,6 +1,8 @@
 #include "app/verify.h"
 
 #include <cstdio>
+#include <iostream>
+#include <streambuf>
 
 #include "app/recording.h"
 #include "platform/fileops.h"
@@ -42,6 +44,22 @@ std::string shownName(const std::string& name) {
     return s;
 }
 
+// The rules log a line at every new bar; that is the game's log, not the
+// report's: while a replay plays here, standard output takes none of it.
+class QuietRules {
+public:
+    QuietRules() : kept_(std::cout.rdbuf(&nothing_)) {}
+    ~QuietRules() { std::cout.rdbuf(kept_); }
+    QuietRules(const QuietRules&) = delete;
+    QuietRules& operator=(const QuietRules&) = delete;
+
+private:
+    struct Nothing : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+    } nothing_;
+    std::streambuf* kept_;
+};
+
 }  // namespace
 
 int verifyReplay(const std::string& path, const std::string& framesPath) {
@@ -57,14 +75,17 @@ int verifyReplay(const std::string& path, const std::string& framesPath) {
         return damaged ? DAMAGED : OTHER_VERSION;
     }
     std::string frames;
-    player.start();
     replay::Player::Result r;
-    while ((r = player.playFrame()) == replay::Player::Result::frame) {
-        if (framesPath.empty()) continue;
-        frames += std::to_string(player.framesPlayed()) + " t=" + std::to_string(player.frameTime()) + " " +
-                  replay::describe(player.values()) + "\n";
+    {
+        const QuietRules quiet;
+        player.start();
+        while ((r = player.playFrame()) == replay::Player::Result::frame) {
+            if (framesPath.empty()) continue;
+            frames += std::to_string(player.framesPlayed()) + " t=" + std::to_string(player.frameTime()) + " " +
+                      replay::describe(player.values()) + "\n";
+        }
+        player.stop();
     }
-    player.stop();
     if (!framesPath.empty()) {
         FileProblem problem;
         if (!replaceFile(framesPath.c_str(), frames, &problem))

@@ -25,7 +25,6 @@ LIMIT=${WAIT_LIMIT:-300}
 for replay in game short flipped missing; do
   "$LINUX_GAME" --verify $replay.rpl > linux.txt 2>&1
   linux_status=$?
-  # The rules' own lines come through the C runtime, in text mode.
   for to in file pipe; do
     if [ $to = file ]; then
       timeout "$LIMIT" "$WINE_RUN" "$WIN_GAME" --verify $replay.rpl > windows.txt 2> stderr.txt
@@ -35,6 +34,7 @@ for replay in game short flipped missing; do
       status=${PIPESTATUS[0]}
     fi
     [ $status -eq 124 ] && fail "$replay.rpl to a $to: no answer in $LIMIT s (a message box in its place?)"
+    # Line ends as Linux writes them; a CR would be the C runtime's text mode.
     sed -i 's/\r$//' windows.txt
     [ -s windows.txt ] || fail "$replay.rpl to a $to: nothing written (status $status): $(cat stderr.txt)"
     cmp -s linux.txt windows.txt ||
@@ -43,9 +43,11 @@ for replay in game short flipped missing; do
   done
   case $replay in
     game) [ $status -eq 0 ] && grep -q '^digest [0-9a-f]\{16\}$' windows.txt && grep -q '^final score [0-9]*, level [0-9]*$' windows.txt ||
-            fail "the recorded game did not verify: $(cat windows.txt)" ;;
+            fail "the recorded game did not verify: $(cat windows.txt)"
+          # Its bars were passed, but the rules' log lines are the game's log, not the report's.
+          ! grep -q difficolta linux.txt windows.txt || fail "the rules' log reached --verify's report: $(cat windows.txt)" ;;
     *) [ $status -ne 0 ] && grep -q "^mugsley: .*$replay.rpl: ." windows.txt ||
          fail "$replay.rpl: status $status with no reason: $(cat windows.txt)" ;;
   esac
-  echo "ok: $replay.rpl, status $status: $(grep -v difficolta windows.txt | tr '\n' ' ')"
+  echo "ok: $replay.rpl, status $status: $(tr '\n' ' ' < windows.txt)"
 done
