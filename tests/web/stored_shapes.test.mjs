@@ -15,7 +15,13 @@ const pages = siteAndBrowser((s, b) => { site = s; browser = b; });
 const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
 
 // In the page: entries put where the game keeps its files, as they are given.
-function putEntries(entries) {
+// Each value is made in the page (a date, bytes): not every engine's driver
+// carries such objects into it.
+function putEntries(described) {
+  const made = (v) => (v && typeof v === 'object'
+    ? { timestamp: new Date(), mode: v.mode, contents: Array.isArray(v.bytes) ? new Uint8Array(v.bytes) : v.contents }
+    : v);
+  const entries = described.map(([key, value]) => [key, made(value)]);
   return new Promise((resolve, reject) => {
     const open = indexedDB.open('/home/web_user');
     open.onerror = () => reject(open.error);
@@ -35,9 +41,9 @@ test('stored entries of the wrong shape are left out and said; the page plays an
   const { page, log } = opened;
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   const cases = [
-    [`${DATA}/classifica.txt`, { timestamp: new Date(), mode: 33206, contents: -1 }],
+    [`${DATA}/classifica.txt`, { mode: 33206, contents: -1 }],
     [`${CONFIG}/settings.txt`, 42],
-    [`${CONFIG}/controls.txt`, { timestamp: new Date(), mode: 'file', contents: new Uint8Array([65]) }],
+    [`${CONFIG}/controls.txt`, { mode: 'file', bytes: [65] }],
     [`${DATA}/other.txt`, null],
   ];
   await page.evaluate(putEntries, cases);

@@ -15,11 +15,12 @@ const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker
 const TABLE = '/home/web_user/.local/share/mugsley/classifica.txt';
 const OLD = '500 Old         \n' + '0  \n'.repeat(19);
 
-// Another tab of the site, not the game's page: the database at `version`
+// Another tab of the site, not the game's page (its icon: a file every
+// engine shows rather than downloads): the database at `version`
 // with the table `OLD` stored, its connection kept open (window.__db).
 async function otherTab(version) {
   const page = await browser.newPage();
-  await page.goto(`${site.url}manifest.webmanifest`);
+  await page.goto(`${site.url}icon.png`);
   await page.evaluate((v, key, text) => new Promise((resolve, reject) => {
     const open = indexedDB.open('/home/web_user', v);
     open.onupgradeneeded = () => {
@@ -58,7 +59,7 @@ test('a database another tab upgraded is read as it is, and the record saved int
 
 test('an older version\'s connection held open: the card says so, and Enter saves every record once it is closed', async () => {
   const cleared = await browser.newPage();
-  await cleared.goto(`${site.url}manifest.webmanifest`);
+  await cleared.goto(`${site.url}icon.png`);
   await cleared.evaluate(() => new Promise((resolve) => {
     const gone = indexedDB.deleteDatabase('/home/web_user');
     gone.onsuccess = gone.onerror = resolve;
