@@ -337,3 +337,31 @@ close_game() {
   GAME_PID=
   [ "$status" -eq 0 ] || fail "the game exited with status $status"
 }
+
+# A game played to the top scores and saved as Bob's, as the replay
+# scenarios begin: SCORE is then its score and ROW its replay in replays/,
+# which is waited for.
+play_a_recorded_record() {
+  key space
+  key Down Down Up
+  serve_until_game_over
+  save_record Bob b o b
+  SCORE=$(head -n1 "$SCRATCH/classifica.txt" | cut -d' ' -f1)
+  ROW=$(printf 'replays/%05d-Bob.rpl' "$SCORE")
+  wait_until "no replay of the record's game in $ROW" test -s "$SCRATCH/$ROW"
+}
+# A replay watched in the window: its mark, a small parchment card in the
+# top right corner, shows; 4 changes the speed it names.
+watch_the_mark_at_1x_then_4x() {
+  mark_shows() {
+    shot watch
+    local r g
+    read -r r g _ <<<"$("$XWIN" mean "$SCRATCH/watch.ppm" 620 30 160 20)"
+    [ "${r%.*}" -ge 190 ] && [ "${g%.*}" -ge 170 ]
+  }
+  wait_until "the replay mark does not show" mark_shows
+  shot at1x
+  key 4
+  mark_at4x() { shot at4x; [ "$(diff_region at1x at4x 740 20 55 40)" -ge 4 ]; }
+  wait_until "4 does not change the mark's speed" mark_at4x
+}

@@ -6,13 +6,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 start_x
 start_game
 
-key space
-key Down Down Up
-serve_until_game_over
-save_record Bob b o b
-score=$(head -n1 "$SCRATCH/classifica.txt" | cut -d' ' -f1)
-row=$(printf 'replays/%05d-Bob.rpl' "$score")
-wait_until "no replay of the record's game in $row" test -s "$SCRATCH/$row"
+play_a_recorded_record
+score=$SCORE row=$ROW
 [ -s "$SCRATCH/replays/last.rpl" ] || fail "no replay of the last game"
 cmp -s "$SCRATCH/$row" "$SCRATCH/replays/last.rpl" || fail "the last game's replay is not the record's"
 [ -z "$(find "$SCRATCH/replays" -name '*.tmp.*')" ] || fail "a temporary file was left in replays/"
@@ -34,18 +29,7 @@ grep -q "damaged" "$SCRATCH/bad.txt" || fail "--verify does not say the file is 
 # Esc leaves with status 0, and no file of the player's changed.
 before=$(cd "$SCRATCH" && md5sum classifica.txt cout.txt replays/*)
 GAME_DIR=$SCRATCH launch_game "$GAME" --replay "$row"
-# The mark is a small parchment card in the top right corner.
-mark_shows() {
-  shot watch
-  local r g
-  read -r r g _ <<<"$("$XWIN" mean "$SCRATCH/watch.ppm" 620 30 160 20)"
-  [ "${r%.*}" -ge 190 ] && [ "${g%.*}" -ge 170 ]
-}
-wait_until "the replay mark does not show" mark_shows
-shot at1x
-key 4
-mark_at4x() { shot at4x; [ "$(diff_region at1x at4x 740 20 55 40)" -ge 4 ]; }
-wait_until "4 does not change the mark's speed" mark_at4x
+watch_the_mark_at_1x_then_4x
 key Escape
 wait_until "Esc did not leave the replay" game_gone
 wait "$GAME_PID"

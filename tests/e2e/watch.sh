@@ -9,13 +9,8 @@ on_cleanup() { [ -n "${WATCH_SHOTS:-}" ] && cp "$SCRATCH"/*.ppm "$WATCH_SHOTS"/ 
 start_x
 start_game
 
-key space
-key Down Down Up
-serve_until_game_over
-save_record Bob b o b
-score=$(head -n1 "$SCRATCH/classifica.txt" | cut -d' ' -f1)
-row=$(printf 'replays/%05d-Bob.rpl' "$score")
-wait_until "no replay of the record's game in $row" test -s "$SCRATCH/$row"
+play_a_recorded_record
+score=$SCORE row=$ROW
 # The table as the player sees it once the name is saved.
 settled() { shot board_a; sleep 0.3; shot board; [ "$(diff_region board_a board 0 0 800 550)" -le 2 ]; }
 wait_until "the top scores do not settle" settled

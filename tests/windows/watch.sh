@@ -8,17 +8,7 @@ start_x
 cp -r "$MEDIA" "$SCRATCH/media"
 (cd "$SCRATCH" && "$WINE_RUN" "$CROSS" record game.rpl 2> "$SCRATCH/record.txt") || fail "no replay recorded: $(cat "$SCRATCH/record.txt")"
 launch_game "$WINE_RUN" "$GAME" --replay game.rpl
-mark_shows() {
-  shot watch
-  local r g
-  read -r r g _ <<<"$("$XWIN" mean "$SCRATCH/watch.ppm" 620 30 160 20)"
-  [ "${r%.*}" -ge 190 ] && [ "${g%.*}" -ge 170 ]
-}
-wait_until "the replay mark does not show" mark_shows
-shot at1x
-key 4
-mark_at4x() { shot at4x; [ "$(diff_region at1x at4x 740 20 55 40)" -ge 4 ]; }
-wait_until "4 does not change the mark's speed" mark_at4x
+watch_the_mark_at_1x_then_4x
 [ -n "${MUGSLEY_SHOTS:-}" ] && cp "$SCRATCH/at4x.ppm" "$MUGSLEY_SHOTS/windows-replay.ppm"
 key Escape
 wait_until "Esc did not leave the replay" game_gone
