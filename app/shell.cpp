@@ -399,8 +399,9 @@ std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // Nothing due: until input (a system may look sooner for its own sake).
     TimePoint until = TimePoint::max();
     // A pad sends no events where it is only read: while one is there the
-    // loop looks at it a few times a second, not every frame.
-    if (padsConnected()) until = now + PAD_LOOK;
+    // loop looks at it a few times a second, not every frame, unless the
+    // system's wait looks at it.
+    if (padsConnected() && !padsWakeWaits()) until = now + PAD_LOOK;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only

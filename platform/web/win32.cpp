@@ -777,12 +777,16 @@ EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
     // at the end of a frame a long Sleep keeps away.
     if (Module.mugsleyAudio) Module.mugsleyAudio.lookForSound();
     return await new Promise(function(resolve) {
-        var timer = null;
+        var timer = null, unwatch = null;
         var done = function(woken) {
             if (timer !== null) clearTimeout(timer);
+            if (unwatch) unwatch();
             Module.mugsleyWake = null;
             resolve(woken);
         };
+        // Waiting for input, a pad's press is input too (padsWakeWaits).
+        if (forInput && Module.mugsleyPads && Module.mugsleyPads.watch)
+            unwatch = Module.mugsleyPads.watch(function() { done(1); });
         // A wait without end has no timer (one past 2^31 ms would fire at once).
         if (ms < 0x7fffffff) timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
         Module.mugsleyWake = {input: !!forInput, done: done};
@@ -819,6 +823,9 @@ bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(4);
     return woken;
 }
+
+// The page looks at the pads itself while the loop waits (pageWait).
+bool padsWakeWaits() { return true; }
 
 void wantTextInput(bool on) { textWanted(on ? 1 : 0); }
 
