@@ -77,8 +77,10 @@ std::wstring drawingPath(const Path& p) {
 }
 
 // Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
-// countdown second, the pause after a lost life) the schedule starts again
-// from now instead of bursting to catch up.
+// countdown second, the pause after a lost life, a frame late on a busy
+// machine) the schedule starts again from now instead of bursting to catch
+// up. A late frame still ends in a wait, one with no time left: a browser
+// gets its thread back once a frame, to show the frame.
 struct Pacer {
     TimePoint origin;
     long long frames = 0;
@@ -90,6 +92,7 @@ struct Pacer {
         if (now >= deadline) {
             origin = now;
             frames = 0;
+            sleepUntil(now);
         } else {
             sleepUntil(deadline);
         }

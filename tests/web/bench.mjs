@@ -43,7 +43,7 @@ const ENGINES = {
 const WAYS = ['put', 'raf', 'still', 'play', 'play+pad', 'paused', 'paused+pad', 'start', 'start+pad', 'board', 'board+pad'];
 const IDLE = ['paused', 'start', 'board'];
 // The frames in play before the game in play is measured.
-const WARM_FRAMES = 8 * 60;
+const WARM_FRAMES = 5 * 60;
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
