@@ -354,7 +354,7 @@ async function overAll() {
       console.log(`${way}: ${m(way, 'frames').toFixed(2)} frames a second (goal 60 +- 1), each run ` +
                   list.map((r) => r[way].frames.toFixed(1)).join(', ') + `; the loop ${m(way, 'busy').toFixed(3)} ms a frame on the page's thread`);
     }
-    for (const way of ['put', 'raf', 'still', 'play', 'paused', 'start', 'board']) {
+    for (const way of ['put', 'raf', 'still', 'play', 'paused', 'paused+pad', 'start', 'board']) {
       const keys = new Set(list.flatMap((r) => Object.keys(r[way].threads)));
       const byThread = [...keys].map((k) => [k, median(list.map((r) => r[way].threads[k] || 0))])
         .filter(([, v]) => v >= 0.1).sort((x, y) => y[1] - x[1]).slice(0, 8);
