@@ -56,10 +56,13 @@ if (process.env.MUGSLEY_BENCH_ONE) {
 // ---- One engine's turn: every page at once, in this process ----
 
 async function oneTurn() {
+  // Eleven browsers, each ending with this process.
+  process.setMaxListeners(0);
   const { launch, openGame, press, scratchFolder, serve, unpackZip, waitFor, ENGINE } = await import('./lib.mjs');
   const bare = scratchFolder('mugsley-bare-');
-  fs.writeFileSync(path.join(bare, 'put.html'), `<!doctype html><body style="margin:0;background:#000">
-<canvas id="c" width="800" height="550"></canvas><script>
+  // Room for WebKit's prelude, which takes the place of indentation (see lib.mjs).
+  const room = `\n${' '.repeat(100)}\n`;
+  fs.writeFileSync(path.join(bare, 'put.html'), `<!doctype html><body style="margin:0;background:#000">${room}<canvas id="c" width="800" height="550"></canvas><script>
 var g = document.getElementById('c').getContext('2d', {alpha: false}), n = 0;
 function frame() {
   var image = new ImageData(800, 550);
@@ -69,10 +72,8 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script></body>`);
-  fs.writeFileSync(path.join(bare, 'still.html'), `<!doctype html><body style="margin:0;background:#000">
-<canvas id="c" width="800" height="550"></canvas></body>`);
-  fs.writeFileSync(path.join(bare, 'raf.html'), `<!doctype html><body style="margin:0;background:#000">
-<canvas id="c" width="800" height="550"></canvas><script>
+  fs.writeFileSync(path.join(bare, 'still.html'), `<!doctype html><body style="margin:0;background:#000">${room}<canvas id="c" width="800" height="550"></canvas></body>`);
+  fs.writeFileSync(path.join(bare, 'raf.html'), `<!doctype html><body style="margin:0;background:#000">${room}<canvas id="c" width="800" height="550"></canvas><script>
 function frame() { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 </script></body>`);
