@@ -10,9 +10,10 @@ namespace {
 // Each menu's lines, top to bottom.
 std::vector<int> linesOf(const CardState& s, Menu m) {
     switch (m) {
-    // Watch once there is a game to watch, last, so the others stand where they always do.
+    // Watch once there is a game to watch, just above Quit: Quit stays the
+    // last line, one up from Resume, where a hand finds it (the card grows upwards).
     case Menu::pause:
-        if (s.watchable) return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, WATCH};
+        if (s.watchable) return {RESUME, CONTROLS, SOUND, FULL_SCREEN, WATCH, QUIT};
         return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT};
     case Menu::start:
         if (s.watchable) return {CONTROLS, SOUND, FULL_SCREEN, QUIT, WATCH};

@@ -49,33 +49,37 @@ std::vector<int> linesShown(const CardState& s, Menu up) {
     return lines;
 }
 
-TEST(WatchCards, ThePauseMenuHasAWatchLineLastOnceThereIsAGame) {
+TEST(WatchCards, ThePauseMenuHasAWatchLineAboveQuitOnceThereIsAGame) {
     CardState none, some;
     some.watchable = true;
     EXPECT_EQ(linesShown(none, Menu::pause), (std::vector<int>{RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT}));
-    EXPECT_EQ(linesShown(some, Menu::pause), (std::vector<int>{RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, WATCH}));
+    EXPECT_EQ(linesShown(some, Menu::pause), (std::vector<int>{RESUME, CONTROLS, SOUND, FULL_SCREEN, WATCH, QUIT}));
 
-    // Up from Resume wraps to Watch; choosing it watches, and the menu stays
-    // up for the paused game the watcher comes back to, on its Watch line.
+    // Up from Resume is Quit still, and Watch above it; choosing it watches,
+    // and the menu stays up for the paused game the watcher comes back to,
+    // on its Watch line.
     openMenu(some, Menu::pause, true);
+    onCard(some, Menu::pause, CardInput::up);
+    EXPECT_EQ(some.menuLine, QUIT);
     onCard(some, Menu::pause, CardInput::up);
     EXPECT_EQ(some.menuLine, WATCH);
     EXPECT_EQ(onCard(some, Menu::pause, CardInput::choose), CardChoice::watch);
     EXPECT_TRUE(cardUp(some, Menu::pause));
     EXPECT_EQ(some.menuLine, WATCH);
     EXPECT_TRUE(some.menuMarked);
-    // By a pointer: the sixth line.
+    // By a pointer: the fifth line of six.
     openMenu(some, Menu::pause, false);
-    EXPECT_EQ(onCardLine(some, Menu::pause, 5, true), CardChoice::watch);
+    EXPECT_EQ(onCardLine(some, Menu::pause, 4, true), CardChoice::watch);
+    EXPECT_EQ(onCardLine(some, Menu::pause, 5, true), CardChoice::quit);
 
     const Bindings b = defaultBindings();
     some.watchesLast = false;
-    EXPECT_EQ(cardView(some, Menu::pause, b, CardFacts{}).lines.back().label, L"Watch a top score");
+    EXPECT_EQ(cardView(some, Menu::pause, b, CardFacts{}).lines[4].label, L"Watch a top score");
     some.watchesLast = true;
     const CardView last = cardView(some, Menu::pause, b, CardFacts{});
-    EXPECT_EQ(last.lines.back().label, L"Watch the last game");
-    EXPECT_EQ(last.lines.back().key, L"W");
-    EXPECT_EQ(last.lines[4].label, L"Quit") << "the others stand where they always do";
+    EXPECT_EQ(last.lines[4].label, L"Watch the last game");
+    EXPECT_EQ(last.lines[4].key, L"W");
+    EXPECT_EQ(last.lines.back().label, L"Quit") << "Quit stays the last line";
 }
 
 // The key or button bound to watching, on whatever card is up.
@@ -337,10 +341,10 @@ TEST_F(WatchWayIn, ThePauseMenusWatchLineWatchesARowOrTheLastGame) {
         const char* what;
         std::vector<std::string> files;
         std::size_t lines;
-        const wchar_t* label;
+        const wchar_t* label;  // the line above the last
         std::vector<std::string> asked;
     } cases[] = {
-        {"no replay", {}, 5, L"Quit", {}},
+        {"no replay", {}, 5, L"Full screen", {}},
         {"the last game alone", {"last.rpl"}, 6, L"Watch the last game", {"replays/last.rpl"}},
         {"rows and the last game", {"last.rpl", "00340-Bob.rpl", "01200-Ann.rpl"}, 6, L"Watch a top score",
          {"replays/01200-Ann.rpl", "replays/00340-Bob.rpl"}},
@@ -349,12 +353,12 @@ TEST_F(WatchWayIn, ThePauseMenusWatchLineWatchesARowOrTheLastGame) {
         std::filesystem::remove_all(REPLAY_FOLDER);
         for (const std::string& f : c.files) keep(f);
         const std::function<void()> choose[] = {
-            [] { keyDown(keycode::UP), keyDown(keycode::ENTER); },
+            [] { keyDown(keycode::UP), keyDown(keycode::UP), keyDown(keycode::ENTER); },
             [] { keyDown('W'); },
-            [] { padDown(padbutton::DPAD_UP), padDown(padbutton::A); },
+            [] { padDown(padbutton::DPAD_UP), padDown(padbutton::DPAD_UP), padDown(padbutton::A); },
             [] { padDown(padbutton::RIGHT_THUMB); },
             [] {
-                const RECT r = cardLine(CardView::Kind::pauseMenu, 5, 6);
+                const RECT r = cardLine(CardView::Kind::pauseMenu, 4, 6);
                 pointerPressed((r.left + r.right) / 2, (r.top + r.bottom) / 2);
             },
         };
@@ -366,7 +370,8 @@ TEST_F(WatchWayIn, ThePauseMenusWatchLineWatchesARowOrTheLastGame) {
             View v;
             describeScreens(v);
             ASSERT_EQ(v.card.lines.size(), c.lines) << c.what;
-            EXPECT_EQ(v.card.lines.back().label, c.label) << c.what;
+            EXPECT_EQ(v.card.lines[c.lines - 2].label, c.label) << c.what;
+            EXPECT_EQ(v.card.lines.back().label, L"Quit") << c.what;
             watchAsked = WatchList{};
             chosen();
             EXPECT_EQ(watchAsked.files, c.asked) << c.what;
@@ -591,6 +596,7 @@ TEST_F(WatchFromThePause, ThePausedGameComesBackAsItWasAndItsReplayHoldsNothingO
     // the game before the Esc is seen).
     frame([&before] {
         before = putAside();
+        keyDown(keycode::UP);
         keyDown(keycode::UP);
         keyDown(keycode::ENTER);
         ASSERT_EQ(watchAsked.files, std::vector<std::string>{LAST_REPLAY});
