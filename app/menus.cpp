@@ -225,7 +225,7 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
     v.kind = CardView::Kind::pauseMenu;
     v.title = up == Menu::pause    ? L"Paused"
               : up == Menu::start  ? L"Mugsley"
-              : up == Menu::replay ? L"Replay"
+              : up == Menu::replay ? L"Replay at " + std::to_wstring(f.speed) + L"x"
                                    : L"Not saved yet";
     for (int line : linesOf(s, up)) {
         switch (line) {

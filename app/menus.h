@@ -83,6 +83,7 @@ struct CardFacts {
     Source last = Source::keyboard;
     bool muted = false, fullScreen = false;
     bool mouse = false;  // the last pointer was a mouse's: it clicks where a finger taps
+    int speed = 1;       // a replay's card: the speed it plays at
 };
 CardView cardView(const CardState& s, Menu up, const Bindings& b, const CardFacts& facts);
 // The keys as the start card lines them up, when they are no longer the

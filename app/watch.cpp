@@ -141,15 +141,15 @@ void drain(Watching& w) {
             return;
         }
         if (msg.message == WM_KEYDOWN) key(w, msg.wParam);
-        else if (msg.message == WM_LBUTTONDOWN) pointer(w, msg.hwnd, pointOf(msg.lParam), true, true);
-        else if (msg.message == WM_MOUSEMOVE) pointer(w, msg.hwnd, pointOf(msg.lParam), false, true);
+        else if (msg.message == WM_LBUTTONDOWN) pointer(w, window, pointOf(msg.lParam), true, true);
+        else if (msg.message == WM_MOUSEMOVE) pointer(w, window, pointOf(msg.lParam), false, true);
         else if (msg.message == WM_POINTERDOWN) {
             POINT p = pointOf(msg.lParam);
-            if (ScreenToClient(msg.hwnd, &p)) pointer(w, msg.hwnd, p, true, false);
+            if (ScreenToClient(window, &p)) pointer(w, window, p, true, false);
         } else if ((msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_INACTIVE) ||
                    (msg.message == WM_SIZE && msg.wParam == SIZE_MINIMIZED)) {
             w.held = true;
-            DefWindowProcA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            DefWindowProcA(window, msg.message, msg.wParam, msg.lParam);
         } else {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
@@ -214,7 +214,7 @@ int play(replay::Player& player, const std::string& path, const std::wstring& ma
         view.paused = player.paused();
         view.prompt = w.last;
         if (cardOpen(w))
-            view.card = cardView(w.card, Menu::replay, bindings, CardFacts{w.last, soundMuted(), false, w.mouse});
+            view.card = cardView(w.card, Menu::replay, bindings, CardFacts{w.last, soundMuted(), false, w.mouse, w.speed});
         showFrame(view);
         sleepUntil(wall);
     }

@@ -132,8 +132,8 @@ TEST(WatchCards, TheReplaysCardOffersPlayingOnTheSpeedsAndLeaving) {
     EXPECT_EQ(s.menu, Menu::none);
 
     openMenu(s, Menu::replay, false);
-    const CardView v = cardView(s, Menu::replay, defaultBindings(), CardFacts{Source::pointer, false, false, true});
-    EXPECT_EQ(v.title, L"Replay");
+    const CardView v = cardView(s, Menu::replay, defaultBindings(), CardFacts{Source::pointer, false, false, true, 4});
+    EXPECT_EQ(v.title, L"Replay at 4x") << "the speed it plays at";
     ASSERT_EQ(v.lines.size(), 5u);
     EXPECT_EQ(v.lines[2].label, L"At 2x");
     EXPECT_EQ(v.lines[4].label, L"Leave the replay");
