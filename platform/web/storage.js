@@ -195,6 +195,115 @@
     return true;
   }
 
+  // ---- Files whose saves merge (mergeUnlockedSaves, file_lock.cpp): a
+  // store of one finds what another tab stored since this page last knew,
+  // and stores the page's text merged into it; a journal's text is merged
+  // into what another tab stored after the page went ----
+
+  // path -> the number of its merge in the program.
+  storage.merges = {};
+  // path -> the journal's {bytes, mode, when} waiting for the file's merge,
+  // which the program names once it runs.
+  var journalMerges = {};
+  var afterJournal = null;
+
+  function storedBytes(entry) {
+    if (!entry || typeof entry !== 'object') return null;
+    if (entry.contents instanceof Uint8Array) return entry.contents;
+    if (entry.contents instanceof ArrayBuffer) return new Uint8Array(entry.contents);
+    return null;
+  }
+
+  // The program's merge of the stored bytes and the page's; null when it
+  // could not (then the page's are stored, as before merges).
+  function mergeBytes(path, stored, mine) {
+    var index = storage.merges[path];
+    if (index === undefined || !Module['_mugsleyMergeFile']) return null;
+    var a = 0, b = 0, size = 0, out = 0;
+    try {
+      a = _malloc(stored.length + 1);
+      b = _malloc(mine.length + 1);
+      size = _malloc(4);
+      if (!a || !b || !size) return null;
+      HEAPU8.set(stored, a);
+      HEAPU8.set(mine, b);
+      out = Module['_mugsleyMergeFile'](index, a, stored.length, b, mine.length, size);
+      if (!out) return null;
+      return HEAPU8.slice(out, out + HEAP32[size >> 2]);
+    } catch (e) {
+      console.error('mugsley: ' + path + ' could not be merged with what another tab stored (' + e + ')');
+      return null;
+    } finally {
+      [a, b, size, out].forEach(function(p) { if (p) _free(p); });
+    }
+  }
+
+  // The page's file of `path` made `bytes` (its mode and time kept).
+  function rewrite(path, bytes, mode, when) {
+    FS.writeFile(path, bytes);
+    FS.chmod(path, mode);
+    if (typeof when === 'number') FS.utime(path, when, when);
+  }
+
+  // Inside a store's transaction: what to store of the page's file `path`
+  // (its entry `e` of current()) once the stored one is read, merged into
+  // it where another tab stored it since; `done()` once `e` says so.
+  function mergeIntoStored(store, path, e, done) {
+    var get = store.get(path);
+    get.onsuccess = function() {
+      var stored = storedBytes(get.result), known = storage.stored[path];
+      if (stored && !same(stored, e.bytes) && !(known && same(known.bytes, stored))) {
+        var merged = mergeBytes(path, stored, e.bytes);
+        if (merged) {
+          console.warn('mugsley: ' + path + ' was stored by another tab meanwhile: the two are merged');
+          e.bytes = merged;
+          try {
+            rewrite(path, merged, e.mode, e.mtime ? e.mtime.getTime() : undefined);
+          } catch (err) {
+            // the page's copy stays; the merged one is stored all the same
+          }
+        }
+      }
+      done();
+    };
+    get.onerror = function(ev) {
+      if (ev && ev.preventDefault) ev.preventDefault();
+      done();
+    };
+  }
+
+  // A journal's file another tab stored again since: merged once the
+  // program names its merge; other files stay as stored.
+  function keepForMerge(path, bytes, mode, when) {
+    journalMerges[path] = {bytes: bytes, mode: mode, when: when};
+  }
+
+  // The program names a file's merge (at its start): a journal's text
+  // waiting for it is merged into the stored file now, and stored.
+  storage.mergeWith = function(path, index) {
+    storage.merges[path] = index;
+    var waiting = journalMerges[path];
+    if (!waiting) return;
+    delete journalMerges[path];
+    var stored = null;
+    try {
+      stored = FS.readFile(path);
+    } catch (e) {
+      stored = null;
+    }
+    var merged = stored ? mergeBytes(path, stored, waiting.bytes) : waiting.bytes;
+    if (merged) {
+      try {
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        rewrite(path, merged, waiting.mode, Date.now());
+        console.warn('mugsley: ' + path + ' kept as the page last went is merged into the one another tab stored since');
+      } catch (e) {
+        console.error('mugsley: ' + path + ' kept as the page last went could not be laid out (' + e + ')');
+      }
+    }
+    if (afterJournal && !Object.keys(journalMerges).length) afterJournal();
+  };
+
   // What is wrong with an entry read from the browser ('' when nothing):
   // the site's data is anybody's to change, so any value may stand there.
   function damage(entry) {
@@ -300,11 +409,21 @@
       return withLimit(new Promise(function(resolve, reject) {
         var tx = db.transaction([STORE], 'readwrite');
         var store = tx.objectStore(STORE);
-        puts.forEach(function(path) {
+        var put = function(path) {
           var e = now[path];
           var entry = {timestamp: e.mtime, mode: e.mode};
           if (e.bytes) entry.contents = e.bytes;
           store.put(entry, path);
+        };
+        // Files that merge are put once the stored one is read.
+        var merging = puts.filter(function(path) { return now[path].bytes && storage.merges[path] !== undefined; });
+        var waiting = merging.length;
+        puts.forEach(function(path) { if (merging.indexOf(path) < 0) put(path); });
+        merging.forEach(function(path) {
+          mergeIntoStored(store, path, now[path], function() {
+            put(path);
+            if (--waiting === 0 && tx.commit) tx.commit();
+          });
         });
         gone.forEach(function(path) { store.delete(path); });
         tx.oncomplete = function() { resolve(true); };
@@ -314,7 +433,7 @@
           reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
         };
         // Everything is asked for: committed now, not after this task.
-        if (tx.commit) tx.commit();
+        if (!waiting && tx.commit) tx.commit();
       }), 'the browser\'s storage');
     }).then(function(wrote) {
       if (!wrote) return STORED;
@@ -353,7 +472,8 @@
       var e = now[path], was = storage.stored[path];
       if (!FS.isFile(e.mode) || e.bytes.length > LARGEST_FILE) return;
       if (was && was.mode === e.mode && same(was.bytes, e.bytes)) return;
-      puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes)};
+      puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes),
+                    merge: storage.merges[path] !== undefined};
       any = true;
     });
     Object.keys(storage.stored).forEach(function(path) {
@@ -395,6 +515,10 @@
         if (bytes.length > LARGEST_FILE || !FS.isFile(e.mode)) return;
         if (was && same(was.bytes, bytes)) return;  // the store begun as the page went was kept
         if (was && was.when && was.when !== e.base) {
+          if (was.bytes && FS.isFile(was.mode) && e.merge === true) {
+            keepForMerge(path, bytes, e.mode, e.when);
+            return;
+          }
           console.warn('mugsley: ' + path + ' was stored again after the page last went: kept as stored');
           return;
         }
@@ -634,8 +758,15 @@
           console.error('mugsley: a stored file could not be laid out: ' + path + ' (' + e + ')');
         }
       });
-      // What a page that went had not stored yet: stored now, then dropped.
-      if (takeJournal()) storage.store(false).then(function(answer) { if (answer === STORED) dropJournal(); });
+      // What a page that went had not stored yet: stored now, then dropped;
+      // once merged, where another tab stored the file since.
+      if (takeJournal()) {
+        afterJournal = function() {
+          afterJournal = null;
+          storage.store(false).then(function(answer) { if (answer === STORED) dropJournal(); });
+        };
+        if (!Object.keys(journalMerges).length) afterJournal();
+      }
     }, function(error) {
       if (error && error.name === 'BlockedError' && opening) {
         // Held up by another tab: the game starts without waiting, and what
