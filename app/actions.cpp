@@ -123,7 +123,7 @@ void act(const Command& c, Source from) {
     if (c.action == Action::watch) {
         // From the start card and the top scores once the name is saved (or
         // there was none to type): nowhere a game or a name is under way.
-        if (!commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled())) commands.watch();
+        if (mayWatch()) commands.watch();
         return;
     }
     if (commands.paused()) {
@@ -176,6 +176,8 @@ void pauseMenuClosed() {
     InputState& in = inputs();
     in.controls = in.waiting = false;
 }
+
+bool mayWatch() { return !commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled()); }
 
 bool cardShown() { return cardUp(inputs(), menuUp()); }
 
