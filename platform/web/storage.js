@@ -486,9 +486,9 @@
 
   // ---- Replays: the recorded games in replays/, beside the table ----
   // A replay is stored after the other files, in a transaction of its own,
-  // and only where the browser leaves the site room for the largest table
-  // after it: it never takes the table's room, and a replay refused costs
-  // nothing else. The journal leaves them to the store.
+  // and only where the browser leaves the site room for the table after it
+  // (roomFor, ROOM_KEPT): it never takes the table's room, and a replay
+  // refused costs nothing else. The journal leaves them to the store.
 
   // What the game reads of a replay file (app/verify.cpp): a format's
   // largest records and its header. A stored entry larger is no replay and is

@@ -234,3 +234,63 @@ test('damaged, other versions\' and other files are refused in the desktop\'s wo
   await press(page, ' ');
   await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50)));
 });
+
+test('stored replays of the wrong shape or larger than any replay are left out and said; a long one is kept whole', async () => {
+  const LONG = 2 << 20;  // more than the table's largest, as a long game's may be
+  await page.evaluate((folder, huge, long) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      const file = (contents) => ({ timestamp: new Date(), mode: 33188, contents });
+      store.put(file(new Uint8Array(huge)), `${folder}/00999-Huge.rpl`);
+      store.put(file('not bytes at all'), `${folder}/00998-Odd.rpl`);
+      store.put(file(new Uint8Array(long).fill(7)), `${folder}/00997-Long.rpl`);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), REPLAYS, LARGEST_REPLAY + 1, LONG);
+  log.length = 0;
+  await page.reload({ waitUntil: 'load' });
+  await lookAt(page);
+  await waitFor('the start picture after the reload', () => startCard(page));
+  const sizes = await page.evaluate((folder) => Object.fromEntries(Module.FS.readdir(folder).filter((f) => f.endsWith('.rpl'))
+    .map((f) => [f, Module.FS.stat(`${folder}/${f}`).size])), REPLAYS);
+  assert.equal(sizes['00999-Huge.rpl'], undefined, 'the huge entry is not in the page');
+  assert.equal(sizes['00998-Odd.rpl'], undefined, 'the wrong-shaped entry is not in the page');
+  assert.equal(sizes['00997-Long.rpl'], LONG, 'the long one is laid out whole');
+  assert.equal(sizes[path.basename(record.row)], record.bytes.length, 'the record\'s replay is there as before');
+  assert.ok(log.some((l) => /stored .*00999-Huge\.rpl holds \d+ bytes, more than any replay .*left out/.test(l)), log.join('\n'));
+  assert.ok(log.some((l) => /stored .*00998-Odd\.rpl is damaged .*left out/.test(l)), log.join('\n'));
+  // Watched from the best row down: the long one is no replay and is passed
+  // over, the record's plays.
+  await press(page, 'w');
+  await waitFor('the record\'s replay watched', async () => (await replayLine(page)) === `Watching the replay Ann ${record.score}.`);
+  await press(page, 'Escape');
+  await waitFor('the start card again', () => startCard(page));
+});
+
+test('a replay the browser has no room for is refused and said, and the table is stored', { skip: onlyWithDevTools }, async () => {
+  const other = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  browser ||= (await launch()).browser;
+  try {
+    const noWorker = () => Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+    // Room for the largest table the game writes, less what the site holds: the table fits, no replay beside it.
+    const { page: p, log: said } = await openGame(browser, other.url, {
+      environment: { MUGSLEY_TEST_LEVEL: '6' }, before: noWorker, quota: 20 * (64 * 1024 + 1),
+    });
+    await playToTheName(p);
+    await saveRecord(p, 'bea', 'the record stored', (t) => /^\d+ Bea\b/m.test(t));
+    const stored = Object.keys(await storedEntries(p));
+    assert.deepEqual(stored.filter((k) => k.includes('/replays/')), [], 'no replay stored');
+    assert.equal(await p.evaluate((f) => Module.FS.analyzePath(f).exists, `${REPLAYS}/last.rpl`), false, 'the refused replay is gone');
+    assert.ok(said.some((l) => /did not store the replays \(QuotaExceededError: no room/.test(l)), said.join('\n'));
+    const gameLog = await playerFile(p, 'cout.txt');
+    assert.match(gameLog, /replay not saved: .*no room in this browser's storage/);
+    await p.close();
+  } finally {
+    await other.close();
+  }
+});
