@@ -80,9 +80,19 @@ const capturingDownloads = () => {
     return click.call(this);
   };
 };
+// The page's button clicked with the mouse, where it shows.
+async function click(page, id) {
+  const [x, y] = await page.evaluate((i) => {
+    const b = document.getElementById(i);
+    b.scrollIntoView({ block: 'center' });
+    const r = b.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }, id);
+  await page.mouse.click(x, y);
+}
 async function download(page) {
   const before = await page.evaluate(() => window.__downloads.length);
-  await page.click('#download');
+  await click(page, 'download');
   await waitFor('the download', () => page.evaluate((n) => window.__downloads.length > n, before));
   const { name, bytes } = await page.evaluate(async () => {
     const d = window.__downloads.at(-1);
@@ -169,7 +179,7 @@ test('a real download saves the same bytes to the player\'s folder', { skip: onl
   const folder = scratchFolder('mugsley-downloads-');
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-  await page.click('#download');
+  await click(page, 'download');
   const file = path.join(folder, 'mugsley-last.rpl');
   await waitFor('the downloaded file', () => fs.existsSync(file) && fs.statSync(file).size === record.bytes.length);
   assert.equal(hex(fs.readFileSync(file)), hex(record.bytes));
