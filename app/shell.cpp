@@ -472,6 +472,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     // Without a folder of the player's nothing is read or saved: the table
     // says so on the leaderboard.
     whyNoPlayerFolder = enterPlaces(places(), std::cerr);
+    if (havePlayerFolder()) shareTable();
     if (havePlayerFolder() && !places().oldConfig.empty())
         moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);
