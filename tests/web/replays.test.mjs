@@ -297,8 +297,9 @@ test('a replay the browser has no room for is refused and said, and the table is
     assert.deepEqual(stored.filter((k) => k.includes('/replays/')), [], 'no replay stored');
     assert.equal(await p.evaluate((f) => Module.FS.analyzePath(f).exists, `${REPLAYS}/last.rpl`), false, 'the refused replay is gone');
     assert.ok(said.some((l) => /did not store the replays \(QuotaExceededError: no room/.test(l)), said.join('\n'));
-    const gameLog = await playerFile(p, 'cout.txt');
-    assert.match(gameLog, /replay not saved: .*no room in this browser's storage/);
+    // The game's own log says it too.
+    await waitFor('the game\'s log saying so', async () =>
+      /replay not saved: .*no room in this browser's storage/.test(await playerFile(p, 'cout.txt', '/home/web_user/.local/state/mugsley')));
     await p.close();
   } finally {
     await other.close();
