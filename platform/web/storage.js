@@ -249,9 +249,8 @@
   // (its entry `e` of current()) once the stored one is read, merged into
   // it where another tab stored it since; `done()` once `e` says so.
   function mergeIntoStored(store, path, e, done) {
-    var get = store.get(path);
-    get.onsuccess = function() {
-      var stored = storedBytes(get.result), known = storage.stored[path];
+    storedNow(store, path, function(stored) {
+      var known = storage.stored[path];
       if (stored && !same(stored, e.bytes) && !(known && same(known.bytes, stored))) {
         var merged = mergeBytes(path, stored, e.bytes);
         if (merged) {
@@ -265,10 +264,38 @@
         }
       }
       done();
-    };
-    get.onerror = function(ev) {
+    });
+  }
+
+  // The stored bytes of `path` as the game reads them, to `then` (null
+  // when none or unreadable): a large file's record, where it still holds,
+  // else the file.
+  function storedNow(store, path, then) {
+    var fail = function(ev) {
       if (ev && ev.preventDefault) ev.preventDefault();
-      done();
+      then(null);
+    };
+    var file = function() {
+      var get = store.get(path);
+      get.onsuccess = function() { then(storedBytes(get.result)); };
+      get.onerror = fail;
+    };
+    var record = store.get(SIZE_OF + path);
+    record.onerror = fail;
+    record.onsuccess = function() {
+      var r = record.result;
+      if (!r || typeof r.when !== 'number' || !(r.cut instanceof Uint8Array)) return file();
+      var same;
+      try {
+        same = store.index('timestamp').getAllKeys(IDBKeyRange.only(new Date(r.when)));
+      } catch (err) {
+        return file();
+      }
+      same.onerror = fail;
+      same.onsuccess = function() {
+        if (same.result.indexOf(path) >= 0) then(r.cut);
+        else file();
+      };
     };
   }
 
@@ -328,8 +355,10 @@
       return;
     }
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
-    if (bytes.length > LARGEST_FILE) {
-      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + bytes.length + ' bytes, more than the ' +
+    // A large file's record holds its size and its first bytes alone.
+    var size = typeof entry.size === 'number' ? entry.size : bytes.length;
+    if (size > LARGEST_FILE) {
+      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + size + ' bytes, more than the ' +
                     'game reads: only its first ' + LARGEST_FILE + ' are taken');
       bytes = bytes.subarray(0, LARGEST_FILE);
     }
@@ -341,25 +370,104 @@
     storage.stored[path] = {mode: entry.mode, bytes: copy(bytes), when: when};
   }
 
-  // Entries of the browser's store under `prefix`, as {path: entry}: two
-  // requests whatever their number (a cursor would wait for the page's
-  // thread once an entry).
+  // ---- Reading no more than the game takes: a value read from IndexedDB
+  // is in the page's memory whole, however little of it the game reads,
+  // and nothing tells its size before. So a stored file larger than the
+  // game reads, once read (or stored so by the page), gets a record beside
+  // it, under SIZE_OF and its path (where older versions never look): its
+  // size, its timestamp and its first LARGEST_FILE bytes. While the file's
+  // timestamp is the record's, later reads take the record instead of the
+  // file; a file stored again (by any version) is read again. Only the
+  // first read of a large file stored by something else brings it whole ----
+
+  var SIZE_OF = 'size of ';
+
+  function under(prefix) { return IDBKeyRange.bound(prefix, prefix + '\uffff'); }
+
+  function whenOf(entry) {
+    return entry && entry.timestamp instanceof Date && !isNaN(entry.timestamp.getTime()) ? entry.timestamp.getTime() : null;
+  }
+
+  // Entries of the browser's store under `prefix`, as {path: entry}, in one
+  // transaction; a large file unchanged since its record as the record has
+  // it (its first LARGEST_FILE bytes, and `size`), its value never read.
+  // Where no record stands, three requests whatever their number (a cursor
+  // would wait for the page's thread once an entry).
   function readStored(db, prefix) {
     return withLimit(new Promise(function(resolve, reject) {
       var tx = db.transaction([STORE], 'readonly');
       var store = tx.objectStore(STORE);
-      var range = IDBKeyRange.bound(prefix, prefix + '\uffff');
-      var keys = store.getAllKeys(range), values = store.getAll(range);
-      tx.oncomplete = function() {
-        var got = {};
-        keys.result.forEach(function(key, i) { got[key] = values.result[i]; });
-        resolve(got);
+      var keys = store.getAllKeys(under(prefix));
+      var recordKeys = store.getAllKeys(under(SIZE_OF + prefix)), records = store.getAll(under(SIZE_OF + prefix));
+      var fresh = {}, got = {}, waiting = 0;
+      var read = function() {
+        if (!Object.keys(fresh).length) {
+          var values = store.getAll(under(prefix));
+          values.onsuccess = function() { keys.result.forEach(function(key, i) { got[key] = values.result[i]; }); };
+          return;
+        }
+        keys.result.forEach(function(key) {
+          if (typeof key !== 'string') return;
+          var r = fresh[key];
+          if (r) {
+            got[key] = {timestamp: new Date(r.when), mode: r.mode, contents: r.cut, size: r.size};
+            return;
+          }
+          var get = store.get(key);
+          get.onsuccess = function() { got[key] = get.result; };
+        });
       };
+      records.onsuccess = function() {
+        recordKeys.result.forEach(function(key, i) {
+          var r = records.result[i];
+          if (typeof key !== 'string' || !r || typeof r.size !== 'number' || typeof r.when !== 'number' ||
+              typeof r.mode !== 'number' || !(r.cut instanceof Uint8Array)) return;
+          var path = key.substring(SIZE_OF.length);
+          // The file's timestamp, asked of its index: its value stays unread.
+          var same;
+          try {
+            same = store.index('timestamp').getAllKeys(IDBKeyRange.only(new Date(r.when)));
+          } catch (e) {
+            return;
+          }
+          ++waiting;
+          same.onsuccess = function() {
+            if (same.result.indexOf(path) >= 0) fresh[path] = r;
+            if (--waiting === 0) read();
+          };
+        });
+        if (!waiting) read();
+      };
+      tx.oncomplete = function() { resolve(got); };
       tx.onabort = tx.onerror = function(e) {
         if (e && e.preventDefault) e.preventDefault();
-        reject(tx.error || keys.error || values.error);
+        reject(tx.error || new DOMException('aborted', 'AbortError'));
       };
-    }), 'the browser\'s storage');
+    }), 'the browser\'s storage').then(function(got) {
+      recordLarge(db, got);
+      return got;
+    });
+  }
+
+  // Records the large files read whole, for the reads after.
+  function recordLarge(db, got) {
+    var large = Object.keys(got).filter(function(key) {
+      var e = got[key];
+      return e && e.size === undefined && typeof e.mode === 'number' && !damage(e) && FS.isFile(e.mode) &&
+             whenOf(e) !== null && storedBytes(e) && storedBytes(e).length > LARGEST_FILE;
+    });
+    if (!large.length) return;
+    try {
+      var tx = db.transaction([STORE], 'readwrite');
+      large.forEach(function(key) {
+        var e = got[key], bytes = storedBytes(e);
+        tx.objectStore(STORE).put({size: bytes.length, when: whenOf(e), mode: e.mode, cut: bytes.slice(0, LARGEST_FILE)},
+                                  SIZE_OF + key);
+      });
+      tx.onerror = tx.onabort = function(ev) { if (ev && ev.preventDefault) ev.preventDefault(); };
+    } catch (err) {
+      // recorded at a later read
+    }
   }
 
   // What the page's files hold under the home folder now, as {path: {mode, bytes}}.
@@ -414,6 +522,12 @@
           var entry = {timestamp: e.mtime, mode: e.mode};
           if (e.bytes) entry.contents = e.bytes;
           store.put(entry, path);
+          if (e.bytes && e.bytes.length > LARGEST_FILE && e.mtime) {
+            store.put({size: e.bytes.length, when: e.mtime.getTime(), mode: e.mode, cut: e.bytes.slice(0, LARGEST_FILE)},
+                      SIZE_OF + path);
+          } else {
+            store.delete(SIZE_OF + path);
+          }
         };
         // Files that merge are put once the stored one is read.
         var merging = puts.filter(function(path) { return now[path].bytes && storage.merges[path] !== undefined; });
@@ -425,7 +539,10 @@
             if (--waiting === 0 && tx.commit) tx.commit();
           });
         });
-        gone.forEach(function(path) { store.delete(path); });
+        gone.forEach(function(path) {
+          store.delete(path);
+          store.delete(SIZE_OF + path);
+        });
         tx.oncomplete = function() { resolve(true); };
         // A full storage aborts the transaction at its commit.
         tx.onabort = tx.onerror = function(e) {
