@@ -114,8 +114,10 @@ std::wstring drawingPath(const Path& p) {
 }
 
 // Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
-// countdown second, the pause after a lost life) the schedule starts again
-// from now instead of bursting to catch up.
+// countdown second, the pause after a lost life, a frame late on a busy
+// machine) the schedule starts again from now instead of bursting to catch
+// up. A late frame still ends in a wait, one with no time left: a browser
+// gets its thread back once a frame, to show the frame.
 struct Pacer {
     TimePoint origin;
     long long frames = 0;
@@ -127,6 +129,7 @@ struct Pacer {
         if (now >= deadline) {
             origin = now;
             frames = 0;
+            sleepUntil(now);
         } else {
             sleepUntil(deadline);
         }
@@ -397,6 +400,8 @@ void frameIteration(MSG* msg) {
     }
     pollGamepads();
     processInput(msg);
+    // A replay handed in from outside the game waits for where one may be watched.
+    if (watchAsked.files.empty() && mayWatch()) watchAsked = handedInReplay();
     if (!watchAsked.files.empty()) {
         watchRows(std::move(watchAsked));
         watchAsked = WatchList{};
@@ -436,8 +441,9 @@ std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // Nothing due: until input (a system may look sooner for its own sake).
     TimePoint until = TimePoint::max();
     // A pad sends no events where it is only read: while one is there the
-    // loop looks at it a few times a second, not every frame.
-    if (padsConnected()) until = now + PAD_LOOK;
+    // loop looks at it a few times a second, not every frame, unless the
+    // system's wait looks at it.
+    if (padsConnected() && !padsWakeWaits()) until = now + PAD_LOOK;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only
