@@ -141,9 +141,8 @@ web-driver: setup
 
 # The wasm unit tests under node, then the browser scenarios over the zip's
 # files served on 127.0.0.1, in each engine in turn (Debian's Chromium and
-# Firefox ESR; WEB_ENGINES="chromium firefox webkit" adds WebKitGTK, where
-# the mute's test still fails now and then); every engine runs, and those
-# that failed are named at the end.
+# Firefox ESR; WEB_ENGINES="chromium firefox webkit" adds WebKitGTK's
+# MiniBrowser); every engine runs, and those that failed are named at the end.
 WEB_ENGINES ?= chromium firefox
 test-web: test-web-unit test-web-browser
 
