@@ -2,7 +2,9 @@
 # Retakes the browser build's pictures in docs/ (web-*.png): a Pixel 5 held
 # upright and sideways, in play and on the name, an iPhone 13 sideways, the
 # installed app's window and a 720p laptop's, from the web zip in headless
-# Chromium (tests/web/screenshots.mjs), halved for the README.
+# Chromium (tests/web/screenshots.mjs); the first frame, play and the saved
+# table in Firefox ESR and WebKitGTK (tests/web/engine_screenshots.mjs);
+# halved for the README.
 #   tools/web-screenshots.sh [web zip]     (default: the one make web builds)
 set -euo pipefail
 
@@ -15,6 +17,9 @@ command -v convert >/dev/null || { echo "web-screenshots: convert is missing (to
 SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
 node "$ROOT/tests/web/screenshots.mjs" "$ZIP" "$SHOTS"
+for engine in firefox webkit; do
+  MUGSLEY_ENGINE=$engine node "$ROOT/tests/web/engine_screenshots.mjs" "$ZIP" "$SHOTS"
+done
 for shot in "$SHOTS"/web-*.png; do
   convert "$shot" -resize 50% -strip "$ROOT/docs/$(basename "$shot")"
 done

@@ -203,7 +203,21 @@ class Page {
     });
   }
   async screenshot({ path: file, clip, encoding } = {}) {
-    let png = Buffer.from(await this.run(() => this.browser.send('GET', 'screenshot')), 'base64');
+    // WebKitGTK answers with the page's next picture on the screen, and a
+    // page with nothing to draw (a game waiting for a key) may never show
+    // another: one pixel of it changed, too faintly to see, makes one.
+    let png = Buffer.from(await this.run(async () => {
+      await this.script(`let d = document.getElementById('__mugsleyPaint');
+        if (!d) {
+          d = document.createElement('div');
+          d.id = '__mugsleyPaint';
+          d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+          document.documentElement.appendChild(d);
+        }
+        d.style.background = d.style.background === 'rgba(0, 0, 0, 0.01)' ? 'rgba(0, 0, 0, 0.02)' : 'rgba(0, 0, 0, 0.01)';
+        return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(1))));`, []);
+      return this.browser.send('GET', 'screenshot');
+    }), 'base64');
     if (clip) {
       png = execFileSync('convert', ['png:-', '-crop', `${Math.round(clip.width)}x${Math.round(clip.height)}+${Math.round(clip.x)}+${Math.round(clip.y)}`,
                                      '+repage', 'png:-'], { input: png });
