@@ -45,6 +45,39 @@ bool askToWatch() {
     return !watchAsked.files.empty();
 }
 
+// The rows of the table the frame shows, and the file each has when it has one.
+int rowInList(const WatchList& list, int row) {
+    if (row < 0 || row >= TOP_ROWS || leaderboard.names[row].empty()) return -1;
+    const std::string file = rowReplayPath(leaderboard.scores[row], leaderboard.names[row]);
+    for (std::size_t i = 0; i < list.files.size(); ++i)
+        if (list.files[i] == file) return static_cast<int>(i);
+    return -1;
+}
+
+std::uint32_t rowsToWatch() {
+    const WatchList list = rowsWithReplays();
+    std::uint32_t rows = 0;
+    if (!list.files.empty())
+        for (int i = 0; i < TOP_ROWS; ++i)
+            if (rowInList(list, i) >= 0) rows |= std::uint32_t{1} << i;
+    return rows;
+}
+
+bool askToWatchRow(int row) {
+    WatchList list = rowsWithReplays();
+    const int at = rowInList(list, row);
+    if (at < 0) return false;
+    list.at = at;
+    watchAsked = std::move(list);
+    return true;
+}
+
+bool askToWatchFromPause() {
+    watchAsked = rowsWithReplays();
+    if (watchAsked.files.empty()) watchAsked = lastGame();
+    return !watchAsked.files.empty();
+}
+
 }  // namespace
 
 const Commands commands = {
@@ -55,6 +88,10 @@ const Commands commands = {
     keepChoice,
     askToWatch,
     [] { return !rowsWithReplays().files.empty(); },
+    askToWatchFromPause,
+    [] { return !lastGame().files.empty(); },
+    rowsToWatch,
+    askToWatchRow,
     [] { return comfort.view.paused; },
     [] { return comfort.view.fullscreen; },
     &comfort.input,
@@ -77,8 +114,10 @@ std::wstring drawingPath(const Path& p) {
 }
 
 // Paces the loop to absolute deadlines 1/60 s apart. After an overrun (a
-// countdown second, the pause after a lost life) the schedule starts again
-// from now instead of bursting to catch up.
+// countdown second, the pause after a lost life, a frame late on a busy
+// machine) the schedule starts again from now instead of bursting to catch
+// up. A late frame still ends in a wait, one with no time left: a browser
+// gets its thread back once a frame, to show the frame.
 struct Pacer {
     TimePoint origin;
     long long frames = 0;
@@ -90,6 +129,7 @@ struct Pacer {
         if (now >= deadline) {
             origin = now;
             frames = 0;
+            sleepUntil(now);
         } else {
             sleepUntil(deadline);
         }
@@ -149,10 +189,10 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     case WM_POINTERUP:
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused) togglePause();
+        if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused && !watchingNow()) togglePause();
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_SIZE:
-        if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused) togglePause();
+        if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused && !watchingNow()) togglePause();
         if (param != SIZE_MINIMIZED) invalidateWindow();
         if (param == SIZE_RESTORED && !comfort.view.fullscreen)
             comfort.windowedClient = ClientSize{LOWORD(static_cast<std::uintptr_t>(lparam)),
@@ -399,8 +439,9 @@ std::optional<TimePoint> idleUntil(TimePoint now, bool frameChanged) {
     // Nothing due: until input (a system may look sooner for its own sake).
     TimePoint until = TimePoint::max();
     // A pad sends no events where it is only read: while one is there the
-    // loop looks at it a few times a second, not every frame.
-    if (padsConnected()) until = now + PAD_LOOK;
+    // loop looks at it a few times a second, not every frame, unless the
+    // system's wait looks at it.
+    if (padsConnected() && !padsWakeWaits()) until = now + PAD_LOOK;
     if (noticeShowing(now)) until = std::min(until, notice.until);
     // The figure reads a frame's time every 50 frames: an idle loop's frames
     // are 60 Hz ones, so it reads FRAME's whole milliseconds, a change only
@@ -470,6 +511,7 @@ bool startUp(HINSTANCE instance, const Options& options, Program& program) {
     // Without a folder of the player's nothing is read or saved: the table
     // says so on the leaderboard.
     whyNoPlayerFolder = enterPlaces(places(), std::cerr);
+    if (havePlayerFolder()) shareTable();
     if (havePlayerFolder() && !places().oldConfig.empty())
         moveOldSettings((places().oldConfig / "settings.txt").string(), settingsPath());
     mediaFolder = drawingPath(places().media);

@@ -188,6 +188,18 @@ void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merg
     }
 }
 
+TopTable mergeTables(const TopTable& stored, const TopTable& mine) {
+    Merged merged;
+    merged.rows = stored;
+    TopTable now;
+    for (const TopRow& row : mine) {
+        if (row == TopRow{} || std::find(merged.rows.begin(), merged.rows.end(), row) != merged.rows.end()) continue;
+        now = merged.rows;
+        mergeGame(now, row.name, row.score, merged);
+    }
+    return merged.rows;
+}
+
 void nameForSave(TopTable& rows, int m, const std::string& nick) {
     // m is -1 when no row is the player's: then no row is renamed.
     if (m >= 0 && m < TOP_ROWS) rows[static_cast<std::size_t>(m)].name = nick;

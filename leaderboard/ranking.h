@@ -85,6 +85,12 @@ Merged mergeGame(const TopTable& old, const std::string& nick, int punteggio);
 // The same into a given merge, keeping the memory its rows had.
 void mergeGame(const TopTable& old, const std::string& nick, int punteggio, Merged& into);
 
+// Another copy's table and this copy's, as one: each row of `mine` that
+// `stored` lacks, best first, merged into it as a finished game is (so a
+// name keeps its best row and the table its best twenty); empty rows add
+// nothing. Merging again what is already merged changes nothing.
+TopTable mergeTables(const TopTable& stored, const TopTable& mine);
+
 // The rows as the save leaves them: row m (when it is a row) named nick, and
 // every row without a name scoring 0.
 void nameForSave(TopTable& rows, int m, const std::string& nick);

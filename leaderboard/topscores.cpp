@@ -241,3 +241,13 @@ void salvaClassifica(const std::string& nick) {
         tableTrouble = {TableTrouble::Kind::refused, problem.reason};
     }
 }
+
+namespace {
+
+std::string mergeTableTexts(std::string_view stored, std::string_view mine) {
+    return tableBytes(mergeTables(readTable(stored).rows, readTable(mine).rows));
+}
+
+}  // namespace
+
+void shareTable() { mergeUnlockedSaves(CLASSIFICA_FILE, mergeTableTexts); }

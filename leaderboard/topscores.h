@@ -27,6 +27,11 @@ extern LastSave lastSave;
 // game merged into it; while it still cannot be read nothing is written.
 void salvaClassifica(const std::string& nick);
 
+// Tells the system how the table merges where a save of it is stored
+// without its lock (a browser's page that goes): into the table stored then,
+// by mergeTables. Called once the working folder is the player's.
+void shareTable();
+
 // What the leaderboard tells the player about the file beside its own
 // messages, kept in plain variables so a frame's content can be compared.
 // Set by the merge and by every save.

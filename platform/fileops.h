@@ -144,6 +144,16 @@ FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem);
 // Lets go of a lock (of any state); the lock is then as a fresh one.
 void releaseFileLock(FileLock& lock);
 
+// How a file's text meets the text another copy stored meanwhile, where a
+// save can be stored without the file's lock: a browser's page that goes
+// stores at once, waiting for no lock, and what it kept in its journal is
+// stored at the next start, after other tabs may have saved. Such a store
+// merges its text into the one stored then rather than writing over it
+// (`merge` returns the text to store). Elsewhere every save holds the lock:
+// nothing is kept.
+using FileMerge = std::string (*)(std::string_view stored, std::string_view mine);
+void mergeUnlockedSaves(const char* path, FileMerge merge);
+
 // Opens the game's log for writing from its start, emptied, the way the
 // player's other files are opened: created when missing; only a plain file
 // of its own, never through a link (symbolic, a reparse point, or a second

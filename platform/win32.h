@@ -349,6 +349,10 @@ void sleepUntil(std::chrono::steady_clock::time_point deadline);
 // came. It may return sooner (a system that must look at something itself,
 // as pads without events); the caller looks again.
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline);
+// Ours on every system: whether that wait also ends when what a connected
+// pad holds changes (a button, a stick), so that a waiting loop need not
+// wake to read the pads itself.
+bool padsWakeWaits();
 
 // Ours on every system: the game takes a typed name now, or no longer.
 // Where the player types on a keyboard of the screen's own (a phone's), a

@@ -1,20 +1,23 @@
 #!/bin/bash
-# The browser build's figures (make bench-web; tests/web/bench.mjs): download
-# size, time to the first frame on a first and an offline second visit, and
-# Chromium's CPU a second, all its processes, in play (SECONDS, 10), paused,
-# on the start screen and the saved leaderboard (twice as long each), as
-# ratios to two bare pages measured in the same run (a whole ImageData put
-# every frame, an empty requestAnimationFrame loop); the frames a second in
-# play, a key's way to a waiting loop; then the Linux game and its X server
-# in Xvfb in play, for comparison.
+# The browser build's figures (make bench-web): download size and each
+# engine's CPU a second, thread by thread, in play, paused, on the start
+# screen and the saved leaderboard, each without and with a pad, beside
+# bare pages measured at the same time (a whole ImageData put every frame,
+# an empty requestAnimationFrame loop, a page doing nothing), five
+# interleaved rounds, every run and the medians (tests/web/bench.mjs); the
+# time to the first frame on a first and an offline second visit, five
+# interleaved rounds (tests/web/first_frame.mjs); then the Linux game and
+# its X server in Xvfb in play, for comparison.
 #   tools/web-bench.sh WEB_ZIP LINUX_GAME XWIN [SECONDS]
+# MUGSLEY_BENCH_ENGINES picks the engines (chromium-nogpu chromium-gpu
+# firefox webkit); bench.mjs says its other knobs.
 set -u
 ZIP=$(realpath "$1")
 SECONDS_EACH=${4:-10}
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-echo "== the browser build (headless Chromium)"
-node "$here/tests/web/bench.mjs" "$ZIP" "$SECONDS_EACH" || exit 1
+echo "== the browser build, each engine headless"
+node "$here/tests/web/bench.mjs" "$ZIP" || exit 1
 
 echo "== the first frame in each engine, five interleaved rounds"
 node "$here/tests/web/first_frame.mjs" "$ZIP" 5 || exit 1

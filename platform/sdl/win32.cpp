@@ -899,6 +899,9 @@ void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thre
 // The keyboard types as ever: SDL's text input stays as it is.
 void wantTextInput(bool) {}
 
+// The pads are read, as XInput's (a test's feed among them): the loop looks itself.
+bool padsWakeWaits() { return false; }
+
 bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     MSG queued;
     if (peekQueued(&queued, nullptr, 0, 0, PM_NOREMOVE)) return true;

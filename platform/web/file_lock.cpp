@@ -6,7 +6,10 @@
 // every replace under it is stored before it is let go (storage.js).
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/fileops.h"
 
@@ -38,7 +41,38 @@ EM_ASYNC_JS(int, lockTake, (const char* path, int waitMs), {
 
 EM_JS(void, lockRelease, (int id), { Module['mugsleyStorage'].unlock(id); });
 
+// The merges the stores call (storage.js), by the number handed to them.
+std::vector<FileMerge>& merges() {
+    static std::vector<FileMerge> all;
+    return all;
+}
+
+EM_JS(void, mergeOnStore, (const char* path, int index), {
+    var storage = Module['mugsleyStorage'];
+    if (storage) storage.mergeWith(UTF8ToString(path), index);
+});
+
 }  // namespace
+
+// What a store calls: merge `index` of the stored bytes and the page's; the
+// merged bytes in memory of malloc's, their length in *size (the caller frees).
+extern "C" EMSCRIPTEN_KEEPALIVE char* mugsleyMergeFile(int index, const char* stored, int storedSize,
+                                                        const char* mine, int mineSize, int* size) {
+    const std::string merged = merges().at(static_cast<std::size_t>(index))(
+        std::string_view(stored, static_cast<std::size_t>(storedSize)),
+        std::string_view(mine, static_cast<std::size_t>(mineSize)));
+    char* out = static_cast<char*>(std::malloc(merged.size() + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, merged.data(), merged.size());
+    *size = static_cast<int>(merged.size());
+    return out;
+}
+
+void mergeUnlockedSaves(const char* path, FileMerge merge) {
+    if (!path || !*path || !merge) return;
+    merges().push_back(merge);
+    mergeOnStore(fromRoot(path).c_str(), static_cast<int>(merges().size() - 1));
+}
 
 FileLock takeFileLock(const char* path, int waitMs, FileProblem* problem) {
     FileProblem ignored;

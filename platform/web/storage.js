@@ -195,6 +195,142 @@
     return true;
   }
 
+  // ---- Files whose saves merge (mergeUnlockedSaves, file_lock.cpp): a
+  // store of one finds what another tab stored since this page last knew,
+  // and stores the page's text merged into it; a journal's text is merged
+  // into what another tab stored after the page went ----
+
+  // path -> the number of its merge in the program.
+  storage.merges = {};
+  // path -> the journal's {bytes, mode, when} waiting for the file's merge,
+  // which the program names once it runs.
+  var journalMerges = {};
+  var afterJournal = null;
+
+  function storedBytes(entry) {
+    if (!entry || typeof entry !== 'object') return null;
+    if (entry.contents instanceof Uint8Array) return entry.contents;
+    if (entry.contents instanceof ArrayBuffer) return new Uint8Array(entry.contents);
+    return null;
+  }
+
+  // The program's merge of the stored bytes and the page's; null when it
+  // could not (then the page's are stored, as before merges).
+  function mergeBytes(path, stored, mine) {
+    var index = storage.merges[path];
+    if (index === undefined || !Module['_mugsleyMergeFile']) return null;
+    var a = 0, b = 0, size = 0, out = 0;
+    try {
+      a = _malloc(stored.length + 1);
+      b = _malloc(mine.length + 1);
+      size = _malloc(4);
+      if (!a || !b || !size) return null;
+      HEAPU8.set(stored, a);
+      HEAPU8.set(mine, b);
+      out = Module['_mugsleyMergeFile'](index, a, stored.length, b, mine.length, size);
+      if (!out) return null;
+      return HEAPU8.slice(out, out + HEAP32[size >> 2]);
+    } catch (e) {
+      console.error('mugsley: ' + path + ' could not be merged with what another tab stored (' + e + ')');
+      return null;
+    } finally {
+      [a, b, size, out].forEach(function(p) { if (p) _free(p); });
+    }
+  }
+
+  // The page's file of `path` made `bytes` (its mode and time kept).
+  function rewrite(path, bytes, mode, when) {
+    FS.writeFile(path, bytes);
+    FS.chmod(path, mode);
+    if (typeof when === 'number') FS.utime(path, when, when);
+  }
+
+  // Inside a store's transaction: what to store of the page's file `path`
+  // (its entry `e` of current()) once the stored one is read, merged into
+  // it where another tab stored it since; `done()` once `e` says so.
+  function mergeIntoStored(store, path, e, done) {
+    storedNow(store, path, function(stored) {
+      var known = storage.stored[path];
+      if (stored && !same(stored, e.bytes) && !(known && same(known.bytes, stored))) {
+        var merged = mergeBytes(path, stored, e.bytes);
+        if (merged) {
+          console.warn('mugsley: ' + path + ' was stored by another tab meanwhile: the two are merged');
+          e.bytes = merged;
+          try {
+            rewrite(path, merged, e.mode, e.mtime ? e.mtime.getTime() : undefined);
+          } catch (err) {
+            // the page's copy stays; the merged one is stored all the same
+          }
+        }
+      }
+      done();
+    });
+  }
+
+  // The stored bytes of `path` as the game reads them, to `then` (null
+  // when none or unreadable): a large file's record, where it still holds,
+  // else the file.
+  function storedNow(store, path, then) {
+    var fail = function(ev) {
+      if (ev && ev.preventDefault) ev.preventDefault();
+      then(null);
+    };
+    var file = function() {
+      var get = store.get(path);
+      get.onsuccess = function() { then(storedBytes(get.result)); };
+      get.onerror = fail;
+    };
+    var record = store.get(SIZE_OF + path);
+    record.onerror = fail;
+    record.onsuccess = function() {
+      var r = record.result;
+      if (!r || typeof r.when !== 'number' || !(r.cut instanceof Uint8Array)) return file();
+      var same;
+      try {
+        same = store.index('timestamp').getAllKeys(IDBKeyRange.only(new Date(r.when)));
+      } catch (err) {
+        return file();
+      }
+      same.onerror = fail;
+      same.onsuccess = function() {
+        if (same.result.indexOf(path) >= 0) then(r.cut);
+        else file();
+      };
+    };
+  }
+
+  // A journal's file another tab stored again since: merged once the
+  // program names its merge; other files stay as stored.
+  function keepForMerge(path, bytes, mode, when) {
+    journalMerges[path] = {bytes: bytes, mode: mode, when: when};
+  }
+
+  // The program names a file's merge (at its start): a journal's text
+  // waiting for it is merged into the stored file now, and stored.
+  storage.mergeWith = function(path, index) {
+    storage.merges[path] = index;
+    var waiting = journalMerges[path];
+    if (!waiting) return;
+    delete journalMerges[path];
+    var stored = null;
+    try {
+      stored = FS.readFile(path);
+    } catch (e) {
+      stored = null;
+    }
+    var merged = stored ? mergeBytes(path, stored, waiting.bytes) : waiting.bytes;
+    if (merged) {
+      try {
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        rewrite(path, merged, waiting.mode, Date.now());
+        console.warn('mugsley: ' + path + ' kept as the page last went is merged into the one another tab stored since');
+      } catch (e) {
+        console.error('mugsley: ' + path + ' kept as the page last went could not be laid out (' + e + ')');
+      }
+    }
+    if (afterJournal && !Object.keys(journalMerges).length) afterJournal();
+  };
+
   // What is wrong with an entry read from the browser ('' when nothing):
   // the site's data is anybody's to change, so any value may stand there.
   function damage(entry) {
@@ -219,8 +355,10 @@
       return;
     }
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
-    if (bytes.length > LARGEST_FILE) {
-      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + bytes.length + ' bytes, more than the ' +
+    // A large file's record holds its size and its first bytes alone.
+    var size = typeof entry.size === 'number' ? entry.size : bytes.length;
+    if (size > LARGEST_FILE) {
+      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + size + ' bytes, more than the ' +
                     'game reads: only its first ' + LARGEST_FILE + ' are taken');
       bytes = bytes.subarray(0, LARGEST_FILE);
     }
@@ -232,25 +370,104 @@
     storage.stored[path] = {mode: entry.mode, bytes: copy(bytes), when: when};
   }
 
-  // Entries of the browser's store under `prefix`, as {path: entry}: two
-  // requests whatever their number (a cursor would wait for the page's
-  // thread once an entry).
+  // ---- Reading no more than the game takes: a value read from IndexedDB
+  // is in the page's memory whole, however little of it the game reads,
+  // and nothing tells its size before. So a stored file larger than the
+  // game reads, once read (or stored so by the page), gets a record beside
+  // it, under SIZE_OF and its path (where older versions never look): its
+  // size, its timestamp and its first LARGEST_FILE bytes. While the file's
+  // timestamp is the record's, later reads take the record instead of the
+  // file; a file stored again (by any version) is read again. Only the
+  // first read of a large file stored by something else brings it whole ----
+
+  var SIZE_OF = 'size of ';
+
+  function under(prefix) { return IDBKeyRange.bound(prefix, prefix + '\uffff'); }
+
+  function whenOf(entry) {
+    return entry && entry.timestamp instanceof Date && !isNaN(entry.timestamp.getTime()) ? entry.timestamp.getTime() : null;
+  }
+
+  // Entries of the browser's store under `prefix`, as {path: entry}, in one
+  // transaction; a large file unchanged since its record as the record has
+  // it (its first LARGEST_FILE bytes, and `size`), its value never read.
+  // Where no record stands, three requests whatever their number (a cursor
+  // would wait for the page's thread once an entry).
   function readStored(db, prefix) {
     return withLimit(new Promise(function(resolve, reject) {
       var tx = db.transaction([STORE], 'readonly');
       var store = tx.objectStore(STORE);
-      var range = IDBKeyRange.bound(prefix, prefix + '\uffff');
-      var keys = store.getAllKeys(range), values = store.getAll(range);
-      tx.oncomplete = function() {
-        var got = {};
-        keys.result.forEach(function(key, i) { got[key] = values.result[i]; });
-        resolve(got);
+      var keys = store.getAllKeys(under(prefix));
+      var recordKeys = store.getAllKeys(under(SIZE_OF + prefix)), records = store.getAll(under(SIZE_OF + prefix));
+      var fresh = {}, got = {}, waiting = 0;
+      var read = function() {
+        if (!Object.keys(fresh).length) {
+          var values = store.getAll(under(prefix));
+          values.onsuccess = function() { keys.result.forEach(function(key, i) { got[key] = values.result[i]; }); };
+          return;
+        }
+        keys.result.forEach(function(key) {
+          if (typeof key !== 'string') return;
+          var r = fresh[key];
+          if (r) {
+            got[key] = {timestamp: new Date(r.when), mode: r.mode, contents: r.cut, size: r.size};
+            return;
+          }
+          var get = store.get(key);
+          get.onsuccess = function() { got[key] = get.result; };
+        });
       };
+      records.onsuccess = function() {
+        recordKeys.result.forEach(function(key, i) {
+          var r = records.result[i];
+          if (typeof key !== 'string' || !r || typeof r.size !== 'number' || typeof r.when !== 'number' ||
+              typeof r.mode !== 'number' || !(r.cut instanceof Uint8Array)) return;
+          var path = key.substring(SIZE_OF.length);
+          // The file's timestamp, asked of its index: its value stays unread.
+          var same;
+          try {
+            same = store.index('timestamp').getAllKeys(IDBKeyRange.only(new Date(r.when)));
+          } catch (e) {
+            return;
+          }
+          ++waiting;
+          same.onsuccess = function() {
+            if (same.result.indexOf(path) >= 0) fresh[path] = r;
+            if (--waiting === 0) read();
+          };
+        });
+        if (!waiting) read();
+      };
+      tx.oncomplete = function() { resolve(got); };
       tx.onabort = tx.onerror = function(e) {
         if (e && e.preventDefault) e.preventDefault();
-        reject(tx.error || keys.error || values.error);
+        reject(tx.error || new DOMException('aborted', 'AbortError'));
       };
-    }), 'the browser\'s storage');
+    }), 'the browser\'s storage').then(function(got) {
+      recordLarge(db, got);
+      return got;
+    });
+  }
+
+  // Records the large files read whole, for the reads after.
+  function recordLarge(db, got) {
+    var large = Object.keys(got).filter(function(key) {
+      var e = got[key];
+      return e && e.size === undefined && typeof e.mode === 'number' && !damage(e) && FS.isFile(e.mode) &&
+             whenOf(e) !== null && storedBytes(e) && storedBytes(e).length > LARGEST_FILE;
+    });
+    if (!large.length) return;
+    try {
+      var tx = db.transaction([STORE], 'readwrite');
+      large.forEach(function(key) {
+        var e = got[key], bytes = storedBytes(e);
+        tx.objectStore(STORE).put({size: bytes.length, when: whenOf(e), mode: e.mode, cut: bytes.slice(0, LARGEST_FILE)},
+                                  SIZE_OF + key);
+      });
+      tx.onerror = tx.onabort = function(ev) { if (ev && ev.preventDefault) ev.preventDefault(); };
+    } catch (err) {
+      // recorded at a later read
+    }
   }
 
   // What the page's files hold under the home folder now, as {path: {mode, bytes}}.
@@ -300,13 +517,32 @@
       return withLimit(new Promise(function(resolve, reject) {
         var tx = db.transaction([STORE], 'readwrite');
         var store = tx.objectStore(STORE);
-        puts.forEach(function(path) {
+        var put = function(path) {
           var e = now[path];
           var entry = {timestamp: e.mtime, mode: e.mode};
           if (e.bytes) entry.contents = e.bytes;
           store.put(entry, path);
+          if (e.bytes && e.bytes.length > LARGEST_FILE && e.mtime) {
+            store.put({size: e.bytes.length, when: e.mtime.getTime(), mode: e.mode, cut: e.bytes.slice(0, LARGEST_FILE)},
+                      SIZE_OF + path);
+          } else {
+            store.delete(SIZE_OF + path);
+          }
+        };
+        // Files that merge are put once the stored one is read.
+        var merging = puts.filter(function(path) { return now[path].bytes && storage.merges[path] !== undefined; });
+        var waiting = merging.length;
+        puts.forEach(function(path) { if (merging.indexOf(path) < 0) put(path); });
+        merging.forEach(function(path) {
+          mergeIntoStored(store, path, now[path], function() {
+            put(path);
+            if (--waiting === 0 && tx.commit) tx.commit();
+          });
         });
-        gone.forEach(function(path) { store.delete(path); });
+        gone.forEach(function(path) {
+          store.delete(path);
+          store.delete(SIZE_OF + path);
+        });
         tx.oncomplete = function() { resolve(true); };
         // A full storage aborts the transaction at its commit.
         tx.onabort = tx.onerror = function(e) {
@@ -314,7 +550,7 @@
           reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
         };
         // Everything is asked for: committed now, not after this task.
-        if (tx.commit) tx.commit();
+        if (!waiting && tx.commit) tx.commit();
       }), 'the browser\'s storage');
     }).then(function(wrote) {
       if (!wrote) return STORED;
@@ -353,7 +589,8 @@
       var e = now[path], was = storage.stored[path];
       if (!FS.isFile(e.mode) || e.bytes.length > LARGEST_FILE) return;
       if (was && was.mode === e.mode && same(was.bytes, e.bytes)) return;
-      puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes)};
+      puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes),
+                    merge: storage.merges[path] !== undefined};
       any = true;
     });
     Object.keys(storage.stored).forEach(function(path) {
@@ -395,6 +632,10 @@
         if (bytes.length > LARGEST_FILE || !FS.isFile(e.mode)) return;
         if (was && same(was.bytes, bytes)) return;  // the store begun as the page went was kept
         if (was && was.when && was.when !== e.base) {
+          if (was.bytes && FS.isFile(was.mode) && e.merge === true) {
+            keepForMerge(path, bytes, e.mode, e.when);
+            return;
+          }
           console.warn('mugsley: ' + path + ' was stored again after the page last went: kept as stored');
           return;
         }
@@ -634,8 +875,15 @@
           console.error('mugsley: a stored file could not be laid out: ' + path + ' (' + e + ')');
         }
       });
-      // What a page that went had not stored yet: stored now, then dropped.
-      if (takeJournal()) storage.store(false).then(function(answer) { if (answer === STORED) dropJournal(); });
+      // What a page that went had not stored yet: stored now, then dropped;
+      // once merged, where another tab stored the file since.
+      if (takeJournal()) {
+        afterJournal = function() {
+          afterJournal = null;
+          storage.store(false).then(function(answer) { if (answer === STORED) dropJournal(); });
+        };
+        if (!Object.keys(journalMerges).length) afterJournal();
+      }
     }, function(error) {
       if (error && error.name === 'BlockedError' && opening) {
         // Held up by another tab: the game starts without waiting, and what

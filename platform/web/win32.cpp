@@ -783,14 +783,33 @@ EM_ASYNC_JS(int, pageWait, (double ms, int forInput), {
     // at the end of a frame a long Sleep keeps away.
     if (Module.mugsleyAudio) Module.mugsleyAudio.lookForSound();
     return await new Promise(function(resolve) {
-        var timer = null;
+        var timer = null, unwatch = null, over = false;
         var done = function(woken) {
+            if (over) return;
+            over = true;
             if (timer !== null) clearTimeout(timer);
+            if (unwatch) unwatch();
             Module.mugsleyWake = null;
             resolve(woken);
         };
-        // A wait without end has no timer (one past 2^31 ms would fire at once).
-        if (ms < 0x7fffffff) timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
+        // Waiting for input, a pad's press is input too (padsWakeWaits).
+        if (forInput && Module.mugsleyPads && Module.mugsleyPads.watch)
+            unwatch = Module.mugsleyPads.watch(function() { done(1); });
+        // No time left: the thread given back for one turn of the page's
+        // events, through a message (a timer a loop keeps setting waits 4
+        // ms at least). A wait without end has no timer (one past 2^31 ms
+        // would fire at once).
+        if (ms <= 0 && !forInput) {
+            var turn = Module.mugsleyTurn;
+            if (!turn) {
+                turn = Module.mugsleyTurn = {channel: new MessageChannel(), next: []};
+                turn.channel.port1.onmessage = function() { var f = turn.next.shift(); if (f) f(); };
+            }
+            turn.next.push(function() { done(0); });
+            turn.channel.port2.postMessage(0);
+        } else if (ms < 0x7fffffff) {
+            timer = setTimeout(function() { done(0); }, Math.max(ms, 0));
+        }
         Module.mugsleyWake = {input: !!forInput, done: done};
     });
 });
@@ -825,6 +844,9 @@ bool waitForInputUntil(std::chrono::steady_clock::time_point deadline) {
     loopMark(4);
     return woken;
 }
+
+// The page looks at the pads itself while the loop waits (pageWait).
+bool padsWakeWaits() { return true; }
 
 void wantTextInput(bool on) { textWanted(on ? 1 : 0); }
 

@@ -71,6 +71,34 @@ EM_JS(int, padsMayBeThere, (), {
             window.removeEventListener('gamepadconnected', appeared);
             pads.looking = false;
         };
+        // A waiting loop's look at the pads, in the page's own script (a
+        // frame of the game costs many times more): while the loop waits
+        // for input, every WATCH_MS (as often as a loop that looks for
+        // itself), what the pads hold is compared with what they held when
+        // the wait began, and a change ends the wait (watch returns the
+        // way to stop looking). Sticks and triggers are compared in 64ths,
+        // far finer than any dead zone and coarser than a resting stick's
+        // noise.
+        var WATCH_MS = 50;
+        var held = function() {
+            var list = navigator.getGamepads ? navigator.getGamepads() : [], s = "";
+            for (var i = 0; list && i < list.length; ++i) {
+                var g = list[i];
+                if (!g || !g.connected) continue;
+                s += i + ":";
+                for (var b = 0; b < g.buttons.length; ++b)
+                    s += (g.buttons[b].pressed ? "p" : "") + Math.round(g.buttons[b].value * 64) + ",";
+                for (var a = 0; a < g.axes.length; ++a) s += Math.round(g.axes[a] * 64) + ",";
+                s += ";";
+            }
+            return s;
+        };
+        pads.watch = function(changed) {
+            if (!pads.known) return null;
+            var was = held();
+            var timer = setInterval(function() { if (held() !== was) changed(); }, WATCH_MS);
+            return function() { clearInterval(timer); };
+        };
         setInterval(function() {
             if (pads.known || document.hidden) return;
             pads.look();

@@ -340,6 +340,9 @@ void releaseFileLock(FileLock& lock) {
     lock = {};
 }
 
+// Every save here holds the lock.
+void mergeUnlockedSaves(const char*, FileMerge) {}
+
 namespace {
 
 // Whether the file opened under path is the file of that name, not one a

@@ -7,6 +7,9 @@
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
+// XInput has no events: the loop looks at the pads itself.
+bool padsWakeWaits() { return false; }
+
 // The keyboard types as ever (Windows' own touch keyboard is the player's to open).
 void wantTextInput(bool) {}
 

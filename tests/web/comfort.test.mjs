@@ -71,11 +71,13 @@ const counter = () => game.page.evaluate(() => [[626, 100], [660, 212], [690, 32
 const ROWS = [120, 228, 340, 450];
 const mugAt = (y) => game.page.evaluate((row) => window.__sight.find('mug', row, 0, 773), y);
 const paused = () => game.page.evaluate(() => window.__sight.count(250, 225, 300, 100, [246, 231, 193], 8) > 5000);
-const iterations = () => game.page.evaluate(() => Module.mugsleyLoop.iterations);
 // Waits until the game has run `n` more frames.
 async function frames(n) {
-  const from = await iterations();
-  await waitFor(`${n} frames`, async () => (await iterations()) >= from + n);
+  const from = await game.page.evaluate(() => ({ iterations: Module.mugsleyLoop.iterations, now: performance.now() }));
+  // A loop waiting for the player (paused, the pad looked at by the page)
+  // runs none: as long of the page's clock while it waits stands for them.
+  await waitFor(`${n} frames`, () => game.page.evaluate((f, count) => Module.mugsleyLoop.iterations >= f.iterations + count ||
+    (!!Module.mugsleyWake?.input && performance.now() >= f.now + count * 1000 / 60), from, n));
 }
 // Waits until the sound output has played `seconds` more than it had, or
 // has gone to sleep (it sleeps only after half a second of silence): what it

@@ -91,6 +91,11 @@ function onePad() {
     pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
     pad.timestamp = performance.now();
   };
+  // __axis(index, value) moves a stick.
+  window.__axis = (axis, value) => {
+    pad.axes[axis] = value;
+    pad.timestamp = performance.now();
+  };
   navigator.getGamepads = () => {
     ++window.__padReads;
     return [pad, null, null, null];
@@ -114,6 +119,26 @@ test('with a pad connected the start screen still rests, and the pad still start
   await page.evaluate(() => window.__pad(0, true));
   await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
   await page.evaluate(() => window.__pad(0, false));
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  await page.close();
+});
+
+// The page looks at the pad itself while the loop waits: the loop sleeps on
+// with a pad left alone (a resting stick's noise included), and a tap wakes it.
+test('with a pad connected and left alone the loop waits, and a tap of A still starts', async () => {
+  const { page, log } = await openGame(game.browser, game.site.url, { before: onePad });
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await waitFor('the pad read', () => page.evaluate(() => window.__padReads > 0));
+  await page.evaluate(() => window.__axis(0, 0.004));
+  const loop = await loopOverTwoSeconds(page);
+  assert.ok(loop.perSecond <= 3, `${loop.perSecond.toFixed(1)} iterations a second`);
+  assert.ok(loop.padReads <= 25, `${loop.padReads.toFixed(1)} reads of the pads a second`);
+  // A tap: A down for a tenth of a second, as a quick thumb holds it.
+  await page.evaluate(() => {
+    window.__pad(0, true);
+    setTimeout(() => window.__pad(0, false), 100);
+  });
+  await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
 });

@@ -143,8 +143,8 @@ test('a new version on the host replaces the old one whole, never mixed with it'
 });
 
 // Before the page's scripts: the page's first request that the waiting
-// version take over is lost, as when the worker does not answer (other tabs
-// of the old version keep it waiting); each later one goes.
+// version take over is lost, as when the worker does not answer (the other
+// tab of the old version keeps it waiting); each later one goes.
 function firstTakeOverLost() {
   const post = ServiceWorker.prototype.postMessage;
   let lost = false;
@@ -162,6 +162,8 @@ test('a new version that takes over late never restarts a game in progress', asy
   const { page } = await openGame(browser, site.url, { before: firstTakeOverLost });
   await waitFor('the start picture', () => showsStart(page));
   await keptWhole(page);
+  const { page: otherTab } = await openGame(browser, site.url, { window: true });
+  await page.bringToFront();
   const v2 = newVersion(folder);
   site.serveFrom(v2.to);
   await page.reload({ waitUntil: 'load' });
@@ -187,7 +189,108 @@ test('a new version that takes over late never restarts a game in progress', asy
   await waitFor('a second of play after it, or another page', () => page.evaluate(
     (n) => !window.__thisPage || Module.mugsleyLoop.iterations >= n + 60, from).catch(() => true));
   assert.deepEqual(await page.evaluate(() => [window.__thisPage, window.mugsleyBuild]), [true, v2.old], 'the page started again');
+  await otherTab.close();
   await page.close();
+});
+
+// Before the page's scripts: each page of the tab that starts playing notes
+// the version it reports, in the tab's own list.
+function noteVersions() {
+  let build;
+  Object.defineProperty(window, 'mugsleyBuild', {
+    configurable: true,
+    get: () => build,
+    set: (b) => {
+      build = b;
+      sessionStorage.setItem('played', `${sessionStorage.getItem('played') || ''}${b} `);
+    },
+  });
+}
+const played = (page) => page.evaluate(() => (sessionStorage.getItem('played') || '').split(' ').filter((b) => b)).catch(() => []);
+
+// The tab loaded again, as the player does (or by `how`): the versions its
+// pages started playing since, once one has.
+async function reloaded(page, how = (p) => p.reload({ waitUntil: 'load' })) {
+  await page.evaluate(() => sessionStorage.removeItem('played'));
+  await how(page);
+  return waitFor('a version playing', async () => {
+    const got = await played(page);
+    return got.length && got;
+  });
+}
+
+// The site's pages of the old version open in `tabs`, the new version put
+// on the host and kept whole beside it, offered in every tab.
+async function newVersionOffered(site, tabs) {
+  const v2 = newVersion(folder);
+  site.serveFrom(v2.to);
+  // A page's start looks for a new version on the host.
+  await tabs[0].reload({ waitUntil: 'load' });
+  for (const tab of tabs) {
+    await waitFor('the offer', () => tab.evaluate(() => !document.getElementById('update').hidden).catch(() => false));
+  }
+  return v2;
+}
+
+async function oldVersionTabs(site, count) {
+  const tabs = [];
+  for (let i = 0; i < count; ++i) {
+    const { page } = await openGame(browser, site.url, { before: noteVersions, window: count > 1 });
+    await waitFor('the start picture', () => showsStart(page));
+    tabs.push(page);
+  }
+  await keptWhole(tabs[0]);
+  return tabs;
+}
+
+for (const [what, how] of [['loaded again', undefined], ['by the offer\'s button', (p) => p.click('#take')]]) {
+  test(`the only tab ${what} at once after the offer plays the new version`, async () => {
+    const site = await host(folder);
+    const [page] = await oldVersionTabs(site, 1);
+    const v2 = await newVersionOffered(site, [page]);
+    assert.deepEqual(await reloaded(page, how), [v2.build], 'the first version played after it');
+    await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover').hidden));
+    const files = await filesOfVersion(page, v2.to);
+    assert.deepEqual(files.got, files.expected, 'every file of the new version');
+    // and it is not offered again.
+    assert.equal(await page.evaluate(() => document.getElementById('update').hidden), true);
+    await page.close();
+  });
+}
+
+test('of two tabs, the one left after the other closed plays the new version when loaded again', async () => {
+  const site = await host(folder);
+  const [a, b] = await oldVersionTabs(site, 2);
+  const v2 = await newVersionOffered(site, [a, b]);
+  await b.close();
+  assert.deepEqual(await reloaded(a), [v2.build], 'the first version played after the reload');
+  await a.close();
+});
+
+test('a tab in the middle of a game goes on with it while another tab takes the new version', async () => {
+  const site = await host(folder);
+  const [playing, other] = await oldVersionTabs(site, 2);
+  const v2 = await newVersionOffered(site, [playing, other]);
+  await playing.bringToFront();
+  await lookAt(playing);
+  await press(playing, ' ');
+  await waitFor('the countdown', () => playing.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
+  await playing.evaluate(() => { window.__thisPage = true; });
+  // The other tab closed and opened again: the new version, asked to take over.
+  await other.close();
+  const { page: fresh } = await openGame(browser, site.url, { before: noteVersions, window: true });
+  await waitFor('the new version playing there', async () => (await played(fresh)).includes(v2.build));
+  // It takes over; the game goes on, in its own page.
+  await waitFor('the new version in charge', () => fresh.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !reg.waiting && reg.active?.state === 'activated';
+  }).catch(() => false));
+  const from = await playing.evaluate(() => Module.mugsleyLoop.iterations).catch(() => 0);
+  await waitFor('a second of play after it, or another page', () => playing.evaluate(
+    (n) => !window.__thisPage || Module.mugsleyLoop.iterations >= n + 60, from).catch(() => true));
+  assert.deepEqual(await playing.evaluate(() => [window.__thisPage, window.mugsleyBuild]), [true, v2.old], 'the game\'s page started again');
+  await fresh.close();
+  await playing.close();
 });
 
 test('a site that cannot be kept offline says so in one line', async () => {

@@ -93,3 +93,78 @@ test('a huge stored table is taken only as far as the desktop reads it, and the 
   assert.ok(saved.length < 20 * (64 * 1024 + 1), `a save of ${saved.length} bytes`);
   await page.close();
 });
+
+// In the page, before its scripts: the largest file contents any read of
+// IndexedDB brought into the page since it loaded, in window.__largestRead.
+const watchReads = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  window.__largestRead = 0;
+  const contentsOf = (v) => (v && typeof v === 'object' && v.contents && typeof v.contents.byteLength === 'number' ? v.contents.byteLength : 0);
+  for (const name of ['get', 'getAll']) {
+    const read = IDBObjectStore.prototype[name];
+    IDBObjectStore.prototype[name] = function(...args) {
+      const request = read.apply(this, args);
+      request.addEventListener('success', () => {
+        const values = Array.isArray(request.result) ? request.result : [request.result];
+        for (const v of values) window.__largestRead = Math.max(window.__largestRead, contentsOf(v));
+      });
+      return request;
+    };
+  }
+};
+
+// In the page: `text` at the start of `size` bytes stored as the table, by
+// something other than the game (no record of its size beside it).
+function plantTable(key, text, size) {
+  return new Promise((resolve, reject) => {
+    const bytes = new Uint8Array(size).fill(120);
+    bytes.set(new TextEncoder().encode(text));
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
+test('a stored table larger than the game reads is read whole once: later starts and saves read no more than the game takes', async () => {
+  const opened = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, before: watchReads });
+  pages.push(opened);
+  const { page, log } = opened;
+  const LARGEST = 20 * (64 * 1024 + 1), SIZE = 16 << 20, TABLE = `${DATA}/classifica.txt`;
+  const start = async () => {
+    await page.reload({ waitUntil: 'load' });
+    await lookAt(page);
+    await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  };
+  const firstRow = () => page.evaluate((p) => new TextDecoder().decode(Module.FS.readFile(p)).split('\n')[0], TABLE);
+  const largest = () => page.evaluate(() => window.__largestRead);
+  await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
+  await page.evaluate(plantTable, TABLE, '900 Big         \n', SIZE);
+  await start();
+  assert.equal(await firstRow(), '900 Big         ');
+  assert.equal(await largest(), SIZE, 'the first read takes it whole');
+  for (const what of ['a later start', 'the one after']) {
+    const said = log.length;
+    await start();
+    assert.equal(await firstRow(), '900 Big         ', what);
+    assert.ok(await largest() <= LARGEST, `${what}: a read brought ${await largest()} bytes into the page`);
+    assert.ok(log.slice(said).some((l) => l.includes(`classifica.txt holds ${SIZE} bytes, more than the game reads`)), what);
+  }
+  // The save's lock reads it again, as the record has it, and replaces it.
+  await playToTheName(page);
+  const saved = await saveRecord(page, 'fay', 'the record stored', (t) => t.includes('0 Fay'));
+  assert.equal(saved.split('\n')[0], '900 Big         ');
+  assert.ok(await largest() <= LARGEST, `the save: a read brought ${await largest()} bytes into the page`);
+  // Stored anew by something else: read again, not taken from the old record.
+  await page.evaluate(plantTable, TABLE, '800 New         \n', SIZE);
+  await start();
+  assert.equal(await firstRow(), '800 New         ');
+  await start();
+  assert.equal(await firstRow(), '800 New         ');
+  assert.ok(await largest() <= LARGEST, `after it was stored anew: a read brought ${await largest()} bytes into the page`);
+  await page.close();
+});
