@@ -9,6 +9,7 @@
 #include "app/recording.h"
 #include "game/game.h"
 #include "leaderboard/board.h"
+#include "leaderboard/screen.h"
 #include "leaderboard/topscores.h"
 #include "platform/xinput.h"
 #include "render/widen.h"
@@ -65,6 +66,7 @@ void pauseOrMenu(Source from) {
     InputState& in = inputs();
     if (!commands.paused() && in.menu == Menu::none && startCardShown()) {
         in.watchable = commands.anyToWatch();
+        in.watchesLast = false;
         openMenu(in, Menu::start, from != Source::pointer);
     } else commands.pause();
 }
@@ -122,8 +124,13 @@ void act(const Command& c, Source from) {
     }
     if (c.action == Action::watch) {
         // From the start card and the top scores once the name is saved (or
-        // there was none to type): nowhere a game or a name is under way.
-        if (!commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled())) commands.watch();
+        // there was none to type): nowhere a game or a name is under way;
+        // and from the pause menu, the paused game put aside meanwhile.
+        if (commands.paused()) {
+            if (!in.controls) commands.watchFromPause();
+        } else if (mayWatch()) {
+            commands.watch();
+        }
         return;
     }
     if (commands.paused()) {
@@ -170,12 +177,21 @@ void act(const Command& c, Source from) {
     }
 }
 
-void pauseMenuOpened() { openMenu(inputs(), Menu::pause, inputs().last == Source::keyboard); }
+void pauseMenuOpened() {
+    InputState& in = inputs();
+    // A Watch line once there is a game to watch: a top score's, or the last game's.
+    const bool rows = commands.anyToWatch();
+    in.watchesLast = !rows && commands.lastToWatch();
+    in.watchable = rows || in.watchesLast;
+    openMenu(in, Menu::pause, in.last == Source::keyboard);
+}
 
 void pauseMenuClosed() {
     InputState& in = inputs();
     in.controls = in.waiting = false;
 }
+
+bool mayWatch() { return !commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled()); }
 
 bool cardShown() { return cardUp(inputs(), menuUp()); }
 
@@ -198,6 +214,11 @@ void carryOut(CardChoice choice, Source from) {
     case CardChoice::dropRecord: act(Command{Action::dropRecord}, from); break;
     case CardChoice::watch: act(Command{Action::watch}, from); break;
     case CardChoice::none:
+    case CardChoice::playOn:  // the replay's card, which the watching carries out itself
+    case CardChoice::at1x:
+    case CardChoice::at2x:
+    case CardChoice::at4x:
+    case CardChoice::stopWatching:
     case CardChoice::rebind:
     case CardChoice::leave:
         break;
@@ -245,6 +266,7 @@ bool cardTakesKey(KeyCode key) {
     else if (a == Action::confirmName) onCardInput(CardInput::choose, Source::keyboard);
     else if (a == Action::pause) onCardInput(CardInput::leave, Source::keyboard);
     else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::keyboard);
+    else if (a == Action::watch) carryOut(onCardWatch(inputs(), menuUp()), Source::keyboard);
     return true;
 }
 
@@ -265,6 +287,7 @@ bool cardTakesButton(PadButton button) {
     else if (a == Action::serve || a == Action::confirmName) onCardInput(CardInput::choose, Source::pad);
     else if (a == Action::pause) onCardInput(CardInput::leave, Source::pad);
     else if (a == Action::fullScreen || a == Action::sound || a == Action::controls) act(Command{a}, Source::pad);
+    else if (a == Action::watch) carryOut(onCardWatch(inputs(), menuUp()), Source::pad);
     return true;
 }
 
@@ -357,6 +380,12 @@ void pointerPressed(int x, int y) {
         else if (place == ENTER_PLACE) act(Command{Action::confirmName}, Source::pointer);
         return;
     }
+    // A row of the settled top scores that has a replay is watched from there;
+    // elsewhere a press plays again.
+    if (leaderboardSettled()) {
+        const int row = rowAt(x, y);
+        if (row >= 0 && (commands.rowsToWatch() & (std::uint32_t{1} << row)) && commands.watchRow(row)) return;
+    }
     if (menuButtonShown(before == Source::pointer) && inside(pauseButtonPlace(), x, y)) {
         act(Command{Action::pause}, Source::pointer);
         return;
@@ -387,6 +416,11 @@ void describeScreens(View& view) {
         view.letters.enterButton = shortName(Action::confirmName);
     }
     view.pauseButton = menuButtonShown(in.last == Source::pointer);
+    // The rows a pointer may press to watch, marked for one who uses it (a
+    // mouse moved is one); a keyboard's or a pad's table stays as it was.
+    view.watchRows = (in.last == Source::pointer || in.pointerSeen) && leaderboardSettled() && !cardShown()
+                         ? commands.rowsToWatch()
+                         : 0;
     view.startCard = start == 4 ? startCardView(bindings, in.last, in.mouse) : StartCardView{};
 }
 

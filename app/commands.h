@@ -4,6 +4,8 @@
 // bindings. Tests and benchmarks go on calling the shell itself.
 #pragma once
 
+#include <cstdint>
+
 #include "app/bindings.h"
 
 struct InputState;
@@ -18,6 +20,14 @@ struct Commands {
     // before the next frame; false when there is none to watch.
     bool (*watch)();
     bool (*anyToWatch)();  // whether a top score has a game to watch
+    // From the pause menu: the top scores' replays, or else the last game's,
+    // watched before the next frame, the paused game put aside meanwhile.
+    bool (*watchFromPause)();
+    bool (*lastToWatch)();  // whether the last game's replay is there
+    // The top scores' rows as the frame shows them that have a replay (bit 0
+    // the best), and the rows watched from one of them.
+    std::uint32_t (*rowsToWatch)();
+    bool (*watchRow)(int row);
     bool (*paused)();
     bool (*inFullScreen)();
     // Where the inputs' state lives: in the shell's comfort, so a fresh

@@ -10,12 +10,16 @@ namespace {
 // Each menu's lines, top to bottom.
 std::vector<int> linesOf(const CardState& s, Menu m) {
     switch (m) {
-    case Menu::pause: return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT};
-    // Watch once there is a top score's game to watch, last, so the others stand where they always do.
+    // Watch once there is a game to watch, just above Quit: Quit stays the
+    // last line, one up from Resume, where a hand finds it (the card grows upwards).
+    case Menu::pause:
+        if (s.watchable) return {RESUME, CONTROLS, SOUND, FULL_SCREEN, WATCH, QUIT};
+        return {RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT};
     case Menu::start:
         if (s.watchable) return {CONTROLS, SOUND, FULL_SCREEN, QUIT, WATCH};
         return {CONTROLS, SOUND, FULL_SCREEN, QUIT};
     case Menu::record: return {SAVE_AGAIN, DROP_RECORD};
+    case Menu::replay: return {PLAY_ON, AT_1X, AT_2X, AT_4X, STOP_WATCHING};
     case Menu::none: break;
     }
     return {};
@@ -33,7 +37,7 @@ const wchar_t* const BINDING_LABELS[BINDABLE] = {
     L"Counter up",      L"Counter down",          L"Serve, start, next bar, again",
     L"Save your name",  L"Erase a letter",        L"Pause (and Esc)",
     L"Sound on or off", L"Full screen (and Alt+Enter)", L"Controls",
-    L"Watch a top score again",
+    L"Watch a top score again (or tap its row)",
 };
 
 void leaveControls(CardState& s) {
@@ -55,7 +59,7 @@ CardChoice chooseControlsLine(CardState& s) {
 }
 
 CardChoice chooseMenuLine(CardState& s, Menu up, int line) {
-    if (up == Menu::record) s.menu = Menu::none;  // answered: the question goes
+    if (up == Menu::record || up == Menu::replay) s.menu = Menu::none;  // answered: the card goes
     switch (line) {
     case RESUME: return CardChoice::resume;
     case CONTROLS: return CardChoice::controls;
@@ -65,8 +69,15 @@ CardChoice chooseMenuLine(CardState& s, Menu up, int line) {
     case SAVE_AGAIN: return CardChoice::saveAgain;
     case DROP_RECORD: return CardChoice::dropRecord;
     case WATCH:
-        s.menu = Menu::none;  // the card the watcher comes back to is the start card itself
+        // The start card the watcher comes back to is the card itself; a
+        // paused game comes back paused, its menu as it was.
+        if (up == Menu::start) s.menu = Menu::none;
         return CardChoice::watch;
+    case PLAY_ON: return CardChoice::playOn;
+    case AT_1X: return CardChoice::at1x;
+    case AT_2X: return CardChoice::at2x;
+    case AT_4X: return CardChoice::at4x;
+    case STOP_WATCHING: return CardChoice::stopWatching;
     default: return CardChoice::none;
     }
 }
@@ -119,8 +130,20 @@ CardChoice onCard(CardState& s, Menu up, CardInput in) {
     case CardInput::leave:
         if (up == Menu::pause) return CardChoice::resume;
         s.menu = Menu::none;
-        return CardChoice::leave;
+        return up == Menu::replay ? CardChoice::playOn : CardChoice::leave;
     }
+    return CardChoice::none;
+}
+
+CardChoice onCardWatch(CardState& s, Menu up) {
+    if (s.controls) return CardChoice::none;
+    for (int line : linesOf(s, up))
+        if (line == WATCH) {
+            s.refused = Action::none;
+            s.menuLine = WATCH;
+            s.menuMarked = true;
+            return chooseMenuLine(s, up, WATCH);
+        }
     return CardChoice::none;
 }
 
@@ -200,7 +223,10 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
     auto keys = [&](Action a) { return pad ? buttonOf(b, a) : widen(keysFor(a, b)); };
     CardView v;
     v.kind = CardView::Kind::pauseMenu;
-    v.title = up == Menu::pause ? L"Paused" : up == Menu::start ? L"Mugsley" : L"Not saved yet";
+    v.title = up == Menu::pause    ? L"Paused"
+              : up == Menu::start  ? L"Mugsley"
+              : up == Menu::replay ? L"Replay at " + std::to_wstring(f.speed) + L"x"
+                                   : L"Not saved yet";
     for (int line : linesOf(s, up)) {
         switch (line) {
         case RESUME: v.lines.push_back({L"Resume", keys(Action::pause), L""}); break;
@@ -212,7 +238,15 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
         case QUIT: v.lines.push_back({L"Quit", L"", L""}); break;
         case SAVE_AGAIN: v.lines.push_back({L"Try the save again", keys(Action::confirmName), L""}); break;
         case DROP_RECORD: v.lines.push_back({L"Drop the record, play again", L"", L""}); break;
-        case WATCH: v.lines.push_back({L"Watch a top score", keys(Action::watch), L""}); break;
+        case WATCH:
+            v.lines.push_back({s.watchesLast ? L"Watch the last game" : L"Watch a top score", keys(Action::watch), L""});
+            break;
+        // The replay's own keys, which no binding changes (app/watch.h).
+        case PLAY_ON: v.lines.push_back({L"Play on", pad ? L"A" : L"space", L""}); break;
+        case AT_1X: v.lines.push_back({L"At 1x", pad ? L"" : L"1", L""}); break;
+        case AT_2X: v.lines.push_back({L"At 2x", pad ? L"" : L"2", L""}); break;
+        case AT_4X: v.lines.push_back({L"At 4x", pad ? L"RB" : L"4", L""}); break;
+        case STOP_WATCHING: v.lines.push_back({L"Leave the replay", pad ? L"B" : L"Esc", L""}); break;
         default: break;
         }
     }
@@ -225,6 +259,8 @@ CardView menuView(const CardState& s, Menu up, const Bindings& b, const CardFact
         v.hint = tap + L" a line";
     } else if (up == Menu::start) {
         v.hint = pad ? L"B goes back" : L"Esc goes back";
+    } else if (up == Menu::replay) {
+        v.hint = pad ? L"B plays on" : L"Esc plays on";
     } else if (pad) {
         v.hint = L"B or " + buttonOf(b, Action::pause) + L" plays on";
     } else {

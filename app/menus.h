@@ -14,11 +14,13 @@
 #include "render/cards.h"
 
 // The menus: the pause menu (up while the game is paused), its shorter form
-// over the start card (no Resume), and the question a record not yet saved
-// asks before it is dropped.
-enum class Menu : std::uint8_t { none, pause, start, record };
+// over the start card (no Resume), the question a record not yet saved
+// asks before it is dropped, and the card over a replay being watched (its
+// speed, playing on, leaving: the way a pointer has to them).
+enum class Menu : std::uint8_t { none, pause, start, record, replay };
 // Their lines, each menu a few of them in this order.
-enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, SAVE_AGAIN, DROP_RECORD, WATCH };
+enum MenuLine { RESUME, CONTROLS, SOUND, FULL_SCREEN, QUIT, SAVE_AGAIN, DROP_RECORD, WATCH,
+                PLAY_ON, AT_1X, AT_2X, AT_4X, STOP_WATCHING };
 // The Controls card: a line per binding, then these two.
 constexpr int RESET_LINE = BINDABLE, DONE_LINE = BINDABLE + 1, CONTROLS_LINES = BINDABLE + 2;
 
@@ -30,7 +32,10 @@ struct CardState {
     // shows no mark until the pad moves or presses again.
     int menuLine = 0;
     bool menuMarked = false;
-    bool watchable = false;  // the start menu has a Watch line: a top score's game to watch
+    // The start menu and the pause menu have a Watch line: a top score's
+    // game to watch (`watchesLast`: only the last game's, the pause menu's).
+    bool watchable = false;
+    bool watchesLast = false;
     // The Controls card, over the menu it was opened from (none: the start card).
     bool controls = false;
     Menu controlsFrom = Menu::none;
@@ -45,7 +50,10 @@ struct CardState {
 // counter keys move, Enter, A and Start choose, Esc, Backspace, B and Back leave.
 enum class CardInput { up, down, choose, leave };
 // What the player chose; the layer does it.
-enum class CardChoice { none, resume, controls, sound, fullScreen, quit, rebind, reset, leave, saveAgain, dropRecord, watch };
+enum class CardChoice {
+    none, resume, controls, sound, fullScreen, quit, rebind, reset, leave, saveAgain, dropRecord, watch,
+    playOn, at1x, at2x, at4x, stopWatching,
+};
 
 // Whether a card takes the inputs, `up` being the menu up (the pause menu while paused).
 bool cardUp(const CardState& s, Menu up);
@@ -55,6 +63,9 @@ void openMenu(CardState& s, Menu m, bool marked);
 void openControlsCard(CardState& s, Menu from);
 // One input on the card up.
 CardChoice onCard(CardState& s, Menu up, CardInput in);
+// The key or button bound to watching, on the card up: its Watch line
+// chosen, where it has one.
+CardChoice onCardWatch(CardState& s, Menu up);
 // A pointer over line `line` of the card up (-1: beside its lines), pressed
 // or only moved there (which marks it).
 CardChoice onCardLine(CardState& s, Menu up, int line, bool pressed);
@@ -72,6 +83,7 @@ struct CardFacts {
     Source last = Source::keyboard;
     bool muted = false, fullScreen = false;
     bool mouse = false;  // the last pointer was a mouse's: it clicks where a finger taps
+    int speed = 1;       // a replay's card: the speed it plays at
 };
 CardView cardView(const CardState& s, Menu up, const Bindings& b, const CardFacts& facts);
 // The keys as the start card lines them up, when they are no longer the

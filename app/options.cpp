@@ -103,6 +103,10 @@ std::string usageText(const Places& where, const Bindings& in) {
     listKeys(text, rows.keyboard);
     text += "\nA gamepad:\n";
     listKeys(text, rows.pad);
+    text += "\nA mouse or a finger:\n"
+            "  a marked row       on the top scores, watch that row's game again\n"
+            "  Watch (pause menu) watch a top score's game, or the last game's\n"
+            "  a replay           hold it: play on, 1x, 2x, 4x or leave\n";
     text += "\nFiles (" + keepingText(where) + "):\n";
     text += "  pictures      " + pathText(pictures) + "\n";
     text += fileLine("top scores", where.data, "classifica.txt");

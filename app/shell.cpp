@@ -45,6 +45,39 @@ bool askToWatch() {
     return !watchAsked.files.empty();
 }
 
+// The rows of the table the frame shows, and the file each has when it has one.
+int rowInList(const WatchList& list, int row) {
+    if (row < 0 || row >= TOP_ROWS || leaderboard.names[row].empty()) return -1;
+    const std::string file = rowReplayPath(leaderboard.scores[row], leaderboard.names[row]);
+    for (std::size_t i = 0; i < list.files.size(); ++i)
+        if (list.files[i] == file) return static_cast<int>(i);
+    return -1;
+}
+
+std::uint32_t rowsToWatch() {
+    const WatchList list = rowsWithReplays();
+    std::uint32_t rows = 0;
+    if (!list.files.empty())
+        for (int i = 0; i < TOP_ROWS; ++i)
+            if (rowInList(list, i) >= 0) rows |= std::uint32_t{1} << i;
+    return rows;
+}
+
+bool askToWatchRow(int row) {
+    WatchList list = rowsWithReplays();
+    const int at = rowInList(list, row);
+    if (at < 0) return false;
+    list.at = at;
+    watchAsked = std::move(list);
+    return true;
+}
+
+bool askToWatchFromPause() {
+    watchAsked = rowsWithReplays();
+    if (watchAsked.files.empty()) watchAsked = lastGame();
+    return !watchAsked.files.empty();
+}
+
 }  // namespace
 
 const Commands commands = {
@@ -55,6 +88,10 @@ const Commands commands = {
     keepChoice,
     askToWatch,
     [] { return !rowsWithReplays().files.empty(); },
+    askToWatchFromPause,
+    [] { return !lastGame().files.empty(); },
+    rowsToWatch,
+    askToWatchRow,
     [] { return comfort.view.paused; },
     [] { return comfort.view.fullscreen; },
     &comfort.input,
@@ -152,10 +189,10 @@ LRESULT WindowProcessMessages(HWND hwnd, UINT msg, WPARAM param, LPARAM lparam) 
     case WM_POINTERUP:
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused) togglePause();
+        if (LOWORD(param) == WA_INACTIVE && inPlay() && !comfort.view.paused && !watchingNow()) togglePause();
         return DefWindowProcA(hwnd, msg, param, lparam);
     case WM_SIZE:
-        if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused) togglePause();
+        if (param == SIZE_MINIMIZED && inPlay() && !comfort.view.paused && !watchingNow()) togglePause();
         if (param != SIZE_MINIMIZED) invalidateWindow();
         if (param == SIZE_RESTORED && !comfort.view.fullscreen)
             comfort.windowedClient = ClientSize{LOWORD(static_cast<std::uintptr_t>(lparam)),
@@ -363,6 +400,8 @@ void frameIteration(MSG* msg) {
     }
     pollGamepads();
     processInput(msg);
+    // A replay handed in from outside the game waits for where one may be watched.
+    if (watchAsked.files.empty() && mayWatch()) watchAsked = handedInReplay();
     if (!watchAsked.files.empty()) {
         watchRows(std::move(watchAsked));
         watchAsked = WatchList{};

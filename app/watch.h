@@ -22,12 +22,18 @@ int watchReplay(const std::string& path, const std::string& bytes, bool (*open)(
 struct WatchList {
     std::vector<std::string> files;  // "replays/00340-Tester.rpl", best first
     int at = 0;
+    bool handedIn = false;  // one file from outside the game: its mark from its header, a refusal told the system
 };
 // The list from the file names found in the folder (last.rpl and anything
 // but a row's replay left out).
 WatchList watchList(std::vector<std::string> names);
 // The rows of the player's replays folder (none without a player folder).
 WatchList rowsWithReplays();
+// The replay the player handed in from outside the game, if one waits
+// (takeHandedInReplay): played as --replay plays it, over the screen left.
+WatchList handedInReplay();
+// The last game's replay alone, when there is one.
+WatchList lastGame();
 // The row above (-1) or below (+1), staying at the ends; false when it stays.
 bool stepWatchList(WatchList& list, int step);
 // The row's name and score as its file name gives them ("Tester", 340).
@@ -50,11 +56,18 @@ struct PutAside {
     int aggiunto, migliora, peggiora, m;
     bool classificaLetta, record, insertNick, repeat, scritturaClassificaAggiornata, spaceToStart;
     void (*pausa)(int ms);
+    TimePoint (*rulesNow)();
+    int (*rulesDraw)(int bound);
 };
 PutAside putAside();
 void putBack(const PutAside& kept);
 
 // Plays the rows of `list` in the window already open, from the one chosen,
 // until the watcher leaves; the game's state and its recording as they
-// were after. Writes no file.
+// were after (a paused game still paused, its time left the same, its
+// recording going on as if the watching had been a longer pause). Writes no
+// file. A press of a mouse or a finger holds the replay and brings up its
+// card: play on, 1x, 2x, 4x, leave.
 void watchRows(WatchList list);
+// Whether watchRows is playing one: the window's focus lost then pauses nothing.
+bool watchingNow();

@@ -92,7 +92,21 @@ void drawTableTrouble(const TableTrouble& trouble, Gdiplus::Graphics* gf) {
 
 }  // namespace
 
-void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
+RECT rowPlace(int row) {
+    const int x = row < 10 ? 160 : 450, y = 130 + ROW_HEIGHT * (row % 10);
+    // The left column ends where the right one's marks begin.
+    return RECT{x - 14, y, row < 10 ? 450 - 14 : static_cast<LONG>(PANEL_RIGHT), y + ROW_HEIGHT};
+}
+
+int rowAt(int x, int y) {
+    for (int i = 0; i < TOP_ROWS; ++i) {
+        const RECT r = rowPlace(i);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
+    }
+    return -1;
+}
+
+void classifica(const Leaderboard& board, Gdiplus::Graphics* gf, std::uint32_t watchRows) {
     const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
     const Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
     const Gdiplus::SolidBrush yellow(Gdiplus::Color(255, 255, 255, 0));
@@ -107,6 +121,14 @@ void classifica(const Leaderboard& board, Gdiplus::Graphics* gf) {
         const Gdiplus::SolidBrush& colour = board.highlighted[i] && !board.confirmed ? red : white;
         drawInColumn(gf, rowText, x, y, x + 150.0f - COLUMN_GAP, colour);
         drawInColumn(gf, pointsText, x + 150.0f, y, i < 10 ? 450.0f - COLUMN_GAP : PANEL_RIGHT, colour);
+        if (watchRows & (std::uint32_t{1} << i)) {
+            // A small "play" triangle before the rank: this row's game can be watched.
+            const int left = static_cast<int>(x) - 11, middle = static_cast<int>(y) + 13;
+            for (int k = 0; k < 9; ++k) {
+                const int half = 6 - (k * 6) / 9;
+                gf->FillRectangle(&yellow, left + k, middle - half, 1, 2 * half);
+            }
+        }
     }
 
     // A pointer player taps (or clicks) anywhere to restart, and the letters' enter to save.

@@ -65,13 +65,15 @@ void dim(Gdiplus::Graphics* gf) {
 
 void drawPauseMenu(Gdiplus::Graphics* gf, const CardView& card) {
     dim(gf);
-    drawCard(gf, MENU_X, MENU_Y, MENU_W, MENU_H, 5);
-    centredLine(gf, card.title, font, WIDTH / 2.0f, MENU_Y + 24, WIDTH, card::TITLE);
-    for (int i = 0; i < static_cast<int>(card.lines.size()); ++i) {
-        const RECT r = cardLine(CardView::Kind::pauseMenu, i);
+    const int n = static_cast<int>(card.lines.size());
+    const RECT area = cardArea(CardView::Kind::pauseMenu, n);
+    drawCard(gf, area.left, area.top, area.right - area.left, area.bottom - area.top, 5);
+    centredLine(gf, card.title, font, WIDTH / 2.0f, static_cast<float>(area.top) + 24, WIDTH, card::TITLE);
+    for (int i = 0; i < n; ++i) {
+        const RECT r = cardLine(CardView::Kind::pauseMenu, i, n);
         const bool marked = i == card.marked;
         if (marked) band(gf, r, MARK);
-        const MenuLineLayout at = menuLineLayout(gf, i, card.lines[i]);
+        const MenuLineLayout at = menuLineLayout(gf, i, card.lines[i], n);
         text(gf, card.lines[i].label, font4, at.labelX, at.labelY, marked ? card::PARCHMENT : card::INK);
         if (at.keyScale == 1) {
             text(gf, card.lines[i].key, font3, at.keyX, at.keyY, marked ? card::PARCHMENT : SOFT_INK);
@@ -117,8 +119,8 @@ void drawControls(Gdiplus::Graphics* gf, const CardView& card) {
 
 }  // namespace
 
-MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts) {
-    const RECT r = cardLine(CardView::Kind::pauseMenu, line);
+MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts, int lines) {
+    const RECT r = cardLine(CardView::Kind::pauseMenu, line, lines);
     const float y = static_cast<float>(r.top) + 8, left = static_cast<float>(r.left) + 12;
     const float right = static_cast<float>(r.right) - 12;
     MenuLineLayout at;
@@ -134,16 +136,24 @@ MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& t
     return at;
 }
 
-RECT cardArea(CardView::Kind kind) {
-    if (kind == CardView::Kind::pauseMenu) return RECT{MENU_X, MENU_Y, MENU_X + MENU_W, MENU_Y + MENU_H};
+namespace {
+
+// A menu of more lines than five grows upwards, its bottom and hint where they are.
+int menuRise(int lines) { return std::max(0, lines - 5) * MENU_LINE_H; }
+
+}  // namespace
+
+RECT cardArea(CardView::Kind kind, int lines) {
+    if (kind == CardView::Kind::pauseMenu)
+        return RECT{MENU_X, MENU_Y - menuRise(lines), MENU_X + MENU_W, MENU_Y + MENU_H};
     if (kind == CardView::Kind::controls)
         return RECT{CONTROLS_X, CONTROLS_Y, CONTROLS_X + CONTROLS_W, CONTROLS_Y + CONTROLS_H};
     return RECT{0, 0, 0, 0};
 }
 
-RECT cardLine(CardView::Kind kind, int line) {
+RECT cardLine(CardView::Kind kind, int line, int lines) {
     if (kind == CardView::Kind::pauseMenu) {
-        const int top = MENU_LINE_TOP + line * MENU_LINE_H;
+        const int top = MENU_LINE_TOP - menuRise(lines) + line * MENU_LINE_H;
         return RECT{MENU_LINE_X, top, MENU_LINE_X + MENU_LINE_W, top + MENU_LINE_H};
     }
     if (kind == CardView::Kind::controls) {
@@ -155,7 +165,7 @@ RECT cardLine(CardView::Kind kind, int line) {
 
 int cardLineAt(CardView::Kind kind, int lines, int x, int y) {
     for (int i = 0; i < lines; ++i) {
-        const RECT r = cardLine(kind, i);
+        const RECT r = cardLine(kind, i, lines);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
     }
     return -1;

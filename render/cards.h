@@ -64,8 +64,9 @@ struct StartCardView {
 // wider than the key drawn on it.
 constexpr int LETTER_PLACES = 28;  // A to Z, erase, enter
 constexpr int ERASE_PLACE = 26, ENTER_PLACE = 27;
-RECT cardLine(CardView::Kind kind, int line);
-RECT cardArea(CardView::Kind kind);
+// A menu of more than five lines (`lines`) stands taller, growing upwards.
+RECT cardLine(CardView::Kind kind, int line, int lines = 5);
+RECT cardArea(CardView::Kind kind, int lines = 5);
 RECT letterPlace(int place);   // where it is pressed
 RECT letterKey(int place);     // where it is drawn
 RECT pauseButtonPlace();       // the pointer's pause button, pressed
@@ -85,7 +86,7 @@ void drawCardView(Gdiplus::Graphics* gf, const CardView& card);
 struct MenuLineLayout {
     float labelX = 0, labelY = 0, keyX = 0, keyY = 0, keyScale = 1;
 };
-MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts);
+MenuLineLayout menuLineLayout(Gdiplus::Graphics* gf, int line, const CardLine& texts, int lines = 5);
 void drawLetters(Gdiplus::Graphics* gf, const LettersView& letters);
 void drawPauseButton(Gdiplus::Graphics* gf);
 void drawStartCard(Gdiplus::Graphics* gf, const StartCardView& start);

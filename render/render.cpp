@@ -165,6 +165,7 @@ FrameContent frameContent(const View& view) {
     c.card = view.card;
     c.letters = view.letters;
     c.pauseButton = view.pauseButton;
+    c.watchRows = c.board ? view.watchRows : 0;
     c.startCard = view.startCard;
     return c;
 }
@@ -203,7 +204,7 @@ void compose(FrameContent content) {
     drawLayer(c, &gf);
     if (c.start == 4 && c.startCard.redrawn) drawStartCard(&gf, c.startCard);
     if (c.levelPassed) drawLevelPassed(&gf);
-    if (c.board) classifica(c.leaderboard, &gf);
+    if (c.board) classifica(c.leaderboard, &gf, c.watchRows);
     drawLetters(&gf, c.letters);
     if (c.pauseButton) drawPauseButton(&gf);
     drawNotice(c.notice, &gf);

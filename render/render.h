@@ -27,6 +27,7 @@ struct View {
     CardView card;          // the pause menu or the Controls card
     LettersView letters;    // the name's letters for a pad or a pointer
     bool pauseButton = false;  // the pointer's way to the pause menu
+    std::uint32_t watchRows = 0;  // the top scores' rows a pointer may press to watch their game (bit 0: the best)
     StartCardView startCard;   // the keys in force on the start card
     Source prompt = Source::keyboard;  // the controller in hand: whose keys, buttons or gestures prompts name
 };
@@ -70,6 +71,7 @@ struct FrameContent {
     CardView card;
     LettersView letters;
     bool pauseButton = false;
+    std::uint32_t watchRows = 0;
     StartCardView startCard;
 
     bool operator==(const FrameContent&) const = default;
