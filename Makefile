@@ -151,10 +151,12 @@ test-web: test-web-unit test-web-browser
 test-web-unit: web-build
 	ctest --preset web-unit -j$(JOBS)
 
-test-web-browser: web-build web-driver
+# The replays' scenario verifies and records with the Linux build beside it.
+test-web-browser: web-build web-driver configure
+	+@cmake --build --preset native $(CMAKE_JOBS) --target mugsley replay_cross
 	@failed=; for engine in $(WEB_ENGINES); do \
 	  echo "== the browser scenarios in $$engine"; \
-	  MUGSLEY_ENGINE=$$engine MUGSLEY_WEB_ZIP=$(WEB_ZIP) node --test tests/web/ || failed="$$failed $$engine"; \
+	  MUGSLEY_ENGINE=$$engine MUGSLEY_WEB_ZIP=$(WEB_ZIP) MUGSLEY_NATIVE_BUILD=$(CURDIR)/$(BUILD) node --test tests/web/ || failed="$$failed $$engine"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "the browser scenarios failed in:$$failed"; exit 1; fi
 

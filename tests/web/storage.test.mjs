@@ -105,7 +105,7 @@ test('a storage without room says "no room" at once, keeps the old table, and En
   assert.ok(log.some((l) => /no room in this browser's storage; the previous table is kept/.test(l)), log.join('\n'));
   assert.equal(await storedFile(page, 'classifica.txt'), old, 'the browser keeps the old table');
   assert.equal(await playerFile(page, 'classifica.txt'), old, 'and so does the page');
-  assert.deepEqual((await page.evaluate((folder) => Module.FS.readdir(folder), DATA)).sort(), ['.', '..', 'classifica.txt'],
+  assert.deepEqual((await page.evaluate((folder) => Module.FS.readdir(folder), DATA)).filter((f) => f !== 'replays').sort(), ['.', '..', 'classifica.txt'],
                    'no temporary file left behind');
   // Room again: Enter tries once more, and both records are kept.
   await page.evaluate(() => new Promise((resolve) => {

@@ -2,7 +2,7 @@
 // the scenarios drive the other engines: WebKitGTK's MiniBrowser on an Xvfb of
 // its own, through WebKitWebDriver's W3C WebDriver endpoint, over fetch. The
 // browser and page objects answer the part of puppeteer's interface the
-// scenarios use: evaluate, keys and clicks as a player sends them, windows,
+// scenarios use: evaluate, keys, clicks and chosen files as a player sends them, windows,
 // reloads, screenshots, console lines.
 //
 // Classic WebDriver has no script that runs before the page's own, so
@@ -186,6 +186,16 @@ class Page {
   evaluate(f, ...args) {
     const body = typeof f === 'function' ? `return (${f}).apply(null, args)` : `return (${f})`;
     return this.run(() => this.script(body, args));
+  }
+  // An element, as far as the scenarios use one: a file input given a file
+  // as the player chooses it (WebDriver's keys sent to a file input).
+  async $(selector) {
+    return {
+      uploadFile: (file) => this.run(async () => {
+        const found = await this.browser.send('POST', 'element', { using: 'css selector', value: selector });
+        await this.browser.send('POST', `element/${Object.values(found)[0]}/value`, { text: file });
+      }),
+    };
   }
   bringToFront() { return this.run(() => {}); }
   setViewport({ width, height }) {
