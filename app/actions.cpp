@@ -128,7 +128,7 @@ void act(const Command& c, Source from) {
         // and from the pause menu, the paused game put aside meanwhile.
         if (commands.paused()) {
             if (!in.controls) commands.watchFromPause();
-        } else if (!cardShown() && (startCardShown() || leaderboardSettled())) {
+        } else if (mayWatch()) {
             commands.watch();
         }
         return;
@@ -190,6 +190,8 @@ void pauseMenuClosed() {
     InputState& in = inputs();
     in.controls = in.waiting = false;
 }
+
+bool mayWatch() { return !commands.paused() && !cardShown() && (startCardShown() || leaderboardSettled()); }
 
 bool cardShown() { return cardUp(inputs(), menuUp()); }
 

@@ -103,6 +103,10 @@ void pauseMenuOpened();
 void pauseMenuClosed();
 // Whether a card takes the inputs.
 bool cardShown();
+// Whether a replay may be watched now: from the start card and the top
+// scores once the name is saved (or there was none to type), nothing over
+// them; nowhere a game or a name is under way.
+bool mayWatch();
 
 // What the frame shows of the inputs' own screens, from the game and the
 // inputs as they stand: called before each frame is shown.

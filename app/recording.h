@@ -4,8 +4,8 @@
 // replays/ under its row's score and name, beside the table and written as
 // it is (a temporary file put in place in one step); a replay whose row
 // left the table goes. A watched game records nothing and writes nothing.
-// Where the system keeps no replay files (keepsReplayFiles: the browser for
-// now) a game is recorded and let go.
+// Where the system keeps no replay files (keepsReplayFiles) a game is
+// recorded and let go.
 #pragma once
 
 #include <chrono>

@@ -400,6 +400,8 @@ void frameIteration(MSG* msg) {
     }
     pollGamepads();
     processInput(msg);
+    // A replay handed in from outside the game waits for where one may be watched.
+    if (watchAsked.files.empty() && mayWatch()) watchAsked = handedInReplay();
     if (!watchAsked.files.empty()) {
         watchRows(std::move(watchAsked));
         watchAsked = WatchList{};

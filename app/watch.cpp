@@ -159,11 +159,11 @@ void drain(Watching& w) {
 
 std::wstring widened(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-// The replay opened and started: 0, or the --verify status it is refused with.
-int opened(replay::Player& player, const std::string& path, const std::string& bytes) {
+// The replay opened: 0, or the --verify status it is refused with and *said the words.
+int opened(replay::Player& player, const std::string& path, const std::string& bytes, std::string* said) {
     std::string error;
     if (!player.open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), gameVersion(), rulesDigest(), &error)) {
-        showError("mugsley: " + path + ": " + error + "\n");
+        *said = "mugsley: " + path + ": " + error + "\n";
         return error.rfind("recorded by", 0) == 0 || error.rfind("a replay of format", 0) == 0 ? OTHER_VERSION : DAMAGED;
     }
     return 0;
@@ -175,12 +175,24 @@ std::wstring markOf(const std::string& name, int points) {
     return L"replay  " + widened(who.empty() ? std::string("last game") : who) + L"  " + std::to_wstring(points);
 }
 
+std::string narrowed(const std::wstring& s) {
+    std::string n;
+    for (wchar_t c : s) n += c < 0x80 ? static_cast<char>(c) : '?';
+    return n;
+}
+
 // Plays the started replay until the watcher leaves or asks for another
-// row (w.step); the exit status.
-int play(replay::Player& player, const std::string& path, const std::wstring& mark, Watching& w) {
+// row (w.step); the exit status. The system is told what plays and how it
+// ended; why it stopped partway is said on standard error.
+int play(replay::Player& player, const std::string& path, const std::string& shown, const std::wstring& mark,
+         Watching& w) {
     bool ended = false;
     int status = 0;
     w.step = 0;
+    WatchedReplay told;
+    told.path = path;
+    told.mark = narrowed(mark);
+    tellWatched(told);
     // The recording's clock against the watcher's: a frame shows when its
     // time has come at the chosen speed (a long wait, as over a pause, at
     // most a second).
@@ -193,11 +205,19 @@ int play(replay::Player& player, const std::string& path, const std::wstring& ma
         if (!w.held && !ended) {
             const replay::Player::Result r = player.playFrame();
             if (r == replay::Player::Result::failed) {
-                showError("mugsley: " + path + ": " + player.error() + "\n");
+                told.problem = "mugsley: " + shown + ": " + player.error() + "\n";
+                showError(told.problem);
+                tellWatched(told);
                 status = player.error().find("damaged") != std::string::npos ? DAMAGED : DIVERGES;
                 break;
             }
             ended = r == replay::Player::Result::end;
+            if (ended) {
+                told.ended = true;
+                told.points = player.values().v[1];
+                told.digest = player.digest();
+                tellWatched(told);
+            }
             const std::int64_t step = std::min<std::int64_t>(player.frameTime() - played, 1'000'000'000);
             played = player.frameTime();
             wall += std::chrono::nanoseconds(std::max<std::int64_t>(0, step) / w.speed);
@@ -239,13 +259,17 @@ std::string baseName(const std::string& file) {
 
 int watchReplay(const std::string& path, const std::string& bytes, bool (*open)()) {
     replay::Player player;
-    if (const int refused = opened(player, path, bytes)) return refused;
+    std::string said;
+    if (const int refused = opened(player, path, bytes, &said)) {
+        showError(said);
+        return refused;
+    }
     pauseRecording(true);
     if (!open()) return 1;
     player.start();
     Watching w;
     int status = 0;
-    do status = play(player, path, markOf(player.header().name, player.header().finalPoints), w);
+    do status = play(player, path, path, markOf(player.header().name, player.header().finalPoints), w);
     while (!w.leave && status == 0);  // up and down have no other row here
     return status;
 }
@@ -333,9 +357,19 @@ void watchRows(WatchList list) {
     Watching w;
     while (!w.leave) {
         const std::string& path = list.files[static_cast<std::size_t>(list.at)];
-        std::string bytes, error;
+        // A file handed in is named as the player named it.
+        const std::string shown = list.handedIn ? std::filesystem::path(path).filename().string() : path;
+        std::string bytes, error, said;
         replay::Player player;
-        if (!readReplayFile(path, &bytes, &error) || opened(player, path, bytes) != 0) {
+        if (!readReplayFile(path, &bytes, &error)) said = "mugsley: cannot read the replay " + shown + ": " + error + "\n";
+        if (!said.empty() || opened(player, shown, bytes, &said) != 0) {
+            showError(said);
+            // A file handed in is refused in the words --replay has for it.
+            if (list.handedIn) {
+                WatchedReplay refused;
+                refused.problem = said;
+                tellWatched(refused);
+            }
             // A damaged or unreadable row is passed over (said on standard error).
             list.files.erase(list.files.begin() + list.at);
             if (list.files.empty()) break;
@@ -343,13 +377,15 @@ void watchRows(WatchList list) {
             continue;
         }
         player.start();
-        // A row's replay is named by its row; the last game's by what it holds.
-        const std::wstring mark = watchedName(path).empty()
+        // A row's replay is named by its row; the last game's, or a file
+        // handed in, by what it holds.
+        const std::wstring mark = list.handedIn || watchedName(path).empty()
                                       ? markOf(player.header().name, player.header().finalPoints)
                                       : markOf(watchedName(path), watchedScore(path));
-        if (play(player, path, mark, w) != 0) break;
+        if (play(player, path, shown, mark, w) != 0) break;
         if (w.step != 0) stepWatchList(list, w.step);
     }
+    if (!list.files.empty()) tellWatched(WatchedReplay{});
     std::cout.rdbuf(logged);
     std::cout.clear();
     putBack(kept);
@@ -360,6 +396,15 @@ WatchList lastGame() {
     WatchList list;
     std::error_code ec;
     if (havePlayerFolder() && std::filesystem::is_regular_file(LAST_REPLAY, ec)) list.files.push_back(LAST_REPLAY);
+    return list;
+}
+
+WatchList handedInReplay() {
+    WatchList list;
+    if (std::string path = takeHandedInReplay(); !path.empty()) {
+        list.files.push_back(std::move(path));
+        list.handedIn = true;
+    }
     return list;
 }
 

@@ -22,12 +22,16 @@ int watchReplay(const std::string& path, const std::string& bytes, bool (*open)(
 struct WatchList {
     std::vector<std::string> files;  // "replays/00340-Tester.rpl", best first
     int at = 0;
+    bool handedIn = false;  // one file from outside the game: its mark from its header, a refusal told the system
 };
 // The list from the file names found in the folder (last.rpl and anything
 // but a row's replay left out).
 WatchList watchList(std::vector<std::string> names);
 // The rows of the player's replays folder (none without a player folder).
 WatchList rowsWithReplays();
+// The replay the player handed in from outside the game, if one waits
+// (takeHandedInReplay): played as --replay plays it, over the screen left.
+WatchList handedInReplay();
 // The last game's replay alone, when there is one.
 WatchList lastGame();
 // The row above (-1) or below (+1), staying at the ends; false when it stays.

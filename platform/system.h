@@ -4,6 +4,7 @@
 // the game lies and where the player's home is, for an installed game.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,10 +41,26 @@ std::string windowSystemError();
 enum class FolderStyle { unixTree, windowsFolder };
 FolderStyle folderStyle();
 
-// Whether recorded games are kept as files beside the top scores. Not in a
-// browser for now: its storage may allow the site a few kilobytes, and a
-// replay must never take the table's room.
+// Whether recorded games are kept as files beside the top scores (a
+// browser's page keeps them where it keeps the table, after it and never in
+// its room).
 bool keepsReplayFiles();
+
+// A replay being watched, told to a system that says so beside the window
+// too (a browser's page offers the file for download and says what plays).
+struct WatchedReplay {
+    std::string path;          // the file playing; "" once the watching is over
+    std::string mark;          // what the window's mark says: "replay  Bob  340"
+    bool ended = false;        // played to its recorded end, then:
+    int points = 0;            // its final score
+    std::uint64_t digest = 0;  // the whole game's digest, as --verify says it
+    std::string problem;       // why it was refused or stopped partway, as --replay says it
+};
+void tellWatched(const WatchedReplay& watched);
+// A replay file the player handed the game from outside it (a browser's file
+// picker, a file dropped on its page), taken once: its path among the game's
+// files, "" when none waits.
+std::string takeHandedInReplay();
 
 // The running executable, or empty when the system cannot tell.
 std::filesystem::path executablePath();

@@ -22,6 +22,10 @@ bool canWrite(const std::filesystem::path& folder) { return ::access(folder.c_st
 
 bool keepsReplayFiles() { return true; }
 
+// A watched replay is all in the window; nothing reaches the game from outside it.
+void tellWatched(const WatchedReplay&) {}
+std::string takeHandedInReplay() { return {}; }
+
 FolderStyle folderStyle() { return FolderStyle::unixTree; }
 
 std::filesystem::path localAppDataFolder() { return {}; }

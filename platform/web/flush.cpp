@@ -30,8 +30,17 @@ EM_JS(int, keptByBrowser, (int fd, const char* path), {
     }
 });
 
-// Stores what changed in the player's folder; the browser's answer.
-EM_ASYNC_JS(int, storePlayerFolder, (), { return await Module['mugsleyStorage'].store(false); });
+// Stores what changed in the player's folder; the browser's answer for the
+// file `fd` or the folder `path` (a replay's may differ from the table's).
+EM_ASYNC_JS(int, storePlayerFolder, (int fd, const char* path), {
+    var name = "";
+    try {
+        name = path ? FS.lookupPath(UTF8ToString(path)).path : FS.getStream(fd).path;
+    } catch (e) {
+        name = "";
+    }
+    return await Module['mugsleyStorage'].store(false, name);
+});
 
 // A page that goes cannot wait for an answer: what changed is handed to the
 // browser at once, and counts as stored. 0 while the page stays.
@@ -66,10 +75,12 @@ bool flushed(int answer) {
 
 }  // namespace
 
-bool flushToDisk(int fd) { return !keptByBrowser(fd, nullptr) || storeWhileGoing() || flushed(storePlayerFolder()); }
+bool flushToDisk(int fd) {
+    return !keptByBrowser(fd, nullptr) || storeWhileGoing() || flushed(storePlayerFolder(fd, nullptr));
+}
 
 bool flushFolderToDisk(const char* folder) {
-    return !keptByBrowser(-1, folder) || storeWhileGoing() || flushed(storePlayerFolder());
+    return !keptByBrowser(-1, folder) || storeWhileGoing() || flushed(storePlayerFolder(-1, folder));
 }
 
 // The page's files fail only where the browser's storage does: its answers in

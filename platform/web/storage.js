@@ -53,7 +53,7 @@
   var markGone;
   var gone = new Promise(function(resolve) { markGone = resolve; });
 
-  // The page goes for good (pagehide, not into the back-forward cache).
+  // The page goes (pagehide, into the back-forward cache too: see win32.cpp).
   storage.leave = function() {
     if (storage.going) return;
     storage.going = true;
@@ -354,10 +354,11 @@
       storage.stored[path] = {mode: entry.mode, bytes: null};
       return;
     }
+    if (isReplay(path) && !replayFits(path, entry)) return;
     var bytes = entry.contents instanceof Uint8Array ? entry.contents : new Uint8Array(entry.contents || []);
-    // A large file's record holds its size and its first bytes alone.
+    // A large file's record holds its size and its first bytes alone (a replay has none: it is taken whole).
     var size = typeof entry.size === 'number' ? entry.size : bytes.length;
-    if (size > LARGEST_FILE) {
+    if (!isReplay(path) && size > LARGEST_FILE) {
       console.error('mugsley: the browser\'s stored ' + path + ' holds ' + size + ' bytes, more than the ' +
                     'game reads: only its first ' + LARGEST_FILE + ' are taken');
       bytes = bytes.subarray(0, LARGEST_FILE);
@@ -423,6 +424,7 @@
           if (typeof key !== 'string' || !r || typeof r.size !== 'number' || typeof r.when !== 'number' ||
               typeof r.mode !== 'number' || !(r.cut instanceof Uint8Array)) return;
           var path = key.substring(SIZE_OF.length);
+          if (isReplay(path)) return;  // a replay is read whole
           // The file's timestamp, asked of its index: its value stays unread.
           var same;
           try {
@@ -453,7 +455,7 @@
   function recordLarge(db, got) {
     var large = Object.keys(got).filter(function(key) {
       var e = got[key];
-      return e && e.size === undefined && typeof e.mode === 'number' && !damage(e) && FS.isFile(e.mode) &&
+      return e && e.size === undefined && typeof e.mode === 'number' && !damage(e) && FS.isFile(e.mode) && !isReplay(key) &&
              whenOf(e) !== null && storedBytes(e) && storedBytes(e).length > LARGEST_FILE;
     });
     if (!large.length) return;
@@ -496,64 +498,76 @@
     return now;
   }
 
-  // Stores what changed since the last store, in one transaction. Resolves
-  // with STORED or the reason it could not (FULL, KEEPS_NOTHING, FAILED).
+  // Stores what changed since the last store, in one transaction, the
+  // replays after it in one of their own (storeReplays). Resolves with
+  // STORED or the reason it could not (FULL, KEEPS_NOTHING, FAILED): of the
+  // replays when `path` is one of them, else of the rest.
   // What changed is looked at once the database is open: one made anew (the
   // site's data cleared meanwhile) holds nothing, and gets the whole folder.
-  function storeChanges() {
+  function storeChanges(path) {
     if (storage.refused) return Promise.resolve(KEEPS_NOTHING);
-    var now = null, puts = [], gone = [];
     return open().then(function(db) {
-      now = current();
-      Object.keys(now).forEach(function(path) {
-        var was = storage.stored[path];
-        if (!was || was.mode !== now[path].mode || !same(was.bytes, now[path].bytes)) puts.push(path);
+      var now = current();
+      return storeFiles(db, now, false).then(function(answer) {
+        if (answer !== STORED) return answer;
+        return storeReplays(db, now).then(function(replays) { return path && isReplay(path) ? replays : answer; });
       });
-      Object.keys(storage.stored).forEach(function(path) { if (!now[path]) gone.push(path); });
-      if (!puts.length && !gone.length) return false;
-      // Folders before the files in them, files before the folders they leave.
-      puts.sort();
-      gone.sort().reverse();
-      return withLimit(new Promise(function(resolve, reject) {
-        var tx = db.transaction([STORE], 'readwrite');
-        var store = tx.objectStore(STORE);
-        var put = function(path) {
-          var e = now[path];
-          var entry = {timestamp: e.mtime, mode: e.mode};
-          if (e.bytes) entry.contents = e.bytes;
-          store.put(entry, path);
-          if (e.bytes && e.bytes.length > LARGEST_FILE && e.mtime) {
-            store.put({size: e.bytes.length, when: e.mtime.getTime(), mode: e.mode, cut: e.bytes.slice(0, LARGEST_FILE)},
-                      SIZE_OF + path);
-          } else {
-            store.delete(SIZE_OF + path);
-          }
-        };
-        // Files that merge are put once the stored one is read.
-        var merging = puts.filter(function(path) { return now[path].bytes && storage.merges[path] !== undefined; });
-        var waiting = merging.length;
-        puts.forEach(function(path) { if (merging.indexOf(path) < 0) put(path); });
-        merging.forEach(function(path) {
-          mergeIntoStored(store, path, now[path], function() {
-            put(path);
-            if (--waiting === 0 && tx.commit) tx.commit();
-          });
-        });
-        gone.forEach(function(path) {
-          store.delete(path);
+    }, function(error) { return notStored(error, 'files'); });
+  }
+
+  // Stores what changed of the files in `now`, in one transaction: the
+  // replays' when `replays`, else the others'. STORED or why not.
+  function storeFiles(db, now, replays) {
+    var puts = [], gone = [];
+    Object.keys(now).forEach(function(path) {
+      var was = storage.stored[path];
+      if (isReplay(path) !== replays) return;
+      if (!was || was.mode !== now[path].mode || !same(was.bytes, now[path].bytes)) puts.push(path);
+    });
+    Object.keys(storage.stored).forEach(function(path) { if (!now[path] && isReplay(path) === replays) gone.push(path); });
+    if (!puts.length && !gone.length) return Promise.resolve(STORED);
+    // Folders before the files in them, files before the folders they leave.
+    puts.sort();
+    gone.sort().reverse();
+    return withLimit(new Promise(function(resolve, reject) {
+      var tx = db.transaction([STORE], 'readwrite');
+      var store = tx.objectStore(STORE);
+      var put = function(path) {
+        var e = now[path];
+        var entry = {timestamp: e.mtime, mode: e.mode};
+        if (e.bytes) entry.contents = e.bytes;
+        store.put(entry, path);
+        // A replay is read whole: no record of its first bytes.
+        if (e.bytes && e.bytes.length > LARGEST_FILE && e.mtime && !replays) {
+          store.put({size: e.bytes.length, when: e.mtime.getTime(), mode: e.mode, cut: e.bytes.slice(0, LARGEST_FILE)},
+                    SIZE_OF + path);
+        } else {
           store.delete(SIZE_OF + path);
+        }
+      };
+      // Files that merge are put once the stored one is read.
+      var merging = puts.filter(function(path) { return now[path].bytes && storage.merges[path] !== undefined; });
+      var waiting = merging.length;
+      puts.forEach(function(path) { if (merging.indexOf(path) < 0) put(path); });
+      merging.forEach(function(path) {
+        mergeIntoStored(store, path, now[path], function() {
+          put(path);
+          if (--waiting === 0 && tx.commit) tx.commit();
         });
-        tx.oncomplete = function() { resolve(true); };
-        // A full storage aborts the transaction at its commit.
-        tx.onabort = tx.onerror = function(e) {
-          if (e && e.preventDefault) e.preventDefault();
-          reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
-        };
-        // Everything is asked for: committed now, not after this task.
-        if (!waiting && tx.commit) tx.commit();
-      }), 'the browser\'s storage');
-    }).then(function(wrote) {
-      if (!wrote) return STORED;
+      });
+      gone.forEach(function(path) {
+        store.delete(path);
+        store.delete(SIZE_OF + path);
+      });
+      tx.oncomplete = function() { resolve(); };
+      // A full storage aborts the transaction at its commit.
+      tx.onabort = tx.onerror = function(e) {
+        if (e && e.preventDefault) e.preventDefault();
+        reject(tx.error || (e && e.target && e.target.error) || new DOMException('aborted', 'AbortError'));
+      };
+      // Everything is asked for: committed now, not after this task.
+      if (!waiting && tx.commit) tx.commit();
+    }), 'the browser\'s storage').then(function() {
       puts.forEach(function(path) {
         var e = now[path];
         storage.stored[path] = {mode: e.mode, bytes: copy(e.bytes), when: e.mtime ? e.mtime.getTime() : 0};
@@ -562,19 +576,23 @@
       storage.lastProblem = '';
       if (storage.onStored) storage.onStored(puts);
       return STORED;
-    }, function(error) {
-      var why = words(error);
-      storage.lastProblem = error && error.name === 'BlockedError' ? error.message :
-          (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
-      console.error('mugsley: the browser did not store the files (' + storage.lastProblem + ')');
-      // Closed under us (the site's data cleared): the next store opens it again.
-      if (error && error.name === 'InvalidStateError') {
-        storage.db = null;
-        storage.stored = {};
-        why = FAILED;
-      }
-      return why;
-    });
+    }, function(error) { return notStored(error, replays ? 'replays' : 'files'); });
+  }
+
+  // Why a store failed, said in the log and kept for the card.
+  function notStored(error, what) {
+    var why = words(error);
+    storage.lastProblem = error && error.name === 'BlockedError' ? error.message :
+        (error && error.name ? error.name : 'error') + (error && error.message ? ': ' + error.message : '');
+    console.error('mugsley: the browser did not store the ' + what + ' (' + storage.lastProblem + ')' +
+                  (what === 'replays' ? ': the other files are stored as before' : ''));
+    // Closed under us (the site's data cleared): the next store opens it again.
+    if (error && error.name === 'InvalidStateError') {
+      storage.db = null;
+      storage.stored = {};
+      why = FAILED;
+    }
+    return why;
   }
 
   // Everything the page holds that the browser may not, in the journal, in
@@ -587,14 +605,14 @@
     var now = current(), puts = {}, gone = [], any = false;
     Object.keys(now).forEach(function(path) {
       var e = now[path], was = storage.stored[path];
-      if (!FS.isFile(e.mode) || e.bytes.length > LARGEST_FILE) return;
+      if (!FS.isFile(e.mode) || e.bytes.length > LARGEST_FILE || isReplay(path)) return;
       if (was && was.mode === e.mode && same(was.bytes, e.bytes)) return;
       puts[path] = {mode: e.mode, when: e.mtime.getTime(), base: was ? was.when || 0 : 0, bytes: toBase64(e.bytes),
                     merge: storage.merges[path] !== undefined};
       any = true;
     });
     Object.keys(storage.stored).forEach(function(path) {
-      if (!now[path] && storage.stored[path].bytes) { gone.push(path); any = true; }
+      if (!now[path] && storage.stored[path].bytes && !isReplay(path)) { gone.push(path); any = true; }
     });
     try {
       if (any) keep.setItem(JOURNAL, JSON.stringify({puts: puts, gone: gone}));
@@ -626,7 +644,7 @@
     }
     Object.keys(journal.puts).forEach(function(path) {
       var e = journal.puts[path], was = storage.stored[path];
-      if (!storage.holds(path) || !e || typeof e.bytes !== 'string' || typeof e.mode !== 'number') return;
+      if (!storage.holds(path) || isReplay(path) || !e || typeof e.bytes !== 'string' || typeof e.mode !== 'number') return;
       try {
         var bytes = fromBase64(e.bytes);
         if (bytes.length > LARGEST_FILE || !FS.isFile(e.mode)) return;
@@ -670,12 +688,12 @@
   // Stores the changes after any store already asked for. A page that goes
   // cannot wait for those: it stores everything not yet known stored, now,
   // and journals it; whoever waits for a store is answered at once.
-  storage.store = function(waitless) {
+  storage.store = function(waitless, path) {
     if (waitless) {
       if (storage.going) writeJournal();
       return storeChanges();
     }
-    var run = storage.queue.then(storeChanges);
+    var run = storage.queue.then(function() { return storeChanges(path); });
     storage.queue = run.then(function() {}, function() {});
     return Promise.race([run, gone.then(function() {
       storage.store(true);
@@ -708,6 +726,67 @@
   storage.holds = function(path) {
     return !!path && (path === HOME || String(path).indexOf(HOME + '/') === 0);
   };
+
+  // ---- Replays: the recorded games in replays/, beside the table ----
+  // A replay is stored after the other files, in a transaction of its own,
+  // and only where the browser leaves the site room for the table after it
+  // (roomFor, ROOM_KEPT): it never takes the table's room, and a replay
+  // refused costs nothing else. The journal leaves them to the store.
+
+  // What the game reads of a replay file (app/verify.cpp): a format's
+  // largest records and its header. A stored entry larger is no replay and is
+  // left out whole; so is any once the replays taken reach REPLAYS_TOTAL
+  // (the game keeps one a row and the last game's).
+  var LARGEST_REPLAY = (64 << 20) + 4096;
+  var REPLAYS_TOTAL = 128 << 20;
+  var replayBytesTaken = 0;
+
+  function isReplay(path) { return storage.holds(path) && /\/replays(\/[^\/]+)?$/.test(path); }
+
+  // Whether a replay entry read from the browser may be laid out; said when not.
+  function replayFits(path, entry) {
+    var size = entry.contents ? entry.contents.byteLength : 0;
+    if (size > LARGEST_REPLAY) {
+      console.error('mugsley: the browser\'s stored ' + path + ' holds ' + size + ' bytes, more than any replay ' +
+                    '(' + LARGEST_REPLAY + ' at most): it is left out');
+      return false;
+    }
+    if (replayBytesTaken + size > REPLAYS_TOTAL) {
+      console.error('mugsley: the browser\'s stored replays hold more than ' + REPLAYS_TOTAL + ' bytes: ' + path +
+                    ' is left out');
+      return false;
+    }
+    replayBytesTaken += size;
+    return true;
+  }
+
+  // Whether the site has room for `bytes` more and the largest table after
+  // them, as far as the browser says (where it says nothing, the store tries).
+  function roomFor(bytes) {
+    if (typeof navigator === 'undefined' || !navigator.storage || !navigator.storage.estimate) return Promise.resolve(true);
+    return withLimit(navigator.storage.estimate(), 'the browser\'s storage').then(function(e) {
+      return typeof e.quota !== 'number' || typeof e.usage !== 'number' || e.quota - e.usage >= bytes + LARGEST_FILE;
+    }, function() { return true; });
+  }
+
+  // Stores what changed of the replays in `now`; where there is no room for
+  // them, only the ones gone. STORED or why not.
+  function storeReplays(db, now) {
+    var bytes = 0;
+    Object.keys(now).forEach(function(path) {
+      var was = storage.stored[path], e = now[path];
+      if (isReplay(path) && e.bytes && (!was || !same(was.bytes, e.bytes))) bytes += e.bytes.length;
+    });
+    if (!bytes) return storeFiles(db, now, true);
+    return roomFor(bytes).then(function(room) {
+      if (room) return storeFiles(db, now, true);
+      var kept = {};
+      Object.keys(now).forEach(function(path) { if (!isReplay(path) || storage.stored[path]) kept[path] = storage.stored[path] || now[path]; });
+      return storeFiles(db, kept, true).then(function() {
+        return notStored(new DOMException('no room for a replay beside the top scores', 'QuotaExceededError'), 'replays');
+      });
+    });
+  }
 
   // ---- The lock the site's tabs share around reading, merging and
   // replacing a file (takeFileLock, file_lock.cpp) ----
@@ -909,8 +988,9 @@
     // What is written and not yet stored (the log, a save under way) goes
     // when the page is hidden or leaves.
     document.addEventListener('visibilitychange', function() { if (document.hidden) storage.store(true); });
-    window.addEventListener('pagehide', function(e) {
-      if (!e.persisted) storage.leave();
+    // A page put in the back-forward cache goes as well (see win32.cpp).
+    window.addEventListener('pagehide', function() {
+      storage.leave();
       storage.store(true);
     });
   }

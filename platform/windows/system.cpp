@@ -88,6 +88,10 @@ std::string windowSystemError() {
 
 bool keepsReplayFiles() { return true; }
 
+// A watched replay is all in the window; nothing reaches the game from outside it.
+void tellWatched(const WatchedReplay&) {}
+std::string takeHandedInReplay() { return {}; }
+
 FolderStyle folderStyle() { return FolderStyle::windowsFolder; }
 
 // The exe's own path in UTF-16, whatever script its folders are named in; the

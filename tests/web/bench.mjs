@@ -43,7 +43,7 @@ const ENGINES = {
 const WAYS = ['put', 'raf', 'still', 'play', 'play+pad', 'paused', 'paused+pad', 'start', 'start+pad', 'board', 'board+pad'];
 const IDLE = ['paused', 'start', 'board'];
 // The frames in play before the game in play is measured.
-const WARM_FRAMES = 5 * 60;
+const WARM_FRAMES = 3 * 60;
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -313,7 +313,9 @@ async function overAll() {
   });
   for (let round = 1; round <= ROUNDS; ++round) {
     // The engines' turns of a round at once: the same seconds for all.
+    const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
     const done = await Promise.all(engines.map(turn));
+    console.log(`round ${round}: load average ${load} before, ${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')} after`);
     engines.forEach((e, i) => {
       const r = done[i];
       let got;
@@ -333,7 +335,9 @@ async function overAll() {
     const list = runs[e];
     if (!list.length) continue;
     console.log(`\n== ${ENGINES[e].title}, ${list.length} runs`);
-    const m = (way, field) => median(list.map((r) => r[way][field]));
+    // A game in play that ended meanwhile (every life lost) measured no play.
+    const played = (way) => (way.startsWith('play') ? list.filter((r) => r[way].inPlay) : list);
+    const m = (way, field) => median((played(way).length ? played(way) : list).map((r) => r[way][field]));
     const put = m('put', 'cpu'), raf = m('raf', 'cpu'), still = m('still', 'cpu');
     const cell = (s, n) => String(s).padStart(n);
     console.log(`${'page'.padEnd(11)}${list.map((_, i) => cell(`run ${i + 1}`, 8)).join('')}${cell('median', 8)}` +
@@ -352,6 +356,8 @@ async function overAll() {
     console.log(`a key to a waiting loop: ${m('paused', 'keyMs').toFixed(1)} ms to the end of the frame that handled it ` +
                 `(each run's median of six: ${list.map((r) => r.paused.keyMs.toFixed(1)).join(', ')}; a frame is 16.7)`);
     for (const way of ['play', 'play+pad']) {
+      const over = list.length - played(way).length;
+      if (over) console.log(`${way}: ${over} of the runs ended in a game over, left out of its medians`);
       console.log(`${way}: ${m(way, 'frames').toFixed(2)} frames a second (goal 60 +- 1), each run ` +
                   list.map((r) => r[way].frames.toFixed(1)).join(', ') + `; the loop ${m(way, 'busy').toFixed(3)} ms a frame on the page's thread`);
     }

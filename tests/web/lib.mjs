@@ -283,6 +283,12 @@ export async function openGame(browser, url, { before, environment, quota, reque
     if (!DEVTOOLS) throw new Error(`a quota needs Chromium's DevTools protocol, which ${ENGINE} has not`);
     const cdp = await page.createCDPSession();
     await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: quota });
+    // Chromium keeps the override out of what navigator.storage.estimate()
+    // tells the page: the page is told it, as a browser with that little room tells it.
+    await page.evaluateOnNewDocument((q) => {
+      const estimate = StorageManager.prototype.estimate;
+      StorageManager.prototype.estimate = async function () { return { ...(await estimate.call(this)), quota: q }; };
+    }, quota);
   }
   page.setDefaultTimeout(WAIT_LIMIT_MS);
   const log = [];

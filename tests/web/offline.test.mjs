@@ -243,7 +243,18 @@ async function oldVersionTabs(site, count) {
   return tabs;
 }
 
-for (const [what, how] of [['loaded again', undefined], ['by the offer\'s button', (p) => p.click('#take')]]) {
+// A click of the mouse on the page's element, scrolled to first.
+async function clickOn(page, selector) {
+  const [x, y] = await page.evaluate((s) => {
+    const e = document.querySelector(s);
+    e.scrollIntoView({ block: 'center' });
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }, selector);
+  await page.mouse.click(x, y);
+}
+
+for (const [what, how] of [['loaded again', undefined], ['by the offer\'s button', (p) => clickOn(p, '#take')]]) {
   test(`the only tab ${what} at once after the offer plays the new version`, async () => {
     const site = await host(folder);
     const [page] = await oldVersionTabs(site, 1);

@@ -1,13 +1,17 @@
 // The browser build's pictures for the README (tools/web-screenshots.sh; not
 // a test): the page in headless Chromium as phones and an installed app show
-// it, over a made-up top-score table, played by taps and keys.
-//   node screenshots.mjs ZIP OUTPUT_FOLDER
+// it, over a made-up top-score table, played by taps and keys; and a replay
+// watched in a desktop browser's page.
+//   node screenshots.mjs ZIP OUTPUT_FOLDER [PICTURE...]
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { askingForName, launch, openGame, press, serve, unpackZip, waitFor } from './lib.mjs';
 
-const [zip, out] = process.argv.slice(2);
+const [zip, out, ...only] = process.argv.slice(2);
+// The pictures named after the folder, or all of them.
+const wanted = (name) => !only.length || only.includes(name);
 fs.mkdirSync(out, { recursive: true });
 const site = await serve(unpackZip(zip));
 const { browser } = await launch();
@@ -45,14 +49,14 @@ const playing = (page) => waitFor('play', () => page.evaluate(() => !['start', '
   .some((p) => window.__sight.shows(p, 100, 50))));
 
 // A phone held upright: the start card, the line about turning it, how to play by touch.
-{
+if (wanted('web-pixel5-upright.png')) {
   const { page } = await openGame(browser, site.url, { viewport: PIXEL_5_UPRIGHT });
   await startPicture(page);
   await shoot(page, 'web-pixel5-upright.png');
   await page.close();
 }
 // Held sideways, in play by taps.
-{
+if (wanted('web-pixel5-play.png')) {
   const { page } = await openGame(browser, site.url, { viewport: PIXEL_5_SIDEWAYS });
   await startPicture(page);
   await tap(page, 400, 300);
@@ -65,7 +69,7 @@ const playing = (page) => waitFor('play', () => page.evaluate(() => !['start', '
   await page.close();
 }
 // The name on the last bar: the letters for a finger, and the phone's own keyboard's field.
-{
+if (wanted('web-pixel5-name.png')) {
   const { page } = await openGame(browser, site.url, { viewport: PIXEL_5_SIDEWAYS, environment: { MUGSLEY_TEST_LEVEL: '6' } });
   await startPicture(page);
   await tap(page, 400, 300);
@@ -79,14 +83,14 @@ const playing = (page) => waitFor('play', () => page.evaluate(() => !['start', '
   await page.close();
 }
 // iPhone 13 sideways, the start card.
-{
+if (wanted('web-iphone13-sideways.png')) {
   const { page } = await openGame(browser, site.url, { viewport: IPHONE_13_SIDEWAYS });
   await startPicture(page);
   await shoot(page, 'web-iphone13-sideways.png');
   await page.close();
 }
 // Installed: the app's own window (display-mode standalone), no title above the game.
-{
+if (wanted('web-installed.png')) {
   const { browser: app } = await launch({ app: site.url });
   const [page] = await app.pages();
   await page.setViewport({ width: 1280, height: 720 });
@@ -97,10 +101,33 @@ const playing = (page) => waitFor('play', () => page.evaluate(() => !['start', '
   await app.close();
 }
 // A 720p laptop's window less the browser's bars.
-{
+if (wanted('web-laptop-1280x600.png')) {
   const { page } = await openGame(browser, site.url, { viewport: { width: 1280, height: 600 } });
   await startPicture(page);
   await shoot(page, 'web-laptop-1280x600.png');
+  await page.close();
+}
+// A replay watched in a desktop browser's page: the Linux build's scripted
+// game dropped on the page, its mark over the frame, the page's line and
+// its replay controls below.
+if (wanted('replay-watched-web.png')) {
+  const cross = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../build/tests/replay/replay_cross');
+  const file = path.join(out, 'scripted.rpl');
+  execFileSync(process.env.MUGSLEY_REPLAY_CROSS || cross, ['record', file]);
+  const { page } = await openGame(browser, site.url, { viewport: { width: 1000, height: 800, deviceScaleFactor: 2 } });
+  await startPicture(page);
+  await page.evaluate((name, bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], name));
+    for (const type of ['dragover', 'drop']) document.body.dispatchEvent(new DragEvent(type, { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, 'scripted.rpl', Array.from(fs.readFileSync(file)));
+  fs.rmSync(file);
+  await waitFor('the replay watched', () => page.evaluate(() => /^Watching/.test(document.getElementById('replayLine').textContent)));
+  // Customers at the counters and a mug sliding to one of them.
+  const busy = () => page.evaluate(() => [120, 228, 340, 450].some((y) => window.__sight.find('mug', y, 0, 600) !== null));
+  await waitFor('a mug on its way', busy);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await page.screenshot({ path: path.join(out, 'replay-watched-web.png'), fullPage: true });
   await page.close();
 }
 await browser.close();
