@@ -168,8 +168,10 @@ std::FILE* openLogFile(const std::filesystem::path& path, FileProblem* problem);
 // does not.
 bool flushToDisk(int fd);
 
-// Pushes a folder's entries (a rename in it) to the disk; false when it
-// cannot be opened or the device refuses. Linked with flushToDisk.
+// Pushes a folder's entries (a rename in it) to the disk; false when the
+// rename is not kept (a browser's storage refusing it: the folder's files
+// are then as they were kept), and a save replacing a file counts as failed.
+// A disk's refusal leaves the rename standing: true. Linked with flushToDisk.
 bool flushFolderToDisk(const char* folder);
 
 // A system error number in a few words, for the log and a line on the

@@ -296,8 +296,12 @@ bool replaceWhole(const char* path, const std::string& text, FileProblem* proble
     // What was written was flushed before the rename, so closing loses nothing.
     ::close(fd);
     if (!ok) return false;
-    // The rename itself reaches the disk with the folder.
-    flushFolderToDisk(folderOf(target).c_str());
+    // The rename itself reaches the disk with the folder. Where it is not
+    // kept (a browser's storage refusing to store it) the save is not done.
+    if (!flushFolderToDisk(folderOf(target).c_str())) {
+        p = problemWith("cannot flush the folder of " + target, errno);
+        return false;
+    }
     return true;
 }
 

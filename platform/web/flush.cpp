@@ -79,8 +79,24 @@ bool flushToDisk(int fd) {
     return !keptByBrowser(fd, nullptr) || storeWhileGoing() || flushed(storePlayerFolder(fd, nullptr));
 }
 
+// The files of `folder` laid back as the browser holds them.
+EM_JS(void, layBack, (const char* folder), {
+    try {
+        Module['mugsleyStorage'].layBack(FS.lookupPath(UTF8ToString(folder)).path);
+    } catch (e) {
+        console.error('mugsley: the folder could not be laid back as the browser holds it (' + e + ')');
+    }
+});
+
+// A rename the browser refused to store is no rename: the page is put back
+// as the browser holds it, and the save counts as failed.
 bool flushFolderToDisk(const char* folder) {
-    return !keptByBrowser(-1, folder) || storeWhileGoing() || flushed(storePlayerFolder(-1, folder));
+    if (!keptByBrowser(-1, folder) || storeWhileGoing()) return true;
+    if (flushed(storePlayerFolder(-1, folder))) return true;
+    const int error = errno;
+    layBack(folder);
+    errno = error;
+    return false;
 }
 
 // The page's files fail only where the browser's storage does: its answers in

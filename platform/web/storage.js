@@ -551,7 +551,11 @@
       puts.forEach(function(path) { if (merging.indexOf(path) < 0) put(path); });
       merging.forEach(function(path) {
         mergeIntoStored(store, path, now[path], function() {
-          put(path);
+          try {
+            put(path);
+          } catch (e) {
+            return;  // the transaction ended meanwhile: its abort answers
+          }
           if (--waiting === 0 && tx.commit) tx.commit();
         });
       });
@@ -720,6 +724,33 @@
     }, function(error) {
       storage.lastProblem = error && error.name ? error.name : String(error);
       return words(error);
+    });
+  };
+
+  // A rename the browser refused to store: the files right in `folder`
+  // laid back as the browser holds them (a file it holds none of goes), so
+  // that the page keeps what a reload would find and the next save starts
+  // from it. The old names the rename dropped stay gone: the next store
+  // drops them too.
+  storage.layBack = function(folder) {
+    var names;
+    try {
+      names = FS.readdir(folder);
+    } catch (e) {
+      return;
+    }
+    names.forEach(function(name) {
+      var path = folder + '/' + name;
+      if (name === '.' || name === '..' || isReplay(path) || !storage.holds(path)) return;
+      try {
+        var st = FS.lstat(path);
+        if (!FS.isFile(st.mode)) return;
+        var was = storage.stored[path];
+        if (!was) FS.unlink(path);
+        else if (!same(was.bytes, FS.readFile(path))) rewrite(path, was.bytes, was.mode, was.when || undefined);
+      } catch (e) {
+        console.error('mugsley: ' + path + ' could not be laid back as the browser holds it (' + e + ')');
+      }
     });
   };
 

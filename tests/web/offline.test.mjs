@@ -30,6 +30,7 @@ async function host(from) {
 }
 
 const showsStart = (page) => page.evaluate(() => window.__sight.shows('start', 100, 50));
+const pauseCard = (page) => page.evaluate(() => window.__sight.count(250, 225, 300, 100, [246, 231, 193], 8) > 5000);
 
 // Once the service worker holds every file of the page's version.
 async function keptWhole(page) {
@@ -179,12 +180,18 @@ test('a new version that takes over late never restarts a game in progress', asy
   await press(page, ' ');
   await waitFor('the countdown', () => page.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
   await page.evaluate(() => { window.__thisPage = true; });
+  // Paused in play: the game cannot end while a slow machine takes its time
+  // over the take-over.
+  await waitFor('the play after the countdown', () => page.evaluate(() => !['three', 'two', 'one'].some((n) => window.__sight.shows(n, 100, 50))));
+  await press(page, 'Escape');
+  await waitFor('the pause card', () => pauseCard(page));
   // Now it takes over (the other tabs closed): the game goes on, in this page.
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take-over'));
   await waitFor('the new version in charge', () => page.evaluate(async () => {
     const reg = await navigator.serviceWorker.getRegistration();
     return !reg.waiting && reg.active?.state === 'activated';
   }).catch(() => false));
+  await press(page, 'Escape');
   const from = await page.evaluate(() => Module.mugsleyLoop.iterations).catch(() => 0);
   await waitFor('a second of play after it, or another page', () => page.evaluate(
     (n) => !window.__thisPage || Module.mugsleyLoop.iterations >= n + 60, from).catch(() => true));

@@ -84,8 +84,10 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
 });
 
 test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', { skip: onlyWithDevTools }, async () => {
-  // A site allowed a few kilobytes.
-  const { page, log } = await open({ quota: 16384 });
+  // A site allowed a few kilobytes, of its own: the room it leaves taken
+  // is no later test's.
+  const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  const { page, log } = await open({ quota: 16384, url: own.url });
   // A first record, stored as ever.
   await playToTheName(page);
   for (const key of ['o', 'l', 'd']) await press(page, key);
@@ -128,6 +130,50 @@ test('a storage without room says "no room" at once, keeps the old table, and En
   });
   assert.equal(saved, '0 New         \n0 Old         \n' + '0  \n'.repeat(18));
   await page.close();
+  await own.close();
+});
+
+// Before the page's scripts: while window.__refuseRename is set, the
+// browser refuses the store that puts a saved table in place of its
+// temporary file (as a storage counting freed room late refuses it).
+const refusingRename = () => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  const drop = IDBObjectStore.prototype.delete, commit = IDBTransaction.prototype.commit;
+  IDBObjectStore.prototype.delete = function (key) {
+    if (window.__refuseRename && /^\/.*\/classifica\.txt\.tmp\.[^/]+$/.test(String(key))) this.transaction.__refused = true;
+    return drop.call(this, key);
+  };
+  // Refused at its commit, as a full storage refuses.
+  IDBTransaction.prototype.commit = function () { return this.__refused ? this.abort() : commit.call(this); };
+};
+
+test('a table stored under its temporary name but refused in place of the old is no save: the card says so, and Enter stores it', async () => {
+  const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  const opened = await openGame(browser, own.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, before: refusingRename });
+  pages.push(opened);
+  const { page, log } = opened;
+  await playToTheName(page);
+  for (const key of ['r', 'e', 'n']) await press(page, key);
+  await page.evaluate(() => { window.__refuseRename = true; });
+  await press(page, 'Enter');
+  await waitFor('the card', () => troubleCard(page));
+  assert.ok(log.some((l) => /cannot flush the folder of .*classifica\.txt.*; the previous table is kept/.test(l)), log.join('\n'));
+  assert.equal(await storedFile(page, 'classifica.txt'), null, 'the browser holds no table');
+  assert.equal(await playerFile(page, 'classifica.txt'), null, 'nor does the page');
+  await page.evaluate(() => { window.__refuseRename = false; });
+  await press(page, 'Enter');
+  const saved = await waitFor('the record stored', async () => {
+    const t = await storedFile(page, 'classifica.txt');
+    return t && t.startsWith('0 Ren') ? t : null;
+  });
+  assert.equal(saved, '0 Ren         \n' + '0  \n'.repeat(19));
+  await waitFor('the card gone', async () => !(await troubleCard(page)));
+  assert.equal(await playerFile(page, 'classifica.txt'), saved, 'the page holds what the browser stored');
+  assert.deepEqual((await page.evaluate((folder) => Module.FS.readdir(folder), DATA)).filter((f) => f !== 'replays').sort(),
+                   ['.', '..', 'classifica.txt'], 'no temporary file left behind');
+  assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
+  await page.close();
+  await own.close();
 });
 
 // In the page: the other database, and the room it took, gone.
@@ -185,13 +231,15 @@ test('a refused record waits for a tap: the question\'s first line stores it onc
 });
 
 test('the site\'s data cleared while the page is open: the next save stores the whole folder again; the first record asks the browser to keep it', { skip: onlyWithDevTools }, async () => {
-  const { page, log } = await open({ persist: true });
+  // A site of its own: nothing another test stored or was allowed counts.
+  const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
+  const { page, log } = await open({ persist: true, url: own.url });
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   await press(page, 'm');  // settings.txt, stored
   await waitFor('the setting stored', async () => (await storedFile(page, 'settings.txt', CONFIG)) === 'sound=off\n');
   await playToTheName(page);
   const cdp = await page.createCDPSession();
-  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(site.url).origin, storageTypes: 'indexeddb' });
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(own.url).origin, storageTypes: 'indexeddb' });
   assert.equal(await storedFile(page, 'settings.txt', CONFIG), null, 'the browser holds nothing now');
   for (const key of ['e', 'v', 'e']) await press(page, key);
   await press(page, 'Enter');
@@ -201,6 +249,7 @@ test('the site\'s data cleared while the page is open: the next save stores the 
   assert.equal(await page.evaluate(() => window.__persistAsked), 1);
   assert.deepEqual(log.filter((l) => l.startsWith('page error')), []);
   await page.close();
+  await own.close();
 });
 
 // The browser's storage manager as the test makes it: one that keeps what
