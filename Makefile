@@ -63,7 +63,7 @@ run: configure
 # sanitized tree; then the real games, side by side: the scenarios in the
 # plain tree, with the binary a player runs, and the Windows build under
 # Wine; then the fuzzer for a short while; last the browser build, its unit
-# tests under node and its scenarios in Chromium.
+# tests under node and its scenarios in Chromium and Firefox.
 TEST_STEPS := test-build test-unit test-tsan test-games test-fuzz test-web
 
 test: setup
@@ -141,9 +141,10 @@ web-driver: setup
 
 # The wasm unit tests under node, then the browser scenarios over the zip's
 # files served on 127.0.0.1, in each engine in turn (Debian's Chromium and
-# Firefox ESR; WEB_ENGINES="chromium firefox webkit" adds WebKitGTK, where
-# the mute's test still fails now and then); every engine runs, and those
-# that failed are named at the end.
+# Firefox ESR; WEB_ENGINES="chromium firefox webkit" adds WebKitGTK's
+# MiniBrowser, where a screenshot of a game waiting for a key and a page
+# left just after Enter still fail now and then); every engine runs, and
+# those that failed are named at the end.
 WEB_ENGINES ?= chromium firefox
 test-web: test-web-unit test-web-browser
 

@@ -37,7 +37,7 @@ const wchar_t* const BINDING_LABELS[BINDABLE] = {
     L"Counter up",      L"Counter down",          L"Serve, start, next bar, again",
     L"Save your name",  L"Erase a letter",        L"Pause (and Esc)",
     L"Sound on or off", L"Full screen (and Alt+Enter)", L"Controls",
-    L"Watch a top score again (or tap its row)",
+    L"Watch a top score (or tap its row)",
 };
 
 void leaveControls(CardState& s) {

@@ -4,7 +4,9 @@
 # installed app's window and a 720p laptop's, and a replay watched in a
 # desktop's page (replay-watched-web.png, the Linux build's scripted game:
 # make the native build first), from the web zip in headless Chromium
-# (tests/web/screenshots.mjs), halved for the README.
+# (tests/web/screenshots.mjs); with no picture named, also the first frame,
+# play and the saved table in Firefox ESR and WebKitGTK
+# (tests/web/engine_screenshots.mjs); halved for the README.
 #   tools/web-screenshots.sh [web zip [picture...]]     (default: the one make web builds; every picture)
 set -euo pipefail
 
@@ -18,6 +20,11 @@ command -v convert >/dev/null || { echo "web-screenshots: convert is missing (to
 SHOTS=$(mktemp -d)
 trap 'rm -rf "$SHOTS"' EXIT
 node "$ROOT/tests/web/screenshots.mjs" "$ZIP" "$SHOTS" "$@"
+if [ $# -eq 0 ]; then
+  for engine in firefox webkit; do
+    MUGSLEY_ENGINE=$engine node "$ROOT/tests/web/engine_screenshots.mjs" "$ZIP" "$SHOTS"
+  done
+fi
 for shot in "$SHOTS"/*.png; do
   convert "$shot" -resize 50% -strip "$ROOT/docs/$(basename "$shot")"
 done

@@ -53,7 +53,7 @@
   var markGone;
   var gone = new Promise(function(resolve) { markGone = resolve; });
 
-  // The page goes for good (pagehide, not into the back-forward cache).
+  // The page goes (pagehide, into the back-forward cache too: see win32.cpp).
   storage.leave = function() {
     if (storage.going) return;
     storage.going = true;
@@ -1019,8 +1019,9 @@
     // What is written and not yet stored (the log, a save under way) goes
     // when the page is hidden or leaves.
     document.addEventListener('visibilitychange', function() { if (document.hidden) storage.store(true); });
-    window.addEventListener('pagehide', function(e) {
-      if (!e.persisted) storage.leave();
+    // A page put in the back-forward cache goes as well (see win32.cpp).
+    window.addEventListener('pagehide', function() {
+      storage.leave();
       storage.store(true);
     });
   }

@@ -118,17 +118,23 @@ EM_JS(void, listenToPage, (), {
     document.addEventListener('fullscreenchange', function() {
         if (!document.fullscreenElement) Module['_mugsleyFullscreenLeft']();
     });
-    // A page put in the back-forward cache may come back: only a page that
-    // goes for good closes its window. It runs what is left of the game at
+    // A page that goes closes its window. It runs what is left of the game at
     // once, while the page is still there: no wait waits any more (a Sleep,
     // the pacing, a store of the browser's), so a name just confirmed is
-    // saved and stored before the page is gone.
-    window.addEventListener('pagehide', function(e) {
-        if (e.persisted) return;
+    // saved and stored before the page is gone. So does a page put in the
+    // back-forward cache (WebKit puts nearly every page there): frozen, it
+    // would store nothing, and the browser drops cached pages without a
+    // word, so it may never run again. One shown again from there starts
+    // anew, from what it stored.
+    window.addEventListener('pagehide', function() {
+        if (Module.mugsleyGoing) return;
         Module.mugsleyGoing = true;
         if (Module['mugsleyStorage']) Module['mugsleyStorage'].leave();
         Module['_mugsleyPageClosed']();
         if (Module.mugsleyWake) Module.mugsleyWake.done(0);
+    });
+    window.addEventListener('pageshow', function(e) {
+        if (e.persisted && Module.mugsleyGoing) location.reload();
     });
 });
 

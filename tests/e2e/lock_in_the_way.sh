@@ -1,7 +1,8 @@
 # Shared by the scenarios of copies saving at once while the lock file's
 # name is taken (Linux, and Windows under Wine): classifica.txt.lock a
 # folder or a pipe, and both lock names taken. The copies come to the name
-# one after another (they share cout.txt, which each empties as it starts),
+# one after another, on the last bar, where the customers soon take the
+# three lives (they share cout.txt, which each empties as it starts),
 # then Enter goes to every window: at the same moment where each copy has
 # an X server of its own (Linux), else to one window after another a tenth
 # of a second apart (Wine's copies share one, and a key goes where the
@@ -60,6 +61,8 @@ enter_everywhere() {
   done
 }
 
+game_begun() { region_changed "waiting-$1" "begun-$1" 100 50 600 400 10 || { key space; return 1; }; }
+
 # copies_save_at_once CASE COUNT: COUNT copies, each at the name, then Enter in each.
 copies_save_at_once() {
   local what=$1 count=$2 i c
@@ -68,8 +71,12 @@ copies_save_at_once() {
   for ((i = 0; i < count; ++i)); do
     c=${NAMES[$i]}
     start_copy "$c" $((100 * (i + 1))) "$i"
+    # Space until the start picture goes (the countdown ignores it); none
+    # after, as one could reach the name entry and be typed into it.
+    shot "waiting-$c"
     key space
-    serve_until_game_over
+    wait_until "copy $c's game never began" game_begun "$c"
+    wait_until "copy $c never came to its game over" log_has "reading topscores"
     local letters
     letters=$(printf '%s' "${c,,}" | sed 's/./& /g')
     # shellcheck disable=SC2086

@@ -17,7 +17,7 @@ trap 'stop_copies; cleanup' EXIT
 source "$(dirname "$0")/lock_in_the_way.sh"
 start_copy() {  # name points index
   start_x
-  launch_game env MUGSLEY_TEST_POINTS="$2" "$GAME"
+  launch_game env MUGSLEY_TEST_LEVEL=6 MUGSLEY_TEST_POINTS="$2" "$GAME"
   mv "$SCRATCH/stderr.txt" "$SCRATCH/stderr-$1.txt"
   COPY_DISPLAY[$1]=$DISPLAY COPY_XVFB[$1]=$XVFB_PID COPY_PID[$1]=$GAME_PID COPY_WID[$1]=$WID
 }

@@ -24,9 +24,10 @@ const CONFIG = '/home/web_user/.config/mugsley';
 // whose visibility the test sets, and one standard gamepad the test holds.
 function fixtures() {
   const connect = AudioNode.prototype.connect;
-  window.__sound = { peak: 0 };
+  window.__sound = { peak: 0, context: null };
   AudioNode.prototype.connect = function (target, ...rest) {
     if (!(target instanceof AudioDestinationNode)) return connect.call(this, target, ...rest);
+    window.__sound.context = this.context;
     const tap = this.context.createAnalyser();
     tap.fftSize = 2048;
     connect.call(this, tap);
@@ -77,6 +78,22 @@ async function frames(n) {
   // runs none: as long of the page's clock while it waits stands for them.
   await waitFor(`${n} frames`, () => game.page.evaluate((f, count) => Module.mugsleyLoop.iterations >= f.iterations + count ||
     (!!Module.mugsleyWake?.input && performance.now() >= f.now + count * 1000 / 60), from, n));
+}
+// Waits until the sound output has played `seconds` more than it had, or
+// has gone to sleep (it sleeps only after half a second of silence): what it
+// held then has reached the speakers, and the tap has seen it go by. The
+// output's clock is no frame's: WebKit's, just woken, may stand still for
+// a good part of a second while the game runs on.
+async function played(seconds) {
+  const clock = () => game.page.evaluate(() => {
+    const c = window.__sound.context;
+    return { at: c.currentTime, asleep: c.state !== 'running' && Module.mugsleyAudio.asleep };
+  });
+  const from = (await clock()).at;
+  await waitFor(`${seconds} s of sound played`, async () => {
+    const now = await clock();
+    return now.asleep || now.at >= from + seconds;
+  });
 }
 // The sound notice's small parchment card in the top right corner.
 const noticeCard = () => game.page.evaluate(() => window.__sight.count(600, 26, 190, 28, [246, 231, 193], 8) > 300);
@@ -141,12 +158,15 @@ test('M mutes what reaches the speakers', async () => {
   await press(game.page, 'm');
   // "Sound off" on its small card at the top right.
   await waitFor('the sound-off notice', () => noticeCard());
-  await frames(30);  // what was already playing has been cut
+  // What the output held as the mute came (a few blocks, and the tap's own
+  // window of them) goes by.
+  await played(0.5);
   await game.page.evaluate(() => { window.__sound.peak = 0; });
   const row = ROWS[await counter()];
   await press(game.page, ' ');
   await waitFor('the silent mug served', () => mugAt(row));
   await frames(60);
+  await played(0.5);
   assert.equal(await peak(), 0, 'nothing reached the speakers');
   await press(game.page, 'm');
   await waitFor('the sound-on notice', () => noticeCard());

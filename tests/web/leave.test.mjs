@@ -2,11 +2,12 @@
 // confirmed, as a tab closed at once does: the next visit's table holds it,
 // and so does the browser's storage. Also where the store begun as the page
 // went is lost with it: the journal written then is taken at the next start,
-// and dropped once stored.
+// and dropped once stored. Also where the browser keeps the page left in its
+// back-forward cache (WebKit does): Back brings a game that plays.
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
-import { launch, openGame, playToTheName, playerFile, press, serve, storedFile, test, unpackZip, waitFor } from './lib.mjs';
+import { launch, lookAt, openGame, playToTheName, playerFile, press, serve, storedFile, test, unpackZip, waitFor } from './lib.mjs';
 
 let site;
 const browsers = [], logs = [];
@@ -71,3 +72,25 @@ for (const [how, leave, script] of cases) {
     await waitFor('the journal dropped', () => again.evaluate((key) => localStorage.getItem(key) === null, JOURNAL));
   });
 }
+
+test('a page left just after Enter and come back to by Back plays again, the record in its table', async () => {
+  const { browser } = await launch();
+  browsers.push(browser);
+  const { page, log } = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' } });
+  logs.push(log);
+  await playToTheName(page);
+  for (const key of 'back') await press(page, key);
+  await Promise.all([page.keyboard.down('Enter'), leaving[0][1](page)]);
+  await page.goBack({ waitUntil: 'load' });
+  // A page the cache gave back starts anew; until then its game is over.
+  await waitFor('a game running on the start picture', async () => {
+    try {
+      await lookAt(page);
+      return await page.evaluate(() => !window.Module?.mugsleyGoing && window.__sight.shows('start', 100, 50));
+    } catch {
+      return false;  // the page going as it starts anew
+    }
+  });
+  assert.ok(names(await playerFile(page, 'classifica.txt')).includes('Back'), 'the record in the table');
+  await playToTheName(page);
+});

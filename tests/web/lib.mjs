@@ -414,6 +414,23 @@ export async function playToTheName(page) {
   await waitFor('the name asked for', () => askingForName(page));
 }
 
+// In the page: `text` at the start of `size` bytes stored as the file `key`,
+// by something other than the game (no record of its size beside it).
+export function plantTable(key, text, size) {
+  return new Promise((resolve, reject) => {
+    const bytes = new Uint8Array(size).fill(120);
+    bytes.set(new TextEncoder().encode(text));
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
 // A file as the browser stores it for the site (not the page's memory of
 // it): the text, or null when the browser holds none.
 export async function storedFile(page, name, folder = DATA) {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before } from 'node:test';
 
-import { launch, lookAt, onlyWithDevTools, openGame, press, scratchFolder, serve, test, unpackZip, waitFor } from './lib.mjs';
+import { ENGINE, launch, lookAt, onlyWithDevTools, openGame, press, scratchFolder, serve, test, unpackZip, waitFor } from './lib.mjs';
 
 let folder, browser;
 const servers = [];
@@ -239,11 +239,13 @@ async function newVersionOffered(site, tabs) {
   return v2;
 }
 
-async function oldVersionTabs(site, count) {
+// `later` runs before the page's scripts from the next load on.
+async function oldVersionTabs(site, count, later) {
   const tabs = [];
   for (let i = 0; i < count; ++i) {
     const { page } = await openGame(browser, site.url, { before: noteVersions, window: count > 1 });
     await waitFor('the start picture', () => showsStart(page));
+    if (later) await page.evaluateOnNewDocument(later);
     tabs.push(page);
   }
   await keptWhole(tabs[0]);
@@ -261,10 +263,24 @@ async function clickOn(page, selector) {
   await page.mouse.click(x, y);
 }
 
-for (const [what, how] of [['loaded again', undefined], ['by the offer\'s button', (p) => clickOn(p, '#take')]]) {
-  test(`the only tab ${what} at once after the offer plays the new version`, async () => {
+// Before the page's scripts: whatever the page asks of the waiting version
+// is never carried out, as when the browser holds a take-over back until the
+// old worker has nothing left to answer (which it may not have for minutes).
+function takeOverHeldBack() {
+  const post = ServiceWorker.prototype.postMessage;
+  ServiceWorker.prototype.postMessage = function (message, ...rest) {
+    return message === 'take-over' ? undefined : post.call(this, message, ...rest);
+  };
+}
+
+for (const [what, how, later] of [
+  ['loaded again at once after the offer', undefined],
+  ['loaded again at once after the offer (the take-over its page asks for held back)', undefined, takeOverHeldBack],
+  ['whose offer\'s button is pressed', (p) => clickOn(p, '#take')],
+]) {
+  test(`the only tab ${what} plays the new version`, async () => {
     const site = await host(folder);
-    const [page] = await oldVersionTabs(site, 1);
+    const [page] = await oldVersionTabs(site, 1, later);
     const v2 = await newVersionOffered(site, [page]);
     assert.deepEqual(await reloaded(page, how), [v2.build], 'the first version played after it');
     await waitFor('the game shown', () => page.evaluate(() => document.getElementById('cover').hidden));
@@ -285,7 +301,9 @@ test('of two tabs, the one left after the other closed plays the new version whe
   await a.close();
 });
 
-test('a tab in the middle of a game goes on with it while another tab takes the new version', async () => {
+test('a tab in the middle of a game goes on with it while another tab takes the new version', {
+  skip: ENGINE === 'webkit' && 'WebKitGTK keeps the new version waiting while a tab of the old one plays: no take-over to watch',
+}, async () => {
   const site = await host(folder);
   const [playing, other] = await oldVersionTabs(site, 2);
   const v2 = await newVersionOffered(site, [playing, other]);

@@ -54,9 +54,9 @@ const countingPersist = () => {
   navigator.storage.persisted = () => Promise.resolve(false);
   navigator.storage.persist = () => { window.__persistAsked++; return Promise.resolve(true); };
 };
-async function open({ indexedDB = true, quota, persist = false, viewport, url = site.url } = {}) {
+async function open({ indexedDB = true, quota, persist = false, viewport, url = site.url, before } = {}) {
   const opened = await openGame(browser, url, {
-    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: !indexedDB ? noStorage : persist ? countingPersist : noWorker, quota, viewport,
+    environment: { MUGSLEY_TEST_LEVEL: '6' }, before: before || (!indexedDB ? noStorage : persist ? countingPersist : noWorker), quota, viewport,
   });
   pages.push(opened);
   return opened;
@@ -251,3 +251,34 @@ test('the site\'s data cleared while the page is open: the next save stores the 
   await page.close();
   await own.close();
 });
+
+// The browser's storage manager as the test makes it: one that keeps what
+// it is asked to (the asks counted), or none, as in WebKitGTK. Every look
+// at it is counted.
+const storageManager = (present) => {
+  Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+  window.__persist = { looked: 0, asked: 0 };
+  const manager = {
+    persisted: () => Promise.resolve(false),
+    persist: () => { window.__persist.asked++; return Promise.resolve(true); },
+  };
+  Object.defineProperty(Navigator.prototype, 'storage', { configurable: true, get: () => { window.__persist.looked++; return present ? manager : undefined; } });
+};
+
+// Last: the records stay in the site's storage.
+for (const [how, present, name] of [['where the browser can be asked to keep the site\'s data, it is asked once', true, 'Kit'],
+  ['where it has no storage manager (WebKitGTK), the record is stored and nothing is asked or said', false, 'Ned']]) {
+  test(`the first record: ${how}`, async () => {
+    const { page, log } = await open({ before: `(${storageManager})(${present})` });
+    await playToTheName(page);
+    for (const key of name.toLowerCase()) await press(page, key);
+    await press(page, 'Enter');
+    await waitFor('the record stored', async () => (await storedFile(page, 'classifica.txt'))?.includes(`0 ${name} `));
+    // The lock let go after the store looks at the manager.
+    await waitFor('the storage manager looked at', () => page.evaluate((p) => window.__persist.looked > 0 && window.__persist.asked >= (p ? 1 : 0), present));
+    assert.equal(await page.evaluate(() => window.__persist.asked), present ? 1 : 0);
+    assert.ok(!(await troubleCard(page)), 'nothing to say about it');
+    assert.deepEqual(log.filter((l) => l.startsWith('page error') || /mugsley: .*(refused|did not|may clear)/.test(l)), []);
+    await page.close();
+  });
+}

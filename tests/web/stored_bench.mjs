@@ -7,26 +7,11 @@
 //   node stored_bench.mjs ZIP [MB]
 import fs from 'node:fs';
 
-import { DATA, launch, openGame, serve, unpackZip, waitFor } from './lib.mjs';
+import { DATA, launch, openGame, plantTable, serve, unpackZip, waitFor } from './lib.mjs';
 
 const zip = process.argv[2];
 const megabytes = Number(process.argv[3] || 300);
 const site = await serve(unpackZip(zip));
-
-function plant(key, size) {
-  return new Promise((resolve, reject) => {
-    const bytes = new Uint8Array(size).fill(120);
-    bytes.set(new TextEncoder().encode('900 Big         \n'));
-    const open = indexedDB.open('/home/web_user');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  });
-}
 
 // The browser's processes below its own, by pid, with their command lines.
 function renderers(pid) {
@@ -45,7 +30,7 @@ async function measure(size) {
   const { browser, profile } = await launch();
   const { page } = await openGame(browser, site.url);
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
-  await page.evaluate(plant, `${DATA}/classifica.txt`, size);
+  await page.evaluate(plantTable, `${DATA}/classifica.txt`, '900 Big         \n', size);
   await browser.close();
   const starts = [];
   for (let i = 0; i < 2; ++i) {

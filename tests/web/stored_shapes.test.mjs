@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { DATA, lookAt, openGame, playToTheName, saveRecord, siteAndBrowser, waitFor } from './lib.mjs';
+import { DATA, lookAt, openGame, plantTable, playToTheName, saveRecord, siteAndBrowser, waitFor } from './lib.mjs';
 
 const CONFIG = '/home/web_user/.config/mugsley';
 let site, browser;
@@ -68,19 +68,7 @@ test('a huge stored table is taken only as far as the desktop reads it, and the 
   const { page, log } = opened;
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
   // A good first row, then 40 MB of one endless line.
-  await page.evaluate((key) => new Promise((resolve, reject) => {
-    const text = new TextEncoder().encode('900 Big         \n');
-    const bytes = new Uint8Array(40 << 20).fill(120);
-    bytes.set(text);
-    const open = indexedDB.open('/home/web_user');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), `${DATA}/classifica.txt`);
+  await page.evaluate(plantTable, `${DATA}/classifica.txt`, '900 Big         \n', 40 << 20);
   await page.reload({ waitUntil: 'load' });
   await lookAt(page);
   await waitFor('the start picture', () => page.evaluate(() => window.__sight.shows('start', 100, 50)));
@@ -112,23 +100,6 @@ const watchReads = () => {
     };
   }
 };
-
-// In the page: `text` at the start of `size` bytes stored as the table, by
-// something other than the game (no record of its size beside it).
-function plantTable(key, text, size) {
-  return new Promise((resolve, reject) => {
-    const bytes = new Uint8Array(size).fill(120);
-    bytes.set(new TextEncoder().encode(text));
-    const open = indexedDB.open('/home/web_user');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: bytes }, key);
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  });
-}
 
 test('a stored table larger than the game reads is read whole once: later starts and saves read no more than the game takes', async () => {
   const opened = await openGame(browser, site.url, { environment: { MUGSLEY_TEST_LEVEL: '6' }, before: watchReads });

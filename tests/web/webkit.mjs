@@ -59,9 +59,10 @@ async function startXvfb(limit) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten', 'tcp'],
                      { stdio: ['ignore', 'ignore', 'ignore', fd] });
   fs.closeSync(fd);
+  // The number is whole once its line ends.
   const display = await until('the X server', () => {
-    const t = fs.readFileSync(file, 'utf8').trim();
-    return t ? `:${t}` : null;
+    const t = fs.readFileSync(file, 'utf8');
+    return t.endsWith('\n') ? `:${t.trim()}` : null;
   }, limit);
   return { xvfb, display };
 }
@@ -103,10 +104,19 @@ function consoleKept() {
   window.addEventListener('unhandledrejection', (e) => kept.push({ type: 'pageerror', text: String(e.reason?.message ?? e.reason) }));
 }
 
+// An address without the prelude's mark goto adds.
+function withoutPrelude(href) {
+  const u = new URL(href);
+  if (!u.searchParams.has('prelude')) return href;
+  u.searchParams.delete('prelude');
+  return u.href;
+}
+
 class Page {
   constructor(browser, handle) {
     this.browser = browser;
     this.handle = handle;
+    this.address = 'about:blank';
     this.listeners = { console: [], pageerror: [], request: [] };
     this.prelude = nextPrelude++;
     preludes.set(this.prelude, [`(${consoleKept})();`]);
@@ -144,21 +154,33 @@ class Page {
   on(event, f) { (this.listeners[event] ||= []).push(f); }
   setDefaultTimeout() {}
   async evaluateOnNewDocument(f, ...args) {
-    preludes.get(this.prelude).push(`(${f})(...${JSON.stringify(args)});`);
+    preludes.get(this.prelude).push(typeof f === 'string' ? f : `(${f})(...${JSON.stringify(args)});`);
   }
   goto(url) {
     const u = new URL(url);
     if (u.protocol.startsWith('http')) u.searchParams.set('prelude', this.prelude);
-    return this.run(() => this.browser.send('POST', 'url', { url: u.href }));
+    return this.run(async () => {
+      await this.browser.send('POST', 'url', { url: u.href });
+      this.address = withoutPrelude(await this.browser.send('GET', 'url'));
+    });
   }
   reload() { return this.run(() => this.browser.send('POST', 'refresh', {})); }
+  goBack() {
+    return this.run(async () => {
+      await this.browser.send('POST', 'back', {});
+      this.address = withoutPrelude(await this.browser.send('GET', 'url'));
+    });
+  }
   // The next document loaded in this window, however it came.
   async waitForNavigation() {
     await this.run(() => this.script('window.__mugsleyLeft = true', []));
     await until('the next page loaded', () => this.run(() => this.script(
       'return !window.__mugsleyLeft && document.readyState === "complete"', [])).catch(() => false), this.browser.limit);
+    this.address = withoutPrelude(await this.run(() => this.browser.send('GET', 'url')));
   }
-  url() { return this.run(() => this.browser.send('GET', 'url')); }
+  // The address as the test asked for it, as of the last navigation this
+  // side waited for (puppeteer's is known without asking, so it is no promise).
+  url() { return this.address; }
   // f runs in the page with args (JSON); its promise is waited for; an error
   // in it is thrown here with its message.
   evaluate(f, ...args) {
@@ -191,7 +213,21 @@ class Page {
     });
   }
   async screenshot({ path: file, clip, encoding } = {}) {
-    let png = Buffer.from(await this.run(() => this.browser.send('GET', 'screenshot')), 'base64');
+    // WebKitGTK answers with the page's next picture on the screen, and a
+    // page with nothing to draw (a game waiting for a key) may never show
+    // another: one pixel of it changed, too faintly to see, makes one.
+    let png = Buffer.from(await this.run(async () => {
+      await this.script(`let d = document.getElementById('__mugsleyPaint');
+        if (!d) {
+          d = document.createElement('div');
+          d.id = '__mugsleyPaint';
+          d.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+          document.documentElement.appendChild(d);
+        }
+        d.style.background = d.style.background === 'rgba(0, 0, 0, 0.01)' ? 'rgba(0, 0, 0, 0.02)' : 'rgba(0, 0, 0, 0.01)';
+        return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(1))));`, []);
+      return this.browser.send('GET', 'screenshot');
+    }), 'base64');
     if (clip) {
       png = execFileSync('convert', ['png:-', '-crop', `${Math.round(clip.width)}x${Math.round(clip.height)}+${Math.round(clip.x)}+${Math.round(clip.y)}`,
                                      '+repage', 'png:-'], { input: png });
@@ -221,15 +257,24 @@ class Browser {
     const { xvfb, display } = await startXvfb(limit);
     this.xvfb = xvfb;
     this.port = await freePort();
+    // What the driver, the browser and its web processes say, for a failure's report.
+    this.logFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mugsley-webkit-')), 'browser.log');
+    const logFd = fs.openSync(this.logFile, 'a');
     this.queue = Promise.resolve();
     this.driver = spawn(DRIVER, [`--port=${this.port}`], {
       // Without a GPU, WebKitGTK's DMA-BUF renderer on Xvfb now and then
       // traps in the web process (libwebkit2gtk, invalid opcode): its
       // shared-memory renderer instead.
-      env: { ...process.env, ...env, DISPLAY: display, WEBKIT_DISABLE_DMABUF_RENDERER: '1' }, stdio: 'ignore',
+      env: { ...process.env, ...env, DISPLAY: display, WEBKIT_DISABLE_DMABUF_RENDERER: '1' },
+      stdio: ['ignore', logFd, logFd],
     });
+    fs.closeSync(logFd);
     // Nothing of it outlives the test, however the test ends.
-    this.ended = () => { this.driver.kill(); this.xvfb.kill(); };
+    this.ended = () => {
+      this.driver.kill();
+      this.xvfb.kill();
+      fs.rmSync(path.dirname(this.logFile), { recursive: true, force: true });
+    };
     process.on('exit', this.ended);
     this.base = `http://127.0.0.1:${this.port}`;
     await until('WebKitWebDriver', () => fetch(`${this.base}/status`).then((r) => r.ok, () => false), limit);
@@ -249,11 +294,32 @@ class Browser {
     return done;
   }
   async raw(method, url, body) {
-    const r = await fetch(this.base + url, { method, headers: { 'Content-Type': 'application/json' },
-                                             body: body === undefined ? undefined : JSON.stringify(body) });
-    const json = await r.json();
-    if (json.value && json.value.error) throw new Error(`webkit ${method} ${url}: ${json.value.error}: ${json.value.message}`);
+    const sent = Date.now();
+    let json;
+    try {
+      // The driver's own limits (a script's, a load's) are twice the wait's:
+      // past those, the browser has hung.
+      const r = await fetch(this.base + url, { method, headers: { 'Content-Type': 'application/json' },
+                                               body: body === undefined ? undefined : JSON.stringify(body),
+                                               signal: AbortSignal.timeout((this.limit || 60000) * 2 + 30000) });
+      json = await r.json();
+    } catch (e) {
+      throw new Error(`webkit ${method} ${url}: no answer after ${((Date.now() - sent) / 1000).toFixed(1)} s ` +
+                      `(${e.cause?.code || e.cause?.message || e.message})${this.said()}`);
+    }
+    if (json.value && json.value.error) {
+      throw new Error(`webkit ${method} ${url}: ${json.value.error}: ${json.value.message}${this.said()}`);
+    }
     return json.value;
+  }
+  // The end of what the browser said, and whether a process of it died.
+  said() {
+    let text = '';
+    try {
+      text = fs.readFileSync(this.logFile, 'utf8').split('\n').filter((l) => l.trim() && !/dbus-launch/.test(l)).slice(-20).join('\n');
+    } catch {}
+    const exit = this.driver.exitCode !== null || this.driver.signalCode ? ` (WebKitWebDriver ended: ${this.driver.exitCode ?? this.driver.signalCode})` : '';
+    return text || exit ? `\n-- the browser's log${exit}:\n${text}` : '';
   }
   send(method, command, body) { return this.raw(method, `/session/${this.session}/${command}`, body); }
   async switchTo(handle) {

@@ -12,7 +12,7 @@ cp -r "$MEDIA" "$SCRATCH/media"
 trap 'stop_copies; wineserver -k 2>/dev/null; timeout 60 wineserver -w 2>/dev/null; cleanup' EXIT
 source "$(dirname "$0")/../e2e/lock_in_the_way.sh"
 start_copy() {  # name points index
-  open_copy "$1" $((900 * ($3 % 4))) env MUGSLEY_TEST_POINTS="$2" "$WINE_RUN" "$GAME"
+  open_copy "$1" $((900 * ($3 % 4))) env MUGSLEY_TEST_LEVEL=6 MUGSLEY_TEST_POINTS="$2" "$WINE_RUN" "$GAME"
   xdotool windowmove "$WID" $((900 * ($3 % 4))) $((600 * ($3 / 4)))
 }
 table() { tr -d '\r' < "$SCRATCH/classifica.txt" 2>/dev/null; }

@@ -64,11 +64,12 @@ use_copy() {
   "$XWIN" focus "$WID"
   wait_until "copy $1's window never took the focus" focused
 }
-# The window of ours that is none of the copies' so far.
+# The window of ours that is none of the copies' so far, once it shows (one
+# of the name not yet mapped takes no focus).
 other_window() {
   local known
   known=$(printf '%s\n' none "${COPY_WID[@]}")
-  WID=$(xdotool search --name '^Mugsley by Vellacourt$' 2>/dev/null | grep -vxF "$known" | head -n1)
+  WID=$(xdotool search --onlyvisible --name '^Mugsley by Vellacourt$' 2>/dev/null | grep -vxF "$known" | head -n1)
   [ -n "$WID" ]
 }
 open_copy() {  # name x command...
