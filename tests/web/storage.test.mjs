@@ -84,10 +84,11 @@ test('without IndexedDB the game plays, and the leaderboard says the record cann
 });
 
 test('a storage without room says "no room" at once, keeps the old table, and Enter saves once there is room', { skip: onlyWithDevTools }, async () => {
-  // A site allowed a few kilobytes, of its own: the room it leaves taken
-  // is no later test's.
+  // A site allowed little, of its own: the room it leaves taken is no later
+  // test's. Room for the records' database to grow by its log before it is
+  // compacted (later on a busy machine): the filler takes the rest.
   const own = await serve(unpackZip(process.env.MUGSLEY_WEB_ZIP));
-  const { page, log } = await open({ quota: 16384, url: own.url });
+  const { page, log } = await open({ quota: 131072, url: own.url });
   // A first record, stored as ever.
   await playToTheName(page);
   for (const key of ['o', 'l', 'd']) await press(page, key);
