@@ -312,6 +312,11 @@ test('a tab in the middle of a game goes on with it while another tab takes the 
   await press(playing, ' ');
   await waitFor('the countdown', () => playing.evaluate(() => window.__sight.shows('three', 100, 50) || window.__sight.shows('two', 100, 50)));
   await playing.evaluate(() => { window.__thisPage = true; });
+  // Paused in play: the game cannot end while a slow machine takes its time
+  // over the take-over.
+  await waitFor('the play after the countdown', () => playing.evaluate(() => !['three', 'two', 'one'].some((n) => window.__sight.shows(n, 100, 50))));
+  await press(playing, 'Escape');
+  await waitFor('the pause card', () => pauseCard(playing));
   // The other tab closed and opened again: the new version, asked to take over.
   await other.close();
   const { page: fresh } = await openGame(browser, site.url, { before: noteVersions, window: true });
@@ -321,6 +326,8 @@ test('a tab in the middle of a game goes on with it while another tab takes the 
     const reg = await navigator.serviceWorker.getRegistration();
     return !reg.waiting && reg.active?.state === 'activated';
   }).catch(() => false));
+  await playing.bringToFront();
+  await press(playing, 'Escape');
   const from = await playing.evaluate(() => Module.mugsleyLoop.iterations).catch(() => 0);
   await waitFor('a second of play after it, or another page', () => playing.evaluate(
     (n) => !window.__thisPage || Module.mugsleyLoop.iterations >= n + 60, from).catch(() => true));
